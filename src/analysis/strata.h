@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+#include "analysis/analysis_request.h"
+#include "data/data_set.h"
+#include "data/message.h"
+
+namespace quarn {
+
+inline constexpr std::int32_t MAX_STRATUM = 1000;
+inline constexpr std::int32_t NO_STRATUM = 9999999;    // Stratum of a case without a score
+inline constexpr std::int32_t NO_GROUP = 9999999;      // GroupCode of a case of neither group
+inline constexpr std::int32_t REFERENCE_GROUP = 1;
+inline constexpr std::int32_t FOCAL_GROUP = 0;
+inline constexpr float MAX_CATEGORY = 9.0f;
+
+// The per-case results of the set-up, indexed by case number - 1.
+struct Strata {
+  std::vector<std::int32_t> Stratum;
+  std::vector<std::int32_t> GroupCode;
+  std::int32_t MinStratum = 9999999;
+  std::int32_t MaxStratum = -9999999;
+  std::int64_t RefCount = 0;
+  std::int64_t FocalCount = 0;
+  // Lowest and highest response 0..9 of each selected item, in the order of
+  // SelectedItems; gathered only when asked for (999 and 0 when none).
+  std::vector<float> ItemMin;
+  std::vector<float> ItemMax;
+
+  std::int32_t StratumCount() const { return MaxStratum - MinStratum + 1; }
+};
+
+enum class ItemRange { NotGathered, Gathered };
+
+// Gives every case its stratum and group code. Refuses with
+// "The stratifying variable has no valid values." when no case has a
+// stratum, and with an "Analysis Error" naming the problem when a stratum
+// does not fit the integer range or the strata fall outside 0..MAX_STRATUM.
+std::variant<Strata, Message> AssignStrata(const AnalysisRequest& request, const DataSet& data,
+                                           ItemRange item_range);
+
+}  // namespace quarn

@@ -1,0 +1,83 @@
+#include "data/line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quarn {
+
+namespace {
+constexpr std::size_t kBlockSize = 1 << 20;
+}
+
+LineReader::LineReader(const std::string& path) : file_(std::fopen(path.c_str(), "rb")), buffer_(kBlockSize) {}
+
+LineReader::~LineReader() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+// Moves the unread rest to the front, grows the buffer when the rest fills
+// it, and reads one more block behind it.
+bool LineReader::Fill() {
+  if (at_end_of_file_ || failed_) return false;
+  std::size_t rest = end_ - begin_;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, rest);
+    begin_ = 0;
+    end_ = rest;
+  }
+  if (buffer_.size() - end_ < kBlockSize) buffer_.resize(std::max(buffer_.size() * 2, end_ + kBlockSize));
+  std::size_t read = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+  end_ += read;
+  if (read == 0) {
+    if (std::ferror(file_)) {
+      failed_ = true;
+    } else {
+      at_end_of_file_ = true;
+    }
+    return false;
+  }
+  if (at_start_) {
+    if (end_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) begin_ = 3;
+    at_start_ = false;
+  }
+  return true;
+}
+
+bool LineReader::Next(std::string_view& line) {
+  if (file_ == nullptr) return false;
+  std::size_t searched = begin_;
+  for (;;) {
+    const char* start = buffer_.data() + searched;
+    const char* stop = buffer_.data() + end_;
+    const char* line_end = std::find_if(start, stop, [](char c) { return c == '\r' || c == '\n'; });
+    if (line_end != stop) {
+      std::size_t position = static_cast<std::size_t>(line_end - buffer_.data());
+      // A CR at the end of the block may be the first half of CR LF.
+      if (*line_end == '\r' && position + 1 == end_ && !at_end_of_file_) {
+        std::size_t offset = position - begin_;
+        if (Fill()) {
+          searched = begin_ + offset;
+          continue;
+        }
+        if (failed_) return false;
+        position = begin_ + offset;
+      }
+      line = std::string_view(buffer_.data() + begin_, position - begin_);
+      bool crlf = buffer_[position] == '\r' && position + 1 < end_ && buffer_[position + 1] == '\n';
+      begin_ = position + (crlf ? 2 : 1);
+      return true;
+    }
+    std::size_t offset = end_ - begin_;
+    if (Fill()) {
+      searched = begin_ + offset;
+      continue;
+    }
+    if (failed_) return false;
+    if (begin_ == end_) return false;
+    line = std::string_view(buffer_.data() + begin_, end_ - begin_);
+    begin_ = end_;
+    return true;
+  }
+}
+
+}  // namespace quarn

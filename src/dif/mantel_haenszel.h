@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+
+#include "dif/dichotomous_counts.h"
+#include "numbers/result.h"
+
+namespace quarn {
+
+// MhAlpha when the common odds ratio cannot be formed.
+inline constexpr float MH_ALPHA_NOT_FORMED = 9999999.0f;
+
+// A statistic rounded half to even to `decimals` as a double, or "." when it
+// is not a finite number (the square root or logarithm of a negative number,
+// a division by zero).
+Result RoundedStatistic(double value, int decimals);
+
+// Mantel-Haenszel chi-square with a continuity correction of 0.5, over the
+// strata of more than one case; 4 decimals, "." when its variance is 0.
+Result MhChiSquare(const DichotomousCounts& counts);
+
+struct MhOddsRatio {
+  Result MhLor;                            // ln of the common odds ratio, 4 decimals, or "."
+  float MhAlpha = MH_ALPHA_NOT_FORMED;     // the common odds ratio as a 32-bit float
+};
+// The Mantel-Haenszel common odds ratio of the reference over the focal group.
+MhOddsRatio MhLogOddsRatio(const DichotomousCounts& counts);
+
+struct MhLorError {
+  std::optional<double> MhLorVariance;  // unrounded variance of ln(MhAlpha)
+  Result LorSe;                         // its square root, 4 decimals, or "."
+};
+// The variance of the log odds ratio built on the per-stratum products
+// P = alpha B C + A D and Q = alpha (B + C) + (A + D), over the strata with
+// members of both groups.
+MhLorError MhLorStandardError(const DichotomousCounts& counts, float mh_alpha);
+
+// "MH LOR" / "LOR SE" from the two printed values, 4 decimals; "." when
+// either is "." or the printed standard error is 0.
+Result MhLorZ(const Result& mh_lor, const Result& lor_se);
+
+}  // namespace quarn

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "numbers/result.h"
+
+namespace quarn {
+
+// The decimal separator of the user's locale (LC_NUMERIC), "." in the C locale.
+std::string LocaleDecimalSeparator();
+
+// Rounds x to n decimals: x * 10^n in double, rounded to the nearest whole
+// number with ties to even, divided by 10^n.
+double RoundHalfEven(double x, int decimals);
+// The same in double, stored back as a 32-bit float.
+float RoundHalfEven(float x, int decimals);
+
+// The general number format: %.15G for doubles, %.7G for 32-bit floats,
+// plain digits for whole numbers; a negative zero is "0"; the decimal point
+// is the given separator.
+std::string FormatNumber(std::int64_t value);
+std::string FormatNumber(double value, std::string_view separator);
+std::string FormatNumber(float value, std::string_view separator);
+std::string FormatNumber(double value);
+std::string FormatNumber(float value);
+// A result's text: "." when it is missing or not a finite number.
+std::string FormatResult(const Result& result);
+std::string FormatResult(const Result& result, std::string_view separator);
+
+enum class Alignment { Left, Right };
+
+// Cuts text to its first `keep` characters and pads it with blanks to
+// exactly `width` characters.
+std::string FitCell(std::string_view text, std::size_t keep, std::size_t width, Alignment alignment);
+
+}  // namespace quarn

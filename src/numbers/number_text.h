@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quarn {
+
+// The number at the start of a text, read as a person reading a typed value
+// would: blanks, tabs and line feeds are skipped wherever they stand, then an
+// optional sign, digits with at most one "." and an optional exponent; reading
+// stops at the first character that cannot continue the number. 0 when the
+// text does not begin with a number.
+double LeadingNumberValue(std::string_view text);
+
+// The text read as one number with the given decimal separator, blanks and
+// tabs before and after allowed; empty when the text as a whole is no number
+// or lies outside the range of a double.
+std::optional<double> WholeTextValue(std::string_view text, std::string_view separator);
+
+// A typed value that is a valid number text: its whole-text value exists and
+// equals its leading-number value.
+struct TypedNumber {
+  double value = 0.0;
+  // The nearest 32-bit float to the decimal text, rounded once.
+  float nearest_float = 0.0f;
+};
+std::optional<TypedNumber> ReadValidNumberText(std::string_view text, std::string_view separator);
+std::optional<TypedNumber> ReadValidNumberText(std::string_view text);
+
+// A data file token that is a number: optional blanks and tabs around an
+// optional sign, digits with at most one "." (at least one digit), and an
+// optional exponent. "." is the decimal point whatever the locale.
+enum class TokenNumber { Number, NotANumber, OutOfRange };
+TokenNumber ReadTokenNumber(std::string_view token, float& value);
+
+}  // namespace quarn

@@ -1,0 +1,36 @@
+#include "numbers/result.h"
+
+namespace quarn {
+
+Result Result::Integer(std::int64_t value) {
+  Result result;
+  result.kind_ = Kind::Integer;
+  result.integer_ = value;
+  return result;
+}
+
+Result Result::Float(float value) {
+  Result result;
+  result.kind_ = Kind::Float;
+  result.float_ = value;
+  return result;
+}
+
+Result Result::Double(double value) {
+  Result result;
+  result.kind_ = Kind::Double;
+  result.double_ = value;
+  return result;
+}
+
+double Result::Value() const {
+  switch (kind_) {
+    case Kind::Integer: return static_cast<double>(integer_);
+    case Kind::Float: return static_cast<double>(float_);
+    case Kind::Double: return double_;
+    case Kind::Missing: break;
+  }
+  return 0.0;
+}
+
+}  // namespace quarn

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+namespace quarn {
+
+// A statistic as it reaches a report: a number of a stated kind, already
+// rounded, or the "." of a value that cannot be formed. The kind decides how
+// the number is written (integers plainly, doubles with 15 and 32-bit floats
+// with 7 significant digits).
+class Result {
+public:
+  enum class Kind { Missing, Integer, Float, Double };
+
+  static Result Missing() { return Result(); }
+  static Result Integer(std::int64_t value);
+  static Result Float(float value);
+  static Result Double(double value);
+
+  Kind kind() const { return kind_; }
+  bool IsMissing() const { return kind_ == Kind::Missing; }
+  // The number widened to double; only meaningful when not missing.
+  double Value() const;
+  std::int64_t IntegerValue() const { return integer_; }
+  float FloatValue() const { return float_; }
+  double DoubleValue() const { return double_; }
+
+private:
+  Kind kind_ = Kind::Missing;
+  std::int64_t integer_ = 0;
+  float float_ = 0.0f;
+  double double_ = 0.0;
+};
+
+}  // namespace quarn

@@ -1,0 +1,150 @@
+#include "data/data_import.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ImportTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("quarn_import_" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string Write(const std::string& content, const std::string& name = "data.txt") {
+    fs::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+  }
+
+  fs::path folder_;
+};
+
+DataSet Imported(const std::variant<DataSet, Message>& outcome) {
+  if (const Message* message = std::get_if<Message>(&outcome)) {
+    ADD_FAILURE() << message->text;
+    return DataSet();
+  }
+  return std::get<DataSet>(outcome);
+}
+
+std::string Refusal(const std::variant<DataSet, Message>& outcome) {
+  const Message* message = std::get_if<Message>(&outcome);
+  if (message == nullptr) return "imported";
+  EXPECT_EQ(message->title, "Data Editor");
+  return message->text;
+}
+
+TEST_F(ImportTest, CountsCasesAndVariables) {
+  struct Case {
+    const char* content;
+    Delimiter delimiter;
+    std::int32_t cases;
+    std::int32_t variables;
+  };
+  const Case cases[] = {
+      {"", Delimiter::Space, 0, 0},
+      {"1 2\r\n3 4\r\n", Delimiter::Space, 2, 2},
+      {"1 2\r\n3 4\r\n\r\n", Delimiter::Space, 3, 2},    // an empty last line is a case
+      {"1 2\r3 4", Delimiter::Space, 2, 2},              // lone CR, no final line end
+      {"1 2\n3 4\n", Delimiter::Space, 2, 2},            // lone LF ends a line too
+      {"1 2 3 \r\n", Delimiter::Space, 1, 4},            // trailing blank: one more, missing, variable
+      {"1  2\r\n", Delimiter::Space, 1, 3},              // two blanks: a missing variable between
+      {"1\r\n1,2,3\r\n1,2\r\n", Delimiter::Comma, 3, 3}, // ragged lines
+      {"\xEF\xBB\xBF" "5\t6\r\n", Delimiter::Tab, 1, 2},   // byte-order mark skipped
+  };
+  for (const Case& c : cases) {
+    DataSet data = Imported(ImportDataFile(Write(c.content), c.delimiter));
+    EXPECT_EQ(data.CaseCount(), c.cases) << c.content;
+    EXPECT_EQ(data.VariableCount(), c.variables) << c.content;
+  }
+}
+
+TEST_F(ImportTest, StoresNumbersMissingTokensAndZerosOfShortLines) {
+  DataSet data = Imported(ImportDataFile(Write("1, ,.,, 4 ,+3,1e2,5.,.5,0.1\r\n7\r\n"), Delimiter::Comma));
+  ASSERT_EQ(data.VariableCount(), 10);
+  const float first_row[] = {1.0f, MISSING_CODE, MISSING_CODE, MISSING_CODE, 4.0f, 3.0f, 100.0f, 5.0f, 0.5f, 0.1f};
+  for (std::int32_t variable = 1; variable <= 10; ++variable) {
+    EXPECT_EQ(data.Cell(1, variable), first_row[variable - 1]) << variable;
+  }
+  EXPECT_EQ(data.Cell(2, 1), 7.0f);
+  EXPECT_EQ(data.Cell(2, 2), 0.0f);  // short line: 0, not missing
+  EXPECT_EQ(data.Cell(2, 500), 0.0f);
+}
+
+TEST_F(ImportTest, RefusesBadInputWithTheRowAndColumn) {
+  struct Case {
+    std::string content;
+    Delimiter delimiter;
+    std::string message;
+  };
+  const std::string too_wide = [] {
+    std::string line = "1";
+    for (int i = 1; i < MAX_VARIABLES + 1; ++i) line += " 1";
+    return line;
+  }();
+  const Case cases[] = {
+      {"1,2\r\n1,  \r\n", Delimiter::Comma, "Row 2 of Column 2 has an invalid entry for analysis."},
+      {"1 a\r\n", Delimiter::Space, "Row 1 of Column 2 has an invalid entry for analysis."},
+      {"1 -\r\n", Delimiter::Space, "Row 1 of Column 2 has an invalid entry for analysis."},
+      {"2 1e39\r\n", Delimiter::Space, "Row 1 of Column 2 has an invalid entry for analysis."},
+      {"-1e39\r\n", Delimiter::Space, "Row 1 of Column 1 has an invalid entry for analysis."},
+      {"1 2\r\n" + too_wide + "\r\n", Delimiter::Space, "Row 2 has more than 1000 variables."},
+      {"x" + too_wide, Delimiter::Space, "Row 1 of Column 1 has an invalid entry for analysis."},
+      {std::string("1\0002\r\n", 5), Delimiter::Space, "Row 1 of Column 1 has an invalid entry for analysis."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Refusal(ImportDataFile(Write(c.content), c.delimiter)), c.message);
+}
+
+TEST_F(ImportTest, ExactlyTheLargestNumberOfVariablesImports) {
+  std::string line = "1";
+  for (int i = 1; i < MAX_VARIABLES; ++i) line += " 1";
+  EXPECT_EQ(Imported(ImportDataFile(Write(line), Delimiter::Space)).VariableCount(), MAX_VARIABLES);
+}
+
+TEST_F(ImportTest, AFileThatCannotBeReadIsNamed) {
+  const std::string missing = (folder_ / "absent.txt").string();
+  EXPECT_EQ(Refusal(ImportDataFile(missing, Delimiter::Space)), "The file could not be read: " + missing);
+  EXPECT_EQ(Refusal(ImportDataFile(folder_.string(), Delimiter::Space)),
+            "The file could not be read: " + folder_.string());
+  if (::geteuid() != 0) {
+    const std::string locked = Write("1\r\n", "locked.txt");
+    ::chmod(locked.c_str(), 0);
+    EXPECT_EQ(Refusal(ImportDataFile(locked, Delimiter::Space)), "The file could not be read: " + locked);
+  }
+}
+
+TEST_F(ImportTest, LongLinesAndTokensSpanningReadBlocks) {
+  // A 3 MB line crosses several read blocks; a CR LF split across a block
+  // boundary still ends one line only.
+  std::string line = std::string(3000, '0') + "1";
+  for (int i = 1; i < MAX_VARIABLES; ++i) line += " " + std::string(3000, '0') + "1";
+  DataSet data = Imported(ImportDataFile(Write(line + "\r\n2\r\n"), Delimiter::Space));
+  EXPECT_EQ(data.CaseCount(), 2);
+  EXPECT_EQ(data.Cell(1, MAX_VARIABLES), 1.0f);
+  EXPECT_EQ(data.Cell(2, 1), 2.0f);
+  // A token of a million characters whose CR ends the first read block.
+  data = Imported(ImportDataFile(Write(std::string((1 << 20) - 2, '0') + "5\r\n7"), Delimiter::Space));
+  EXPECT_EQ(data.CaseCount(), 2);
+  EXPECT_EQ(data.Cell(1, 1), 5.0f);
+  EXPECT_EQ(data.Cell(2, 1), 7.0f);
+}
+
+TEST(ImportReport, ThreeLinesAndFourEmptyLines) {
+  DataSet data(316, 26);
+  EXPECT_EQ(ImportReport("data/verbal.txt", data),
+            "Opened the text file: data/verbal.txt\r\nNumber of Cases: 316\r\nNumber of Variables: 26\r\n\r\n\r\n\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace quarn
