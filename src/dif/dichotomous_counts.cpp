@@ -1,6 +1,6 @@
 #include "dif/dichotomous_counts.h"
 
-#include <algorithm>
+#include <vector>
 
 namespace quarn {
 
@@ -17,14 +17,10 @@ DichotomousCounts EmptyDichotomousCounts(const Strata& strata) {
 
 void CountDichotomousItem(const DataSet& data, std::int32_t item, const Strata& strata,
                           DichotomousCounts& counts) {
-  std::fill(counts.A.begin(), counts.A.end(), 0);
-  std::fill(counts.B.begin(), counts.B.end(), 0);
-  std::fill(counts.C.begin(), counts.C.end(), 0);
-  std::fill(counts.D.begin(), counts.D.end(), 0);
-
-  // table[group code][response]: group code 1 is the reference group, 0 the focal.
-  std::int64_t* const table[2][2] = {{counts.D.data(), counts.C.data()},
-                                     {counts.B.data(), counts.A.data()}};
+  // cells[4 * slot + 2 * group code + response]: one flat table, so that every
+  // case adds 0 or 1 to one cell without a branch on its response.
+  const std::size_t slots = counts.StratumCount();
+  std::vector<std::int64_t> cells(4 * slots, 0);
   const float* const responses = data.Column(item).data();
   const std::int32_t* const stratum = strata.Stratum.data();
   const std::int32_t* const group = strata.GroupCode.data();
@@ -34,15 +30,30 @@ void CountDichotomousItem(const DataSet& data, std::int32_t item, const Strata& 
   for (std::size_t i = 0; i < case_count; ++i) {
     const std::int32_t g = group[i];
     if (g != REFERENCE_GROUP && g != FOCAL_GROUP) continue;
-    if (stratum[i] == NO_STRATUM) continue;
     const float x = responses[i];
+    const std::size_t correct = x == 1.0f ? 1 : 0;
+    const std::int64_t counted = (x == 1.0f || x == 0.0f) ? 1 : 0;
     const std::size_t slot = static_cast<std::size_t>(stratum[i] - min_stratum);
-    if (x == 1.0f) {
-      ++table[g][1][slot];
-    } else if (x == 0.0f) {
-      ++table[g][0][slot];
-    }
+    if (slot >= slots) continue;  // a member always has a stratum; this only guards the table
+    cells[4 * slot + 2 * static_cast<std::size_t>(g) + correct] += counted;
   }
+  for (std::size_t slot = 0; slot < slots; ++slot) {
+    counts.D[slot] = cells[4 * slot + 0];
+    counts.C[slot] = cells[4 * slot + 1];
+    counts.B[slot] = cells[4 * slot + 2];
+    counts.A[slot] = cells[4 * slot + 3];
+  }
+}
+
+StratumGroupFrequencies GroupFrequencies(const DichotomousCounts& counts) {
+  StratumGroupFrequencies frequencies;
+  frequencies.Reference.resize(counts.StratumCount());
+  frequencies.Focal.resize(counts.StratumCount());
+  for (std::size_t slot = 0; slot < counts.StratumCount(); ++slot) {
+    frequencies.Reference[slot] = MarginsOf(counts, slot).ReferenceTotal();
+    frequencies.Focal[slot] = MarginsOf(counts, slot).FocalTotal();
+  }
+  return frequencies;
 }
 
 }  // namespace quarn

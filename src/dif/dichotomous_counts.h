@@ -48,4 +48,12 @@ DichotomousCounts EmptyDichotomousCounts(const Strata& strata);
 void CountDichotomousItem(const DataSet& data, std::int32_t item, const Strata& strata,
                           DichotomousCounts& counts);
 
+// The members of each group per stratum as the tables hold them (A + B and
+// C + D): those who answered the counted item with 0 or 1.
+struct StratumGroupFrequencies {
+  std::vector<std::int64_t> Reference;
+  std::vector<std::int64_t> Focal;
+};
+StratumGroupFrequencies GroupFrequencies(const DichotomousCounts& counts);
+
 }  // namespace quarn

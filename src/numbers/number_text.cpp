@@ -3,6 +3,7 @@
 #include "numbers/number_format.h"
 
 #include <cfloat>
+#include <cstdint>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -143,7 +144,28 @@ std::optional<TypedNumber> ReadValidNumberText(std::string_view text) {
   return ReadValidNumberText(text, LocaleDecimalSeparator());
 }
 
+namespace {
+
+// Whole numbers of at most seven digits, the usual response codes, are exact
+// in a float and are read without the general parser.
+bool ReadShortWholeNumber(std::string_view token, float& value) {
+  bool negative = !token.empty() && token.front() == '-';
+  std::string_view digits = negative ? token.substr(1) : token;
+  if (digits.empty() || digits.size() > 7) return false;
+  std::int32_t whole = 0;
+  for (char c : digits) {
+    if (!IsDigit(c)) return false;
+    whole = whole * 10 + (c - '0');
+  }
+  value = static_cast<float>(negative ? -whole : whole);
+  if (negative && whole == 0) value = -0.0f;
+  return true;
+}
+
+}  // namespace
+
 TokenNumber ReadTokenNumber(std::string_view token, float& value) {
+  if (ReadShortWholeNumber(token, value)) return TokenNumber::Number;
   std::optional<std::string> normalized = NormalizedDecimal(TrimBlanksAndTabs(token), ".");
   if (!normalized) return TokenNumber::NotANumber;
   if (ParseDecimal(*normalized, value) == std::errc()) return TokenNumber::Number;

@@ -1,7 +1,14 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 #include <deque>
 #include <vector>
@@ -33,6 +40,93 @@ Widget* Child(QObject* parent, const char* name) {
   auto* child = parent->findChild<Widget*>(QString::fromLatin1(name));
   if (child == nullptr) qFatal("no child named %s", name);
   return child;
+}
+
+// The centre of the check box of one entry of a list with check boxes.
+inline QPoint CheckBoxCentre(QListWidget* list, int row) {
+  QListWidgetItem* item = list->item(row);
+  list->scrollToItem(item);
+  QStyleOptionViewItem option;
+  option.initFrom(list);
+  option.rect = list->visualItemRect(item);
+  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  option.checkState = item->checkState();
+  option.text = item->text();
+  return list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
+}
+
+// A person's click on the check box of one entry.
+inline void ClickCheckBox(QListWidget* list, int row) {
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CheckBoxCentre(list, row));
+}
+
+// A person's click on the text of one entry, right of its check box.
+inline void ClickEntryText(QListWidget* list, int row) {
+  QListWidgetItem* item = list->item(row);
+  list->scrollToItem(item);
+  const QRect entry = list->visualItemRect(item);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(entry.left() + entry.width() / 2, entry.center().y()));
+}
+
+// A person's double click on the check box of one entry, sent as a window
+// system sends it: press, release, double-click press, release.
+inline void DoubleClickCheckBox(QListWidget* list, int row) {
+  const QPoint at = CheckBoxCentre(list, row);
+  const QPointF global = list->viewport()->mapToGlobal(QPointF(at));
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), global, Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &event);
+  }
+}
+
+// A person moving to one entry and pressing the space key.
+inline void PressSpaceOn(QListWidget* list, int row) {
+  list->setFocus();
+  list->setCurrentRow(row);
+  QTest::keyClick(list, Qt::Key_Space);
+}
+
+// The rows whose check box is checked, top to bottom.
+inline QList<int> CheckedRows(const QListWidget* list) {
+  QList<int> rows;
+  for (int row = 0; row < list->count(); ++row) {
+    if (list->item(row)->checkState() == Qt::Checked) rows.append(row);
+  }
+  return rows;
+}
+
+// The entry of a list whose text is `text`; fails the test when absent.
+inline QListWidgetItem* ItemNamed(QListWidget* list, const QString& text) {
+  const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+  if (found.isEmpty()) qFatal("no entry %s", qPrintable(text));
+  return found.front();
+}
+
+// A person's click on the entry whose text is `text`.
+inline void ClickItemNamed(QListWidget* list, const QString& text) {
+  QListWidgetItem* item = ItemNamed(list, text);
+  list->scrollToItem(item);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+// Runs `action` on the modal dialog as soon as one shows, so that a test can
+// answer a dialog that a menu command opens with exec(). The returned timer
+// stops when it has run once; a test that expects no dialog deletes it.
+template <typename Action>
+QTimer* WhenModalShows(Action action) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    action(dialog);
+  });
+  timer->start();
+  return timer;
 }
 
 }  // namespace quarn::testing

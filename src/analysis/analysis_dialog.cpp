@@ -1,0 +1,236 @@
+#include "analysis/analysis_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <optional>
+#include <string_view>
+
+#include "analysis/check_list_widget.h"
+#include "analysis/twips_widget.h"
+
+namespace quarn {
+namespace {
+
+// About one and a quarter times as wide as high.
+constexpr int kDialogWidthTwips = 8400;
+constexpr int kDialogHeightTwips = 6720;
+
+enum class Border { NoMinMax, FixedNoMinMax, SizableWithMinMax };
+
+// The two DIF dialogs have no minimize and maximize buttons, the two DTF
+// dialogs also a fixed border, the two DSF dialogs the ordinary sizable
+// border with both buttons.
+Border BorderOf(std::string_view form_name) {
+  if (form_name == "frmDichotomousDTF" || form_name == "frmPolytomousDTF") return Border::FixedNoMinMax;
+  if (form_name == "frmDSFCumulative" || form_name == "frmDSFAdjacentCategories") {
+    return Border::SizableWithMinMax;
+  }
+  return Border::NoMinMax;
+}
+
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+QLineEdit* CentredTextBox(const char* name, const QString& text) {
+  auto* box = Named(new QLineEdit(text), name);
+  box->setAlignment(Qt::AlignCenter);
+  return box;
+}
+
+QString VariableEntry(std::int32_t variable) { return QStringLiteral("Var %1").arg(variable); }
+
+}  // namespace
+
+void HideKeepingDialog(QDialog& dialog, int result) {
+  // QDialog::done closes the window, and a close destroys a dialog marked
+  // WA_DeleteOnClose; with the mark lifted for the moment it only hides.
+  const bool delete_on_close = dialog.testAttribute(Qt::WA_DeleteOnClose);
+  dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+  dialog.QDialog::done(result);
+  dialog.setAttribute(Qt::WA_DeleteOnClose, delete_on_close);
+}
+
+BusyPointer::BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+BusyPointer::~BusyPointer() { QApplication::restoreOverrideCursor(); }
+
+AnalysisDialog::AnalysisDialog(const CatalogEntry& entry, const DataSet& data, Messages& messages,
+                               OutputSink& sink, QWidget* parent)
+    : QDialog(parent), entry_(entry), data_(data), messages_(messages), sink_(sink) {
+  setObjectName(QString::fromUtf8(entry.form_name.data(), static_cast<qsizetype>(entry.form_name.size())));
+  setWindowTitle(QString::fromUtf8(entry.caption.data(), static_cast<qsizetype>(entry.caption.size())));
+  setAttribute(Qt::WA_DeleteOnClose);
+  BuildControls();
+  LoadVariables(data.VariableCount());
+  SetBorder();
+}
+
+void AnalysisDialog::done(int result) { HideKeepingDialog(*this, result); }
+
+void AnalysisDialog::BuildControls() {
+  auto* items_frame = Named(new QGroupBox(QStringLiteral("Select Items")), "fraSelectItems");
+  items_ = Named(new CheckListWidget, "lstItems");
+  ranges_ = Named(new QRadioButton(QStringLiteral("Range of Items")), "optRanges");
+  individual_ = Named(new QRadioButton(QStringLiteral("Individual Items")), "optIndividual");
+  ranges_->setChecked(true);
+  auto* items_layout = new QVBoxLayout(items_frame);
+  items_layout->addWidget(items_, 1);
+  items_layout->addWidget(ranges_);
+  items_layout->addWidget(individual_);
+
+  auto* groups_frame = Named(new QGroupBox(QStringLiteral("Select Groups")), "fraSelectGroups");
+  groups_ = Named(new CheckListWidget, "lstGroups");
+  auto* reference_label = Named(new QLabel(QStringLiteral("Reference:")), "lblReference");
+  reference_value_ = CentredTextBox("txtReferenceValue", QString());
+  auto* focal_label = Named(new QLabel(QStringLiteral("Focal:")), "lblFocal");
+  focal_value_ = CentredTextBox("txtFocalValue", QString());
+  reference_label->setBuddy(reference_value_);
+  focal_label->setBuddy(focal_value_);
+  auto* values_layout = new QGridLayout;
+  values_layout->addWidget(reference_label, 0, 0);
+  values_layout->addWidget(reference_value_, 0, 1);
+  values_layout->addWidget(focal_label, 1, 0);
+  values_layout->addWidget(focal_value_, 1, 1);
+  auto* groups_layout = new QVBoxLayout(groups_frame);
+  groups_layout->addWidget(groups_, 1);
+  groups_layout->addLayout(values_layout);
+
+  auto* stratifying_frame = Named(new QGroupBox(QStringLiteral("Select Stratifying")), "fraStratifying");
+  stratifying_ = Named(new CheckListWidget, "lstStratifying");
+  by_sum_ = Named(new QRadioButton(QStringLiteral("Stratify by sum")), "optSum");
+  by_external_ = Named(new QRadioButton(QStringLiteral("Stratify by external")), "optExternal");
+  by_sum_->setChecked(true);
+  auto* stratifying_layout = new QVBoxLayout(stratifying_frame);
+  stratifying_layout->addWidget(stratifying_, 1);
+  stratifying_layout->addWidget(by_sum_);
+  stratifying_layout->addWidget(by_external_);
+
+  auto* options_frame = Named(new QGroupBox(QStringLiteral("Options")), "fraOptions");
+  auto* stratum_size_label = Named(new QLabel(QStringLiteral("Stratum Size:")), "lblStratumSize");
+  stratum_size_ = CentredTextBox("txtStratumSize", QStringLiteral("1"));
+  stratum_size_label->setBuddy(stratum_size_);
+  print_strata_ = Named(new QCheckBox(QStringLiteral("Print strata \"n\"")), "chkPrintStrata");
+  auto* size_layout = new QHBoxLayout;
+  size_layout->addWidget(stratum_size_label);
+  size_layout->addWidget(stratum_size_);
+  auto* options_layout = new QVBoxLayout(options_frame);
+  options_layout->addLayout(size_layout);
+  options_layout->addWidget(print_strata_);
+
+  // The stratifying list is shorter than the item and group lists: its
+  // frame shares the right-hand column with the options.
+  auto* right_column = new QVBoxLayout;
+  right_column->addWidget(stratifying_frame, 1);
+  right_column->addWidget(options_frame);
+
+  auto* frames = new QHBoxLayout;
+  frames->addWidget(items_frame, 1);
+  frames->addWidget(groups_frame, 1);
+  frames->addLayout(right_column, 1);
+
+  auto* ok = Named(new QPushButton(QStringLiteral("OK")), "cmdOK");
+  auto* cancel = Named(new QPushButton(QStringLiteral("Cancel")), "cmdCancel");
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  buttons->addStretch(1);
+
+  auto* dialog_layout = new QVBoxLayout(this);
+  dialog_layout->addLayout(frames, 1);
+  dialog_layout->addLayout(buttons);
+
+  connect(items_, &CheckListWidget::EntryToggled, this, &AnalysisDialog::ItemToggled);
+  connect(groups_, &CheckListWidget::EntryToggled, this, &AnalysisDialog::GroupToggled);
+  connect(stratifying_, &CheckListWidget::EntryToggled, this, &AnalysisDialog::StratifyingToggled);
+  connect(ok, &QPushButton::clicked, this, &AnalysisDialog::RunRequestedAnalysis);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void AnalysisDialog::LoadVariables(std::int32_t variable_count) {
+  for (std::int32_t variable = 1; variable <= variable_count; ++variable) {
+    items_->AddEntry(VariableEntry(variable));
+    groups_->AddEntry(VariableEntry(variable));
+    stratifying_->AddEntry(VariableEntry(variable));
+  }
+  stratum_size_->setText(QStringLiteral("1"));
+  print_strata_->setChecked(false);
+}
+
+void AnalysisDialog::SetBorder() {
+  const Border border = BorderOf(entry_.form_name);
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (border == Border::SizableWithMinMax) flags |= Qt::WindowMinMaxButtonsHint;
+  if (border == Border::FixedNoMinMax) flags |= Qt::MSWindowsFixedSizeDialogHint;
+  setWindowFlags(flags);
+
+  const QSize size(TwipsToPixels(kDialogWidthTwips, this), TwipsToPixels(kDialogHeightTwips, this));
+  if (border == Border::FixedNoMinMax) {
+    setFixedSize(size);
+  } else {
+    resize(size);
+  }
+}
+
+void AnalysisDialog::ItemToggled(std::int32_t entry) {
+  if (ranges_->isChecked()) items_->CheckRangeUpTo(entry);
+}
+
+// One grouping variable: the entry clicked, whether the click checked or
+// unchecked it.
+void AnalysisDialog::GroupToggled(std::int32_t entry) {
+  groups_->UncheckAll();
+  groups_->SetChecked(entry, true);
+  group_var_ = static_cast<std::int16_t>(entry + 1);
+}
+
+// The stratifying variable can be chosen only while matching on an external
+// variable; otherwise the click is taken back.
+void AnalysisDialog::StratifyingToggled(std::int32_t entry) {
+  if (!by_external_->isChecked()) {
+    stratifying_->SetChecked(entry, false);
+    return;
+  }
+  stratifying_->UncheckAll();
+  stratifying_->SetChecked(entry, true);
+  strat_var_ = static_cast<std::int16_t>(entry + 1);
+}
+
+void AnalysisDialog::RunRequestedAnalysis() {
+  std::optional<Message> refusal;
+  {
+    BusyPointer busy;
+    refusal = RunAnalysis(entry_, data_, ReadChoices(), sink_);
+  }
+  if (refusal) {
+    messages_.Warn(*refusal);
+    return;
+  }
+  accept();
+}
+
+AnalysisChoices AnalysisDialog::ReadChoices() const {
+  AnalysisChoices choices;
+  for (const std::int32_t entry : items_->CheckedEntries()) choices.checked_items.push_back(entry + 1);
+  choices.group_var = group_var_;
+  choices.reference_text = reference_value_->text().toStdString();
+  choices.focal_text = focal_value_->text().toStdString();
+  choices.stratify_by_external = by_external_->isChecked();
+  choices.strat_var = strat_var_;
+  choices.stratum_size_text = stratum_size_->text().toStdString();
+  choices.print_strata = print_strata_->isChecked();
+  return choices;
+}
+
+}  // namespace quarn

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+
+#include "analysis/analysis_request.h"
+#include "analysis/output_sink.h"
+#include "catalog.h"
+#include "data/data_set.h"
+#include "data/message.h"
+
+class QLineEdit;
+class QCheckBox;
+class QRadioButton;
+
+namespace quarn {
+
+class CheckListWidget;
+
+// Hides a dialog as OK or Cancel do, keeping it for the next opening even
+// when it is marked to be destroyed on close (which only its close box
+// should do).
+void HideKeepingDialog(QDialog& dialog, int result);
+
+// The busy pointer for as long as it lives, however the work it covers ends.
+class BusyPointer {
+public:
+  BusyPointer();
+  ~BusyPointer();
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+// The dialog of a group analysis (DIF, DTF, DSF): items, grouping variable
+// with the reference and focal values, matching, stratum size.
+class AnalysisDialog : public QDialog {
+  Q_OBJECT
+
+public:
+  AnalysisDialog(const CatalogEntry& entry, const DataSet& data, Messages& messages, OutputSink& sink,
+                 QWidget* parent = nullptr);
+
+  // The variable of the entry last clicked in lstGroups; 0 before any.
+  std::int16_t GroupVar() const { return group_var_; }
+  // The variable of the entry last clicked in lstStratifying while
+  // "Stratify by external" was chosen; 0 before any.
+  std::int16_t StratVar() const { return strat_var_; }
+
+  void done(int result) override;
+
+private:
+  void BuildControls();
+  void LoadVariables(std::int32_t variable_count);
+  void SetBorder();
+
+  void ItemToggled(std::int32_t entry);
+  void GroupToggled(std::int32_t entry);
+  void StratifyingToggled(std::int32_t entry);
+  void RunRequestedAnalysis();
+  AnalysisChoices ReadChoices() const;
+
+  const CatalogEntry entry_;
+  const DataSet& data_;
+  Messages& messages_;
+  OutputSink& sink_;
+
+  std::int16_t group_var_ = 0;
+  std::int16_t strat_var_ = 0;
+
+  CheckListWidget* items_ = nullptr;
+  QRadioButton* ranges_ = nullptr;
+  QRadioButton* individual_ = nullptr;
+  CheckListWidget* groups_ = nullptr;
+  QLineEdit* reference_value_ = nullptr;
+  QLineEdit* focal_value_ = nullptr;
+  CheckListWidget* stratifying_ = nullptr;
+  QRadioButton* by_sum_ = nullptr;
+  QRadioButton* by_external_ = nullptr;
+  QLineEdit* stratum_size_ = nullptr;
+  QCheckBox* print_strata_ = nullptr;
+};
+
+}  // namespace quarn

@@ -1,0 +1,132 @@
+#include "app/file_browser_widget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStyle>
+
+#include "app/output_file.h"
+
+namespace quarn {
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+const QString kIndent = QStringLiteral("  ");
+
+bool CanList(const QString& path) {
+  const QFileInfo info(path);
+  return info.isDir() && info.isReadable() && info.isExecutable();
+}
+
+// The directory and each of its parents up to the root, root first.
+QStringList PathChain(const QString& directory) {
+  QStringList chain;
+  QDir dir(directory);
+  chain.prepend(dir.absolutePath());
+  while (dir.cdUp()) chain.prepend(dir.absolutePath());
+  return chain;
+}
+
+}  // namespace
+
+FileBrowserWidget::FileBrowserWidget(QWidget* window)
+    : QObject(window),
+      drive_list_(new QComboBox(window)),
+      directory_list_(new QListWidget(window)),
+      file_list_(new QListWidget(window)),
+      directory_(QDir::currentPath()),
+      pattern_(QStringLiteral("*.txt")) {
+  drive_list_->setObjectName(QStringLiteral("drvDrive"));
+  directory_list_->setObjectName(QStringLiteral("dirDirectory"));
+  file_list_->setObjectName(QStringLiteral("filFile"));
+  for (const QFileInfo& drive : QDir::drives()) {
+    drive_list_->addItem(QDir::toNativeSeparators(drive.absolutePath()), drive.absolutePath());
+  }
+  connect(drive_list_, &QComboBox::activated, this, &FileBrowserWidget::ChooseDrive);
+  connect(directory_list_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    SetDirectory(item->data(kPathRole).toString());
+  });
+  connect(file_list_, &QListWidget::itemClicked, this, &FileBrowserWidget::ReportChosenFile);
+  connect(file_list_, &QListWidget::itemSelectionChanged, this, &FileBrowserWidget::ReportChosenFile);
+  ShowDriveOfDirectory();
+  FillDirectoryList();
+  FillFileList();
+}
+
+bool FileBrowserWidget::SetDirectory(const QString& path) {
+  if (!CanList(path)) return false;
+  directory_ = QDir(path).absolutePath();
+  ShowDriveOfDirectory();
+  FillDirectoryList();
+  FillFileList();
+  return true;
+}
+
+void FileBrowserWidget::SetPattern(const QString& pattern) {
+  pattern_ = pattern;
+  FillFileList();
+}
+
+QString FileBrowserWidget::PathOf(const QString& name) const {
+  return QString::fromStdString(FilePathIn(directory_.toStdString(), name.toStdString()));
+}
+
+void FileBrowserWidget::Refresh() {
+  FillDirectoryList();
+  FillFileList();
+}
+
+// A drive that is not ready sends the list back to the drive of the directory.
+void FileBrowserWidget::ChooseDrive(int index) {
+  if (!SetDirectory(drive_list_->itemData(index).toString())) ShowDriveOfDirectory();
+}
+
+// The drive whose root is the longest start of the directory's path.
+void FileBrowserWidget::ShowDriveOfDirectory() {
+  int best = -1;
+  qsizetype best_length = -1;
+  for (int index = 0; index < drive_list_->count(); ++index) {
+    const QString root = drive_list_->itemData(index).toString();
+    if (directory_.startsWith(root, Qt::CaseInsensitive) && root.size() > best_length) {
+      best = index;
+      best_length = root.size();
+    }
+  }
+  drive_list_->setCurrentIndex(best);
+}
+
+// The chain from the root to the directory, each one step further indented,
+// then the directory's subdirectories one step further still.
+void FileBrowserWidget::FillDirectoryList() {
+  directory_list_->clear();
+  const QIcon open_icon = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
+  const QIcon closed_icon = QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
+  const QStringList chain = PathChain(directory_);
+  for (qsizetype depth = 0; depth < chain.size(); ++depth) {
+    const QString name = depth == 0 ? QDir::toNativeSeparators(chain[depth]) : QFileInfo(chain[depth]).fileName();
+    auto* item = new QListWidgetItem(open_icon, kIndent.repeated(depth) + name, directory_list_);
+    item->setData(kPathRole, chain[depth]);
+  }
+  directory_list_->setCurrentRow(static_cast<int>(chain.size() - 1));
+  const QDir dir(directory_);
+  const QString indent = kIndent.repeated(chain.size());
+  for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+    auto* item = new QListWidgetItem(closed_icon, indent + name, directory_list_);
+    item->setData(kPathRole, dir.absoluteFilePath(name));
+  }
+}
+
+void FileBrowserWidget::FillFileList() {
+  const QSignalBlocker quiet(file_list_);
+  file_list_->clear();
+  const QDir dir(directory_);
+  file_list_->addItems(dir.entryList(QStringList{pattern_}, QDir::Files, QDir::Name | QDir::IgnoreCase));
+}
+
+void FileBrowserWidget::ReportChosenFile() {
+  const QList<QListWidgetItem*> chosen = file_list_->selectedItems();
+  if (!chosen.isEmpty()) emit FileClicked(chosen.front()->text());
+}
+
+}  // namespace quarn

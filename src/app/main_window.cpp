@@ -1,0 +1,362 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <variant>
+
+#include "analysis/analysis_dialog.h"
+#include "analysis/twips_widget.h"
+#include "app/modal_dialog.h"
+#include "app/output_file.h"
+#include "app/open_output_dialog.h"
+#include "app/splash_window.h"
+#include "data/navigate_dialog.h"
+#include "descriptive/variables_dialog.h"
+
+namespace quarn {
+
+namespace {
+
+constexpr int kDesignWidth = 11880;
+constexpr int kDesignHeight = 8610;
+constexpr int kMinimumHeight = 7000;
+constexpr int kMinimumFrameWidth = 9000;
+constexpr double kCaptionPointSize = 8.25;
+
+QDialog* BuildCatalogDialog(const CatalogEntry& entry, const DataSet& data, Messages& messages, OutputSink& sink,
+                            QWidget* parent) {
+  if (entry.dialog == DialogKind::Variables) return new VariablesDialog(entry, data, messages, sink, parent);
+  return new AnalysisDialog(entry, data, messages, sink, parent);
+}
+
+template <typename Widget>
+Widget* Placed(Widget* widget, const char* name, int left, int top, int width, int height,
+               const char* tooltip = nullptr) {
+  widget->setObjectName(QString::fromLatin1(name));
+  widget->setGeometry(TwipsRect(left, top, width, height, widget));
+  if (tooltip != nullptr) widget->setToolTip(QString::fromLatin1(tooltip));
+  return widget;
+}
+
+QLabel* BorderedLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  return label;
+}
+
+// Only the caption of a frame is bold; its controls keep the window's font.
+void MakeCaptionBold(QGroupBox* frame) {
+  QFont normal = frame->font();
+  normal.setBold(false);
+  QFont bold = normal;
+  bold.setPointSizeF(kCaptionPointSize);
+  bold.setBold(true);
+  frame->setFont(bold);
+  for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    QFont own = child->font();
+    own.setBold(false);
+    child->setFont(child->testAttribute(Qt::WA_SetFont) ? own : normal);
+  }
+}
+
+QAction* AddCommand(QMenu* menu, const char* name, const char* caption) {
+  QAction* action = menu->addAction(QString::fromLatin1(caption));
+  action->setObjectName(QString::fromLatin1(name));
+  return action;
+}
+
+QMenu* AddMenu(QWidget* parent_menu, const char* name, const char* caption) {
+  auto* menu = new QMenu(QString::fromLatin1(caption), parent_menu);
+  menu->setObjectName(QString::fromLatin1(name));
+  return menu;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Messages& messages, QWidget* parent)
+    : QMainWindow(parent),
+      messages_(messages),
+      build_dialog_(BuildCatalogDialog),
+      analysis_dialogs_(Catalog().size()) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral("QUARN 5.0"));
+  auto* central = new QWidget(this);
+  setCentralWidget(central);
+  BuildSelectData(central);
+  BuildOutput(central);
+  BuildMenus();
+  resize(Twips(kDesignWidth), Twips(kDesignHeight));
+}
+
+int MainWindow::Twips(int twips) const { return TwipsToPixels(twips, this); }
+
+void MainWindow::BuildSelectData(QWidget* central) {
+  select_data_ = Placed(new QGroupBox(QStringLiteral("Select Data"), central), "fraSelectData", 120, 0, 10695, 2295);
+
+  auto* delimiters = Placed(new QGroupBox(QStringLiteral("Type of Delimiter"), select_data_), "fraTypeOfDelimiter",
+                            240, 360, 1815, 1695, "Specify the delimiter used");
+  auto* space = Placed(new QRadioButton(QStringLiteral("Space Delimited"), delimiters), "optSpace", 120, 240, 1575, 375);
+  comma_ = Placed(new QRadioButton(QStringLiteral("Comma Delimited"), delimiters), "optComma", 120, 720, 1575, 375);
+  tab_ = Placed(new QRadioButton(QStringLiteral("Tab Delimited"), delimiters), "optTab", 120, 1200, 1575, 375);
+  space->setChecked(true);
+
+  browser_ = new FileBrowserWidget(select_data_);
+  Placed(browser_->DriveList(), "drvDrive", 2280, 480, 2415, 315, "Specify drive of file");
+  Placed(browser_->DirectoryList(), "dirDirectory", 2280, 840, 2415, 1215, "Specify directory of file");
+  file_type_ = Placed(new QComboBox(select_data_), "cmbFileType", 4920, 480, 2295, 315,
+                      "Specify file extension (*.txt or *.dat)");
+  file_type_->setPlaceholderText(QStringLiteral("File type"));
+  Placed(browser_->FileList(), "filFile", 4920, 840, 2295, 1065, "Specify file");
+
+  Placed(new QLabel(QStringLiteral("Selected File:"), select_data_), "lblSelectedFileLabel", 7440, 360, 1332, 240);
+  selected_file_ = Placed(BorderedLabel(select_data_), "lblSelectedFile", 7440, 600, 2055, 255,
+                          "The file selected for import");
+  Placed(new QLabel(QStringLiteral("File Currently in Processor:"), select_data_), "lblCurrentFileLabel", 7440, 960,
+         2055, 255);
+  current_file_ = Placed(BorderedLabel(select_data_), "lblCurrentFile", 7440, 1200, 2055, 255,
+                         "File currently contained in QUARN processor");
+  auto* import = Placed(new QPushButton(QStringLiteral("Import Selected Data File"), select_data_), "cmdImportData",
+                        7440, 1560, 2055, 495, "Click to import selected file");
+  MakeCaptionBold(select_data_);
+
+  connect(file_type_, &QComboBox::currentIndexChanged, this, &MainWindow::ChooseFileType);
+  connect(browser_, &FileBrowserWidget::FileClicked, this, &MainWindow::ClickFile);
+  connect(import, &QPushButton::clicked, this, &MainWindow::ImportData);
+}
+
+void MainWindow::BuildOutput(QWidget* central) {
+  output_ = Placed(new QGroupBox(QStringLiteral("Output"), central), "fraOutput", 120, 4320, 9375, 3735);
+  log_ = new OutputLogWidget(output_);
+  log_->setGeometry(TwipsRect(480, 720, 7095, 2295, this));
+  MakeCaptionBold(output_);
+}
+
+void MainWindow::BuildMenus() {
+  QMenu* file = AddMenu(this, "mnuFile", "File");
+  connect(AddCommand(file, "mnuOpenOutput", "Open Output"), &QAction::triggered, this, &MainWindow::OpenOutput);
+  connect(AddCommand(file, "mnuSaveOutput", "Save Output"), &QAction::triggered, this, [this] { SaveOutput(); });
+  connect(AddCommand(file, "mnuExit", "Exit"), &QAction::triggered, this, &MainWindow::Exit);
+
+  QMenu* edit = AddMenu(this, "mnuEdit", "Edit");
+  connect(AddCommand(edit, "mnuCut", "Cut"), &QAction::triggered, this, &MainWindow::Cut);
+  connect(AddCommand(edit, "mnuCopy", "Copy"), &QAction::triggered, this, &MainWindow::Copy);
+  connect(AddCommand(edit, "mnuPaste", "Paste"), &QAction::triggered, this, &MainWindow::Paste);
+  connect(AddCommand(edit, "mnuClearOutput", "Clear Output"), &QAction::triggered, log_, &QPlainTextEdit::clear);
+
+  QMenu* data = AddMenu(this, "mnuData", "Data");
+  connect(AddCommand(data, "mnuNavigateDataFile", "Navigate Data File"), &QAction::triggered, this,
+          &MainWindow::NavigateDataFile);
+
+  QMenu* analyses = AddMenu(this, "mnuAnalyses", "Analyses");
+  const auto add_analysis = [this](QMenu* menu, const char* name, const char* caption, std::string_view form_name) {
+    connect(AddCommand(menu, name, caption), &QAction::triggered, this,
+            [this, form_name] { OpenAnalysisDialog(form_name); });
+  };
+  add_analysis(analyses, "mnuDescriptives", "Descriptives", "frmDescriptives");
+  add_analysis(analyses, "mnuFrequencies", "Frequencies", "frmFrequencies");
+  analyses->addSeparator()->setObjectName(QStringLiteral("mnuAnalysesSub1"));
+  QMenu* dif = AddMenu(analyses, "mnuNonparametric", "Nonparametric DIF Tests");
+  add_analysis(dif, "mnuDichotomousModels", "Dichotomous Models", "frmDichotomous");
+  add_analysis(dif, "mnuPolytomousModels", "Polytomous Models", "frmPolytomous");
+  analyses->addMenu(dif);
+  QMenu* dtf = AddMenu(analyses, "mnuDifferentialTestFunctioning", "Differential Test Functioning");
+  add_analysis(dtf, "mnuDichotomousDTF", "Dichotomous Models", "frmDichotomousDTF");
+  add_analysis(dtf, "mnuPolytomousDTF", "Polytomous Models", "frmPolytomousDTF");
+  analyses->addMenu(dtf);
+  QMenu* dsf = AddMenu(analyses, "mnuDSF", "Differential Step Functioning");
+  add_analysis(dsf, "mnuDSFCumulative", "Cumulative", "frmDSFCumulative");
+  add_analysis(dsf, "mnuDSFAdjacentCategories", "Adjacent Categories", "frmDSFAdjacentCategories");
+  analyses->addMenu(dsf);
+
+  for (QMenu* menu : {file, edit, data, analyses}) menuBar()->addMenu(menu);
+}
+
+void MainWindow::Start(std::chrono::milliseconds splash_wait) {
+  browser_->SetPattern(QStringLiteral("*.txt"));
+  ShowSplash(splash_wait);
+  file_type_->addItem(QStringLiteral("Text (*.txt)"));
+  file_type_->addItem(QStringLiteral("Data (*.dat)"));
+  file_type_->setCurrentIndex(0);
+  showMaximized();
+  ApplyResizeRule();
+}
+
+// The splash stays up for the whole wait even when it is closed early; the
+// window messages handled meanwhile let it paint and take a key or a click.
+void MainWindow::ShowSplash(std::chrono::milliseconds wait) {
+  QPointer<SplashWindow> splash = new SplashWindow;
+  splash->show();
+  splash->activateWindow();
+  QElapsedTimer shown;
+  shown.start();
+  for (qint64 left = wait.count(); left > 0; left = wait.count() - shown.elapsed()) {
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(left), &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  if (!splash.isNull()) splash->close();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  ApplyResizeRule();
+}
+
+// Sizes in twips; the window's size is its outer size. The frames never get
+// narrower than 9000 twips, even when that takes them past the window's edge.
+void MainWindow::ApplyResizeRule() {
+  if (isMinimized()) return;
+  const int dpi = logicalDpiX();
+  const int window_width = frameGeometry().width() * 1440 / dpi;
+  const int window_height = frameGeometry().height() * 1440 / dpi;
+  if (window_height < kMinimumHeight && !isMaximized() && !isFullScreen()) {
+    const int shortfall = (kMinimumHeight * dpi + 1439) / 1440 - frameGeometry().height();
+    resize(width(), height() + shortfall);
+    return;
+  }
+  const int select_top = 100;
+  const int select_left = 100;
+  const int select_width = std::max(window_width - 100 - 200, kMinimumFrameWidth);
+  const int select_height = 2220;
+  select_data_->setGeometry(TwipsRect(select_left, select_top, select_width, select_height, this));
+
+  const int output_top = select_height + select_top + 100;
+  const int output_height = window_height - output_top - 1200;
+  output_->setGeometry(TwipsRect(select_left, output_top, select_width, output_height, this));
+
+  const int log_left = select_left + 100;
+  const int log_top = 300;
+  const int log_width = select_width - select_left - 200;
+  const int log_height = output_height - 300;
+  log_->setGeometry(TwipsRect(log_left, log_top, log_width, log_height, this));
+}
+
+void MainWindow::ChooseFileType(int index) {
+  browser_->SetPattern(index == 1 ? QStringLiteral("*.dat") : QStringLiteral("*.txt"));
+}
+
+void MainWindow::ClickFile(const QString& name) {
+  fn_ = browser_->PathOf(name).toStdString();
+  selected_file_->setText(name);
+}
+
+Delimiter MainWindow::ChosenDelimiter() const {
+  if (comma_->isChecked()) return Delimiter::Comma;
+  if (tab_->isChecked()) return Delimiter::Tab;
+  return Delimiter::Space;
+}
+
+// All or nothing: a refused import leaves the data set, the label, the log
+// and the dialogs as they were. Without a clicked file the data set is only
+// emptied.
+void MainWindow::ImportData() {
+  if (fn_.empty()) {
+    data_ = DataSet();
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::variant<DataSet, Message> imported = ImportDataFile(fn_, ChosenDelimiter());
+  QApplication::restoreOverrideCursor();
+  if (const Message* refusal = std::get_if<Message>(&imported)) {
+    messages_.Warn(*refusal);
+    return;
+  }
+  data_ = std::move(std::get<DataSet>(imported));
+  current_file_->setText(QFileInfo(QString::fromStdString(fn_)).fileName());
+  log_->Append(ImportReport(fn_, data_));
+  DiscardAnalysisDialogs();
+}
+
+// The dialogs list the variables of the data set they were built for; the
+// next opening builds them for the new one.
+void MainWindow::DiscardAnalysisDialogs() {
+  for (QPointer<QDialog>& dialog : analysis_dialogs_) delete dialog.data();
+}
+
+void MainWindow::OpenOutput() {
+  if (open_dialog_.isNull()) open_dialog_ = new OpenOutputDialog(*log_, messages_, this);
+  RunModalDialog(open_dialog_);
+}
+
+SaveOutputDialog::Outcome MainWindow::SaveOutput() {
+  if (save_dialog_.isNull()) save_dialog_ = new SaveOutputDialog(*log_, messages_, this);
+  RunModalDialog(save_dialog_);
+  return save_dialog_.isNull() ? SaveOutputDialog::Outcome::Cancelled : save_dialog_->LastOutcome();
+}
+
+void MainWindow::Exit() {
+  if (RunExitDialogue()) close();
+}
+
+// Asks to exit, then offers to save. Sets UL when the program may end: after
+// a save, a No, or a cancelled Save Output dialog, but not when the save was
+// refused for want of a name.
+bool MainWindow::RunExitDialogue() {
+  if (messages_.Ask(Message{"QUARN", "Do you want to exit QUARN?"}) != Answer::Yes) return false;
+  switch (messages_.Ask(Message{kSaveOutputTitle, "Do you want to save the contents of the output?"})) {
+    case Answer::Yes:
+      if (SaveOutput() == SaveOutputDialog::Outcome::NoName) return false;
+      break;
+    case Answer::No:
+      break;
+    case Answer::Cancel:
+      return false;
+  }
+  ul_ = 1;
+  return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (ul_ == 1 || RunExitDialogue()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+bool MainWindow::LogHasFocus() const { return focusWidget() == log_; }
+
+void MainWindow::Cut() {
+  QApplication::clipboard()->clear();
+  if (!LogHasFocus()) return;
+  QApplication::clipboard()->setText(log_->SelectedText());
+  log_->textCursor().removeSelectedText();
+}
+
+void MainWindow::Copy() {
+  QApplication::clipboard()->clear();
+  if (!LogHasFocus()) return;
+  QApplication::clipboard()->setText(log_->SelectedText());
+}
+
+void MainWindow::Paste() {
+  if (!LogHasFocus()) return;
+  log_->insertPlainText(QApplication::clipboard()->text());
+}
+
+void MainWindow::NavigateDataFile() {
+  QPointer<QDialog> navigate = new NavigateDialog(data_, this);
+  RunModalDialog(navigate);
+  delete navigate.data();
+}
+
+void MainWindow::OpenAnalysisDialog(std::string_view form_name) {
+  const std::vector<CatalogEntry>& catalog = Catalog();
+  const auto entry = std::find_if(catalog.begin(), catalog.end(),
+                                  [form_name](const CatalogEntry& candidate) { return candidate.form_name == form_name; });
+  if (entry == catalog.end()) return;
+  QPointer<QDialog>& dialog = analysis_dialogs_[static_cast<std::size_t>(entry - catalog.begin())];
+  if (dialog.isNull()) dialog = build_dialog_(*entry, data_, messages_, *log_, this);
+  RunModalDialog(dialog);
+}
+
+}  // namespace quarn

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QRadioButton>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/file_browser_widget.h"
+#include "app/output_log_widget.h"
+#include "app/save_output_dialog.h"
+#include "catalog.h"
+#include "data/data_import.h"
+#include "data/data_set.h"
+#include "data/message.h"
+
+class QComboBox;
+
+namespace quarn {
+
+// Builds the dialog of one analysis for the data set in memory.
+using AnalysisDialogFactory =
+    std::function<QDialog*(const CatalogEntry& entry, const DataSet& data, Messages& messages, OutputSink& sink,
+                           QWidget* parent)>;
+
+// frmMain: the data-file selection, the output log and the menus from which
+// every other window opens. It owns the data set and the log.
+class MainWindow : public QMainWindow {
+public:
+  explicit MainWindow(Messages& messages, QWidget* parent = nullptr);
+
+  // Start-up: the file pattern, the splash window for splash_wait while
+  // window messages are handled, the file types, the window maximized.
+  void Start(std::chrono::milliseconds splash_wait);
+
+  // Replaces the builder of the analysis dialogs (the real dialogs by default).
+  void SetAnalysisDialogFactory(AnalysisDialogFactory factory) { build_dialog_ = std::move(factory); }
+
+  const DataSet& Data() const { return data_; }
+  OutputLogWidget& Log() { return *log_; }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void BuildSelectData(QWidget* central);
+  void BuildOutput(QWidget* central);
+  void BuildMenus();
+  void ShowSplash(std::chrono::milliseconds wait);
+  void ApplyResizeRule();
+
+  void ChooseFileType(int index);
+  void ClickFile(const QString& name);
+  void ImportData();
+  Delimiter ChosenDelimiter() const;
+  void DiscardAnalysisDialogs();
+
+  void OpenOutput();
+  SaveOutputDialog::Outcome SaveOutput();
+  void Exit();
+  bool RunExitDialogue();
+  void Cut();
+  void Copy();
+  void Paste();
+  bool LogHasFocus() const;
+  void NavigateDataFile();
+  void OpenAnalysisDialog(std::string_view form_name);
+
+  int Twips(int twips) const;
+
+  Messages& messages_;
+  DataSet data_;
+  // The full path of the file last clicked in filFile; empty before any click.
+  std::string fn_;
+  // 1 once the user has confirmed exit; the window closes only then.
+  std::int32_t ul_ = 0;
+
+  QGroupBox* select_data_ = nullptr;
+  QGroupBox* output_ = nullptr;
+  OutputLogWidget* log_ = nullptr;
+  FileBrowserWidget* browser_ = nullptr;
+  QComboBox* file_type_ = nullptr;
+  QRadioButton* comma_ = nullptr;
+  QRadioButton* tab_ = nullptr;
+  QLabel* selected_file_ = nullptr;
+  QLabel* current_file_ = nullptr;
+
+  AnalysisDialogFactory build_dialog_;
+  // One dialog per analysis of the catalog, in catalog order; null until
+  // first opened and after each import.
+  std::vector<QPointer<QDialog>> analysis_dialogs_;
+  QPointer<SaveOutputDialog> save_dialog_;
+  QPointer<QDialog> open_dialog_;
+};
+
+}  // namespace quarn

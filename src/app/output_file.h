@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "data/message.h"
+
+namespace quarn {
+
+inline constexpr const char* kSaveOutputTitle = "Save Output";
+inline constexpr const char* kOpenOutputTitle = "Open Output";
+
+// The name a log is saved under: the typed name, with ".txt" appended unless
+// it already ends in exactly ".txt" (an upper-case extension does not count).
+std::string SavedFileName(std::string_view typed_name);
+
+// The path of a file in a directory, with one "/" between them.
+std::string FilePathIn(std::string_view directory, std::string_view name);
+
+// Writes the log's text to path. The text goes to a temporary file in the
+// same folder that is then renamed over the target, so a failed save leaves
+// an existing file as it was. Returns the "Save Output" message on failure.
+std::optional<Message> SaveOutputFile(const std::string& path, std::string_view log_text);
+
+// Reads the whole file; a line ends at CR LF, a lone CR or a lone LF. Returns
+// the new log text, every line followed by CR LF, or the "Open Output"
+// message when the file cannot be read (the caller's log stays as it was).
+std::variant<std::string, Message> ReadOutputFile(const std::string& path);
+
+}  // namespace quarn

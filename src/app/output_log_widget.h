@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <string>
+#include <string_view>
+
+#include "analysis/output_sink.h"
+
+namespace quarn {
+
+// The output log txtOutput: an editable, fixed-pitch text box without line
+// wrapping whose text every report is appended to.
+class OutputLogWidget : public QPlainTextEdit, public OutputSink {
+public:
+  explicit OutputLogWidget(QWidget* parent = nullptr);
+
+  // Adds the text at the very end of the log (continuing its last line when
+  // that has no line end) and puts the caret at the start.
+  void Append(std::string_view text) override;
+  // The log becomes the given text.
+  void Replace(std::string_view text);
+  // The log's text with CR LF line ends, as saved to a file.
+  std::string Text() const;
+  // The selected text with CR LF line ends.
+  QString SelectedText() const;
+};
+
+}  // namespace quarn

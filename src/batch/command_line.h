@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "analysis/analysis_request.h"
+#include "data/data_import.h"
+
+namespace quarn {
+
+// A run of quarn-batch as its command line asks for it. Variable numbers are
+// kept as typed until the import tells how many variables there are.
+struct BatchCommand {
+  bool help = false;
+  std::string data_file;
+  Delimiter delimiter = Delimiter::Space;
+  std::string analysis;
+  // The --items list as inclusive ranges first..last, in the order given.
+  std::vector<std::pair<std::int32_t, std::int32_t>> item_ranges;
+  std::optional<std::int32_t> group_var;
+  std::string reference_text;
+  std::string focal_text;
+  bool stratify_by_external = false;
+  std::optional<std::int32_t> strat_var;
+  std::string stratum_size_text = "1";
+  bool print_strata = false;
+};
+
+// Why a command line cannot be understood.
+struct CommandLineError {
+  std::string text;
+};
+
+std::variant<BatchCommand, CommandLineError> ParseCommandLine(const std::vector<std::string_view>& arguments);
+
+// The usage text of --help and of a command line that cannot be understood.
+std::string UsageText();
+
+// The dialog choices of the command, once every variable number it uses has
+// been found to lie within 1..variable_count; otherwise the error that names
+// the first number outside. Group options are left out for the descriptive
+// analyses, whose dialogs have no such controls.
+std::variant<AnalysisChoices, CommandLineError> ChoicesFor(const BatchCommand& command,
+                                                           std::int32_t variable_count, bool uses_groups);
+
+}  // namespace quarn

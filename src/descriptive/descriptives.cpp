@@ -1,0 +1,93 @@
+#include "descriptive/descriptives.h"
+
+#include <cmath>
+#include <string>
+
+#include "analysis/report_frame.h"
+#include "numbers/number_format.h"
+
+namespace quarn {
+
+namespace {
+
+constexpr std::size_t kCellKeep = 9;
+constexpr std::size_t kCellWidth = 10;
+constexpr std::size_t kTableWidth = 60;
+
+std::string Row(const std::vector<Cell>& cells) {
+  std::string line;
+  for (std::size_t column = 0; column < cells.size(); ++column) {
+    line += FitCell(CellText(cells[column]), kCellKeep, kCellWidth,
+                    column == 0 ? Alignment::Left : Alignment::Right);
+  }
+  return line + kCrLf;
+}
+
+}  // namespace
+
+VariableDescriptives DescribeVariable(const DataSet& data, std::int32_t variable) {
+  // Running sums in single precision: every addition is rounded to a float.
+  float sum = 0.0f;
+  float sumsq = 0.0f;
+  std::int64_t n = 0;
+  float min = 0.0f;
+  float max = 0.0f;
+  const std::vector<float>& column = data.Column(variable);
+  for (const float x : column) {
+    if (IsMissing(x)) continue;
+    if (n == 0) {
+      min = x;
+      max = x;
+    }
+    sum += x;
+    sumsq = static_cast<float>(static_cast<double>(sumsq) + static_cast<double>(x) * static_cast<double>(x));
+    ++n;
+    if (min > x) {
+      min = x;
+    } else if (max < x) {
+      max = x;
+    }
+  }
+
+  VariableDescriptives descriptives;
+  descriptives.N = n;
+  if (n >= 1) {
+    descriptives.Mean = Result::Double(RoundHalfEven(static_cast<double>(sum) / static_cast<double>(n), 4));
+    descriptives.Min = Result::Float(min);
+    descriptives.Max = Result::Float(max);
+  }
+  if (n >= 2) {
+    const double count = static_cast<double>(n);
+    const double sum_wide = static_cast<double>(sum);
+    const float variance = static_cast<float>((static_cast<double>(sumsq) - sum_wide * sum_wide / count) *
+                                              (1.0 / (count - 1.0)));
+    // A running sum beyond the float range leaves no variance to report.
+    if (!std::isfinite(variance)) {
+      descriptives.Sd = Result::Missing();
+    } else if (variance > 0.0f) {
+      descriptives.Sd = Result::Double(RoundHalfEven(std::sqrt(static_cast<double>(variance)), 4));
+    } else {
+      descriptives.Sd = Result::Integer(0);
+    }
+  }
+  return descriptives;
+}
+
+std::optional<Message> RunDescriptives(const DataSet& data, const std::vector<std::int32_t>& variables,
+                                       OutputSink& sink) {
+  const std::string rule = std::string(kTableWidth, '-') + kCrLf;
+  std::string report = std::string("DESCRIPTIVES") + kCrLf + rule;
+  report += Row({std::string("Name"), std::string("Mean"), std::string("SD"), std::string("Min"),
+                 std::string("Max"), std::string("N")});
+  report += rule;
+  for (const std::int32_t variable : variables) {
+    const VariableDescriptives d = DescribeVariable(data, variable);
+    report += Row({VariableName(variable), d.Mean, d.Sd, d.Min, d.Max, Result::Integer(d.N)});
+  }
+  report += rule;
+  report += std::string(kCrLf) + kCrLf + kCrLf;
+  sink.Append(report);
+  return std::nullopt;
+}
+
+}  // namespace quarn

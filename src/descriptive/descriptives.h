@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "analysis/output_sink.h"
+#include "data/data_set.h"
+#include "data/message.h"
+#include "numbers/result.h"
+
+namespace quarn {
+
+// The statistics of one variable over the present values of all cases.
+struct VariableDescriptives {
+  Result Mean;  // double, 4 decimals
+  Result Sd;    // double, 4 decimals; the integer 0 when the variance is not positive
+  Result Min;   // the stored 32-bit value
+  Result Max;
+  std::int64_t N = 0;
+};
+VariableDescriptives DescribeVariable(const DataSet& data, std::int32_t variable);
+
+// The "DESCRIPTIVES" table of the checked variables, appended in one piece.
+std::optional<Message> RunDescriptives(const DataSet& data, const std::vector<std::int32_t>& variables,
+                                       OutputSink& sink);
+
+}  // namespace quarn

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "analysis/output_sink.h"
+#include "data/data_set.h"
+#include "data/message.h"
+
+namespace quarn {
+
+// The counts of one variable after every cell is rounded to a whole number,
+// halves to even; the whole number 9999999 is missing.
+struct ValueCount {
+  std::int64_t Value = 0;
+  std::int64_t Count = 0;
+};
+struct VariableFrequencies {
+  std::vector<ValueCount> Values;  // every distinct present value, ascending
+  std::int64_t Total = 0;
+  std::int64_t Missing = 0;
+  std::int64_t Present() const { return Total - Missing; }
+};
+// Refuses with an "Analysis Error" when a cell is too large to be made a
+// whole number.
+std::variant<VariableFrequencies, Message> CountFrequencies(const DataSet& data, std::int32_t variable);
+
+// One "FREQUENCIES AND PERCENTAGES FOR: " table per checked variable, each
+// appended as soon as it is built.
+std::optional<Message> RunFrequencies(const DataSet& data, const std::vector<std::int32_t>& variables,
+                                      OutputSink& sink);
+
+}  // namespace quarn

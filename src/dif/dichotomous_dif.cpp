@@ -1,0 +1,90 @@
+#include "dif/dichotomous_dif.h"
+
+#include <vector>
+
+#include "dif/breslow_day.h"
+#include "dif/mantel_haenszel.h"
+
+namespace quarn {
+
+namespace {
+
+constexpr const char* kDifTitle = "DIF analysis: Nonparametric tests for dichotomous items";
+constexpr const char* kStatisticsTitle = "DIF STATISTICS: DICHOTOMOUS ITEMS";
+
+std::vector<Cell> HeadingRow() {
+  return {std::string("Name"),  std::string("MH CHI"), std::string("MH LOR"), std::string("LOR SE"),
+          std::string("LOR Z"), std::string("BD"),     std::string("CDR"),    std::string("ETS")};
+}
+
+std::vector<Cell> ItemRow(std::int32_t item, const DichotomousItemStatistics& statistics) {
+  return {VariableName(item), statistics.MhChi, statistics.MhLor, statistics.LorSe,
+          statistics.LorZ,    statistics.Bd,    statistics.Cdr,   statistics.Ets};
+}
+
+}  // namespace
+
+DichotomousItemStatistics ComputeDichotomousItemStatistics(const DichotomousCounts& counts) {
+  DichotomousItemStatistics statistics;
+  statistics.MhChi = MhChiSquare(counts);
+  const MhOddsRatio odds_ratio = MhLogOddsRatio(counts);
+  statistics.MhLor = odds_ratio.MhLor;
+  statistics.LorSe = MhLorStandardError(counts, odds_ratio.MhAlpha).LorSe;
+  statistics.LorZ = MhLorZ(statistics.MhLor, statistics.LorSe);
+  statistics.Bd = BreslowDayTrend(counts, odds_ratio.MhAlpha);
+  statistics.Cdr = CombinedDecisionRule(statistics.MhChi, statistics.Bd);
+  statistics.Ets = EtsCategory(statistics.MhChi, statistics.MhLor, statistics.LorSe);
+  return statistics;
+}
+
+std::array<Result, INTERVAL_COUNT> DichotomousConditionalDifferences(const DichotomousCounts& counts,
+                                                                     const IntervalBounds& bounds) {
+  std::array<std::int64_t, INTERVAL_COUNT> ref_correct{};
+  std::array<std::int64_t, INTERVAL_COUNT> foc_correct{};
+  std::array<std::int64_t, INTERVAL_COUNT> ref_total{};
+  std::array<std::int64_t, INTERVAL_COUNT> foc_total{};
+  for (std::size_t slot = 0; slot < counts.StratumCount(); ++slot) {
+    const int interval = bounds.IntervalOf(counts.StratumNumber(slot));
+    if (interval < 1) continue;
+    const std::size_t j = static_cast<std::size_t>(interval - 1);
+    const StratumMargins s = MarginsOf(counts, slot);
+    ref_correct[j] += s.A;
+    foc_correct[j] += s.C;
+    ref_total[j] += s.ReferenceTotal();
+    foc_total[j] += s.FocalTotal();
+  }
+  std::array<Result, INTERVAL_COUNT> differences;
+  for (std::size_t j = 0; j < differences.size(); ++j) {
+    if (foc_total[j] < 1 || ref_total[j] < 1) continue;
+    const double ref_proportion =
+        static_cast<double>(ref_correct[j]) / static_cast<double>(ref_total[j]);
+    const double foc_proportion =
+        static_cast<double>(foc_correct[j]) / static_cast<double>(foc_total[j]);
+    differences[j] = RoundedStatistic(ref_proportion - foc_proportion, 2);
+  }
+  return differences;
+}
+
+std::optional<Message> RunDichotomousDif(const DataSet& data, const AnalysisRequest& request,
+                                         const Strata& strata, OutputSink& sink) {
+  const IntervalBounds bounds = ComputeIntervalBounds(strata.MinStratum, strata.MaxStratum);
+  DichotomousCounts counts = EmptyDichotomousCounts(strata);
+  ResultGrid grid{HeadingRow()};
+  std::vector<ConditionalDifferenceRow> difference_rows;
+  for (const std::int32_t item : request.SelectedItems) {
+    CountDichotomousItem(data, item, strata, counts);
+    grid.push_back(ItemRow(item, ComputeDichotomousItemStatistics(counts)));
+    difference_rows.push_back({VariableName(item), DichotomousConditionalDifferences(counts, bounds)});
+  }
+
+  sink.Append(WriteHeaderBlock(kDifTitle, request, strata));
+  if (request.PrintStrata) {
+    const StratumGroupFrequencies frequencies = GroupFrequencies(counts);
+    sink.Append(WriteStratumTable(strata, frequencies.Reference, frequencies.Focal));
+  }
+  sink.Append(WriteStatisticsTable(kStatisticsTitle, grid) + kCrLf + kCrLf);
+  sink.Append(WriteConditionalDifferencesTable(bounds, difference_rows));
+  return std::nullopt;
+}
+
+}  // namespace quarn

@@ -1,0 +1,107 @@
+#include "descriptive/frequencies.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quarn {
+namespace {
+
+constexpr float M = MISSING_CODE;
+
+DataSet Columns(const std::vector<std::vector<float>>& columns) {
+  DataSet data(static_cast<std::int32_t>(columns.front().size()), static_cast<std::int32_t>(columns.size()));
+  for (std::size_t v = 0; v < columns.size(); ++v) {
+    for (std::size_t i = 0; i < columns[v].size(); ++i) {
+      data.SetCell(static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(v + 1), columns[v][i]);
+    }
+  }
+  return data;
+}
+
+std::string Report(const DataSet& data, const std::vector<std::int32_t>& variables) {
+  StringSink sink;
+  EXPECT_EQ(RunFrequencies(data, variables, sink), std::nullopt);
+  return sink.Text();
+}
+
+// Cells are made whole with halves to even: 1.5 and 2.5 -> 2, -0.5 and 0.5 -> 0.
+// Six cases, one missing: value 0 twice (200/6 = 33.33 of all, 200/5 = 40 of
+// the present), value 2 three times (50 and 60, cumulative 100); present 5 of
+// 6 = 83.33, missing 1 of 6 = 16.67.
+TEST(Frequencies, WholeReportOfRoundedValues) {
+  const std::string rule = std::string(50, '-') + "\r\n";
+  EXPECT_EQ(Report(Columns({{1.5f, 2.5f, -0.5f, 0.5f, 2.0f, M}}), {1}),
+            "FREQUENCIES AND PERCENTAGES FOR: Var 1\r\n" + rule +
+                "Value           Freq   % Total    % Pres     Cum %\r\n" + rule +
+                "0                  2     33.33        40        40\r\n"
+                "2                  3        50        60       100\r\n" +
+                std::string(50, ' ') + "\r\n" +
+                "Present            5     83.33                    \r\n"
+                "Missing            1     16.67                    \r\n"
+                "Total              6       100                    \r\n" +
+                rule + "\r\n\r\n\r\n");
+}
+
+TEST(Frequencies, AllMissingGivesNoValueRows) {
+  const std::string report = Report(Columns({{M, M, M}}), {1});
+  const std::string rule = std::string(50, '-') + "\r\n";
+  const std::string header_end = "Cum %\r\n" + rule;
+  const std::size_t after_header = report.find(header_end) + header_end.size();
+  EXPECT_EQ(report.substr(after_header), std::string(50, ' ') + "\r\n" +
+                                             "Present            0         0                    \r\n"
+                                             "Missing            3       100                    \r\n"
+                                             "Total              3       100                    \r\n" +
+                                             rule + "\r\n\r\n\r\n");
+}
+
+TEST(Frequencies, PercentagesAreRoundedHalfToEven) {
+  // 1 of 800 is 0.125% -> 0.12; 799 of 800 is 99.875% -> 99.88.
+  std::vector<float> cells(800, 1.0f);
+  cells[400] = 3.0f;
+  const std::string eight_hundred = Report(Columns({cells}), {1});
+  EXPECT_NE(eight_hundred.find("1                799     99.88     99.88     99.88\r\n"), std::string::npos);
+  EXPECT_NE(eight_hundred.find("3                  1      0.12      0.12       100\r\n"), std::string::npos);
+  // 1 of 3 is 33.33, two of three 66.67.
+  const std::string thirds = Report(Columns({{3, 1, 2}}), {1});
+  EXPECT_NE(thirds.find("1                  1     33.33     33.33     33.33\r\n"
+                        "2                  1     33.33     33.33     66.67\r\n"
+                        "3                  1     33.33     33.33       100\r\n"),
+            std::string::npos);
+}
+
+// Every distinct value is listed, also beyond 96 of them.
+TEST(Frequencies, ListsEveryDistinctValue) {
+  std::vector<float> cells;
+  for (int value = 199; value >= 0; --value) cells.push_back(static_cast<float>(value));
+  const VariableFrequencies counted = std::get<VariableFrequencies>(CountFrequencies(Columns({cells}), 1));
+  ASSERT_EQ(counted.Values.size(), 200u);
+  for (std::size_t k = 0; k < counted.Values.size(); ++k) {
+    EXPECT_EQ(counted.Values[k].Value, static_cast<std::int64_t>(k));
+    EXPECT_EQ(counted.Values[k].Count, 1);
+  }
+  EXPECT_NE(Report(Columns({cells}), {1}).find("\r\n199                1       0.5       0.5       100\r\n"),
+            std::string::npos);
+}
+
+// Whole numbers beyond 32 bits are counted as they are; a cell beyond the
+// 64-bit range cannot be made whole and stops the run at that variable,
+// after the reports of the variables before it.
+TEST(Frequencies, LargeValues) {
+  const DataSet data = Columns({{1, 1}, {5e9f, 5e9f}, {1e19f, 1}});
+  const VariableFrequencies counted = std::get<VariableFrequencies>(CountFrequencies(data, 2));
+  ASSERT_EQ(counted.Values.size(), 1u);
+  EXPECT_EQ(counted.Values[0].Value, 5000000000);
+
+  StringSink sink;
+  const std::optional<Message> stopped = RunFrequencies(data, {1, 3}, sink);
+  ASSERT_TRUE(stopped.has_value());
+  EXPECT_EQ(stopped->title, "Analysis Error");
+  EXPECT_EQ(stopped->text, "Var 3 holds the value 1E+19, too large to be counted as a whole number.");
+  EXPECT_NE(sink.Text().find("FOR: Var 1\r\n"), std::string::npos);
+  EXPECT_EQ(sink.Text().find("FOR: Var 3"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quarn

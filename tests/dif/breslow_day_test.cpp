@@ -1,0 +1,136 @@
+#include "dif/breslow_day.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "count_tables.h"
+#include "dif/mantel_haenszel.h"
+
+namespace quarn {
+namespace {
+
+using testing::MakeCounts;
+
+Result BdOf(const DichotomousCounts& counts) {
+  return BreslowDayTrend(counts, MhLogOddsRatio(counts).MhAlpha);
+}
+
+// Strata 1 (2, 2, 2, 2) and 2 (4, 1, 1, 4); alpha = 2.1 / 0.6 = 3.5.
+//   Stratum 1: n_R = n_F = m1 = 4: 2.5 x^2 - 28 x + 56 = 0, r2 = 8.59 > n_R, so
+//     A^ = r1 = (28 - sqrt 224) / 5 = 2.606674; cells 2.606674, 1.393326,
+//     1.393326, 2.606674; V = 1 / (2 / 2.606674 + 2 / 1.393326) = 0.453993.
+//   Stratum 2: n_R = n_F = m1 = 5: 2.5 x^2 - 35 x + 87.5 = 0,
+//     A^ = (35 - sqrt 350) / 5 = 3.258343; V = 1 / (2 / 3.258343 + 2 / 1.741657) = 0.567492.
+//   U = (2 - 2.606674) * 1 + (4 - 3.258343) * 2 = 0.876641;
+//   W0 = 1.021485, W1 = 1.588977, W2 = 2.723960;
+//   BD = U^2 / (W2 - W1^2 / W0) = 0.768499 / 0.252221 = 3.046957 -> 3.047.
+TEST(BreslowDay, TwoStrataAgreeWithHandComputation) {
+  EXPECT_DOUBLE_EQ(BdOf(MakeCounts(1, {{2, 2, 2, 2}, {4, 1, 1, 4}})).Value(), 3.047);
+}
+
+// The trend weights are the stratum numbers themselves, so the same tables
+// numbered from 5 give another value: U = -0.606674 * 5 + 0.741657 * 6 = 1.416574,
+// W1 = 5 * 0.453993 + 6 * 0.567492 = 5.674916, W2 = 25 * 0.453993 + 36 * 0.567492 = 31.779532,
+// BD = 2.006682 / (31.779532 - 31.527314) = 7.956123 -> 7.956.
+TEST(BreslowDay, UsesTheStratumNumbersAsTrendScores) {
+  EXPECT_DOUBLE_EQ(BdOf(MakeCounts(5, {{2, 2, 2, 2}, {4, 1, 1, 4}})).Value(), 7.956);
+}
+
+// Tables that share one odds ratio (4 in both) fit exactly: A^ = A, U = 0.
+TEST(BreslowDay, HomogeneousOddsRatiosGiveZero) {
+  EXPECT_DOUBLE_EQ(BdOf(MakeCounts(1, {{2, 1, 1, 2}, {4, 2, 2, 4}})).Value(), 0.0);
+}
+
+// Identical groups make MhAlpha exactly 1; the fitted count is then the root
+// of the linear equation, n_R m1 / T: 5 * 6 / 10 = 3 = A and 5 * 8 / 10 = 4 = A,
+// so U = 0 while the denominator is 2.2 - 1.4^2 / 1 = 0.24 > 0.
+TEST(BreslowDay, CommonOddsRatioOfOneUsesTheLinearRoot) {
+  const DichotomousCounts counts = MakeCounts(1, {{3, 2, 3, 2}, {4, 1, 4, 1}});
+  ASSERT_EQ(MhLogOddsRatio(counts).MhAlpha, 1.0f);
+  const Result bd = BdOf(counts);
+  ASSERT_FALSE(bd.IsMissing());
+  EXPECT_DOUBLE_EQ(bd.Value(), 0.0);
+}
+
+TEST(BreslowDay, NotFormedCases) {
+  struct Case {
+    const char* what;
+    DichotomousCounts counts;
+  };
+  const std::vector<Case> cases = {
+      // One stratum with both responses: W2 - W1^2 / W0 is zero up to rounding.
+      {"single stratum", MakeCounts(1, {{10, 5, 4, 8}})},
+      {"single stratum numbered 7", MakeCounts(7, {{10, 5, 4, 8}})},
+      // The other strata hold only correct or only incorrect responses.
+      {"one contributing stratum", MakeCounts(3, {{2, 0, 3, 0}, {6, 3, 2, 5}, {0, 4, 0, 1}})},
+      // Every focal member correct: MhAlpha is not formed.
+      {"no odds ratio", MakeCounts(1, {{3, 2, 4, 0}, {5, 1, 3, 0}})},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(BdOf(c.counts).IsMissing()) << c.what;
+  }
+}
+
+// A stratum with members of one group only adds to the W sums but not to U
+// (there A^ = A), so it changes the value without being left out.
+TEST(BreslowDay, StratumOfOneGroupStillWeighs) {
+  const Result two = BdOf(MakeCounts(1, {{2, 2, 2, 2}, {4, 1, 1, 4}}));
+  const Result three = BdOf(MakeCounts(1, {{2, 2, 2, 2}, {4, 1, 1, 4}, {3, 2, 0, 0}}));
+  ASSERT_FALSE(three.IsMissing());
+  EXPECT_NE(three.Value(), two.Value());
+}
+
+TEST(CombinedDecisionRule, FlagsAboveTheCriticalValueOnly) {
+  struct Case {
+    Result chi, bd;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {Result::Double(6.2), Result::Double(1.3), "Flag"},
+      {Result::Double(1.3), Result::Double(6.2), "Flag"},
+      {Result::Double(5.02), Result::Double(5.02), "OK"},
+      {Result::Double(5.0201), Result::Double(0.0), "Flag"},
+      {Result::Double(0.0), Result::Double(5.021), "Flag"},
+      {Result::Missing(), Result::Double(9.0), "."},
+      {Result::Double(9.0), Result::Missing(), "."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CombinedDecisionRule(c.chi, c.bd), c.expected)
+        << "chi " << c.chi.Value() << " bd " << c.bd.Value();
+  }
+}
+
+TEST(EtsCategory, ClassifiesBySizeAndSignificance) {
+  struct Case {
+    double chi, lor, se;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {10.0, -0.70, 0.10, "C"},   // Z' = (0.70 - 0.426) / 0.10 = 2.74; the sign does not matter
+      {10.0, 0.70, 0.20, "B"},    // Z' = 1.37
+      {3.83, 1.50, 0.10, "A"},    // not significant
+      {100.0, 0.4259, 0.01, "A"}, // too small
+      {3.84, 0.426, 0.10, "B"},   // both thresholds reached exactly: not A, and too small for C
+      {100.0, 0.638, 0.01, "B"},  // 0.638 is not enough for C however significant
+      {100.0, 0.6381, 0.01, "C"},
+      {10.0, 0.916, 0.25, "B"},   // Z' = 0.49 / 0.25 = 1.96 exactly: not enough for C
+      {10.0, 0.9161, 0.25, "C"},  // Z' = 1.9604
+      {10.0, -0.916, 0.25, "B"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EtsCategory(Result::Double(c.chi), Result::Double(c.lor), Result::Double(c.se)), c.expected)
+        << "chi " << c.chi << " lor " << c.lor << " se " << c.se;
+  }
+}
+
+TEST(EtsCategory, NotFormedWithoutAllThreeInputs) {
+  EXPECT_EQ(EtsCategory(Result::Missing(), Result::Double(1.0), Result::Double(0.1)), ".");
+  EXPECT_EQ(EtsCategory(Result::Double(10.0), Result::Missing(), Result::Double(0.1)), ".");
+  EXPECT_EQ(EtsCategory(Result::Double(10.0), Result::Double(1.0), Result::Missing()), ".");
+  EXPECT_EQ(EtsCategory(Result::Double(10.0), Result::Double(1.0), Result::Double(0.0)), ".");
+}
+
+}  // namespace
+}  // namespace quarn

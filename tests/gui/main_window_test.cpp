@@ -1,0 +1,607 @@
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "analysis/twips_widget.h"
+#include "app/main_window.h"
+#include "app/splash_window.h"
+#include "gui_test_support.h"
+
+using quarn::Answer;
+using quarn::MainWindow;
+using quarn::testing::Child;
+using quarn::testing::ClickItemNamed;
+using quarn::testing::ScriptedMessages;
+using quarn::testing::WhenModalShows;
+
+namespace {
+
+// The main window after start-up, in a folder holding copies of the small
+// data files and a subfolder.
+struct Started {
+  explicit Started() : window(messages) {
+    window.Start(std::chrono::milliseconds(0));
+    window.showNormal();
+  }
+  ScriptedMessages messages;
+  MainWindow window;
+};
+
+QStringList Entries(QListWidget* list) {
+  QStringList texts;
+  for (int row = 0; row < list->count(); ++row) texts.append(list->item(row)->text());
+  return texts;
+}
+
+QAction* Command(QWidget* window, const char* name) { return Child<QAction>(window, name); }
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init();
+  void cleanup();
+
+  void ControlsHaveTheirNamesCaptionsTooltipsAndPlaces();
+  void StartsWithItsDefaults();
+  void FileTypeChoosesThePatternOfTheFileList();
+  void MenuTreeHasEveryCommandInOrder();
+  void AnalysisCommandsOpenTheirDialogs();
+
+  void ImportReadsTheClickedFileAndReportsIt();
+  void RefusedImportLeavesEverythingAsItWas();
+  void ImportReadsTheFileLastClickedAfterMovingToAnotherDirectory();
+  void ImportBeforeAnyClickWritesNothing();
+  void AnalysisDialogIsKeptWhenHiddenAndRebuiltAfterCloseBoxOrImport();
+
+  void AppendContinuesTheLastLineAndPutsTheCaretAtTheStart();
+  void CopyAndCutWorkOnlyWhileTheLogHasTheFocusButAlwaysClearTheClipboard();
+  void PasteWorksOnlyWhileTheLogHasTheFocus();
+  void ClearOutputEmptiesTheLog();
+
+  void ExitDialogue_data();
+  void ExitDialogue();
+  void ExitAfterSavingWritesTheLog();
+
+  void ResizeRulePlacesTheFramesAndTheLog();
+  void ResizeRuleKeepsTheWindowHighAndTheFramesWide();
+
+  void SplashShowsTheProductAndClosesOnAKeyOrAClick();
+
+private:
+  std::unique_ptr<QTemporaryDir> folder_;
+  QString previous_directory_;
+};
+
+void MainWindowTest::init() {
+  folder_ = std::make_unique<QTemporaryDir>();
+  const QString data = QStringLiteral(QUARN_TEST_DATA);
+  QVERIFY(QFile::copy(data + "/gui_small.txt", folder_->filePath("small.txt")));
+  QVERIFY(QFile::copy(data + "/gui_comma.txt", folder_->filePath("comma.txt")));
+  QVERIFY(QFile::copy(data + "/gui_other.dat", folder_->filePath("other.dat")));
+  QVERIFY(QDir(folder_->path()).mkdir("sub"));
+  QVERIFY(QFile::copy(data + "/gui_other.dat", folder_->filePath("sub/inner.txt")));
+  previous_directory_ = QDir::currentPath();
+  QDir::setCurrent(folder_->path());
+  QApplication::clipboard()->clear();
+}
+
+void MainWindowTest::cleanup() {
+  QDir::setCurrent(previous_directory_);
+  folder_.reset();
+}
+
+void MainWindowTest::ControlsHaveTheirNamesCaptionsTooltipsAndPlaces() {
+  Started started;
+  MainWindow& window = started.window;
+  QCOMPARE(window.objectName(), QStringLiteral("frmMain"));
+  QCOMPARE(window.windowTitle(), QStringLiteral("QUARN 5.0"));
+  // Places of the controls inside the frames, which the resize rule does not move.
+  const struct {
+    const char* name;
+    const char* caption;
+    const char* tooltip;
+    QRect twips;
+  } controls[] = {
+      {"fraTypeOfDelimiter", "Type of Delimiter", "Specify the delimiter used", {240, 360, 1815, 1695}},
+      {"optSpace", "Space Delimited", "", {120, 240, 1575, 375}},
+      {"optComma", "Comma Delimited", "", {120, 720, 1575, 375}},
+      {"optTab", "Tab Delimited", "", {120, 1200, 1575, 375}},
+      {"drvDrive", nullptr, "Specify drive of file", {2280, 480, 2415, 315}},
+      {"dirDirectory", nullptr, "Specify directory of file", {2280, 840, 2415, 1215}},
+      {"cmbFileType", nullptr, "Specify file extension (*.txt or *.dat)", {4920, 480, 2295, 315}},
+      {"filFile", nullptr, "Specify file", {4920, 840, 2295, 1065}},
+      {"lblSelectedFileLabel", "Selected File:", "", {7440, 360, 1332, 240}},
+      {"lblSelectedFile", "", "The file selected for import", {7440, 600, 2055, 255}},
+      {"lblCurrentFileLabel", "File Currently in Processor:", "", {7440, 960, 2055, 255}},
+      {"lblCurrentFile", "", "File currently contained in QUARN processor", {7440, 1200, 2055, 255}},
+      {"cmdImportData", "Import Selected Data File", "Click to import selected file", {7440, 1560, 2055, 495}},
+  };
+  for (const auto& control : controls) {
+    auto* widget = Child<QWidget>(&window, control.name);
+    QCOMPARE(widget->parentWidget()->objectName(),
+             QString::fromLatin1(control.name == std::string_view("optSpace") ||
+                                         control.name == std::string_view("optComma") ||
+                                         control.name == std::string_view("optTab")
+                                     ? "fraTypeOfDelimiter"
+                                     : "fraSelectData"));
+    QCOMPARE(widget->toolTip(), QString::fromLatin1(control.tooltip));
+    const QRect& t = control.twips;
+    QCOMPARE(widget->geometry(), quarn::TwipsRect(t.x(), t.y(), t.width(), t.height(), &window));
+    if (control.caption == nullptr) continue;
+    QString caption;
+    if (auto* box = qobject_cast<QGroupBox*>(widget)) caption = box->title();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) caption = button->text();
+    if (auto* label = qobject_cast<QLabel*>(widget)) caption = label->text();
+    QCOMPARE(caption, QString::fromLatin1(control.caption));
+  }
+  for (const char* frame : {"fraSelectData", "fraOutput"}) {
+    auto* box = Child<QGroupBox>(&window, frame);
+    QVERIFY(box->font().bold());
+    QCOMPARE(box->font().pointSizeF(), 8.25);
+    QVERIFY(!Child<QWidget>(box, frame == std::string_view("fraOutput") ? "txtOutput" : "cmdImportData")
+                 ->font()
+                 .bold());
+  }
+  QCOMPARE(Child<QGroupBox>(&window, "fraSelectData")->title(), QStringLiteral("Select Data"));
+  QCOMPARE(Child<QGroupBox>(&window, "fraOutput")->title(), QStringLiteral("Output"));
+  QCOMPARE(Child<QWidget>(&window, "txtOutput")->parentWidget()->objectName(), QStringLiteral("fraOutput"));
+}
+
+void MainWindowTest::StartsWithItsDefaults() {
+  Started started;
+  MainWindow& window = started.window;
+  QVERIFY(Child<QRadioButton>(&window, "optSpace")->isChecked());
+  QVERIFY(!Child<QRadioButton>(&window, "optComma")->isChecked());
+  QVERIFY(!Child<QRadioButton>(&window, "optTab")->isChecked());
+  auto* file_type = Child<QComboBox>(&window, "cmbFileType");
+  QCOMPARE(file_type->count(), 2);
+  QCOMPARE(file_type->itemText(0), QStringLiteral("Text (*.txt)"));
+  QCOMPARE(file_type->itemText(1), QStringLiteral("Data (*.dat)"));
+  QCOMPARE(file_type->currentIndex(), 0);
+  QCOMPARE(file_type->placeholderText(), QStringLiteral("File type"));
+  QCOMPARE(Entries(Child<QListWidget>(&window, "filFile")), (QStringList{"comma.txt", "small.txt"}));
+  QVERIFY(Entries(Child<QListWidget>(&window, "dirDirectory")).last().endsWith("sub"));
+  QVERIFY(Child<QComboBox>(&window, "drvDrive")->count() >= 1);
+  QVERIFY(Child<QComboBox>(&window, "drvDrive")->currentIndex() >= 0);
+  QVERIFY(Child<QLabel>(&window, "lblSelectedFile")->text().isEmpty());
+  QVERIFY(Child<QLabel>(&window, "lblCurrentFile")->text().isEmpty());
+  QCOMPARE(window.Data().CaseCount(), 0);
+
+  auto* log = Child<QPlainTextEdit>(&window, "txtOutput");
+  QVERIFY(log->toPlainText().isEmpty());
+  QVERIFY(QFontInfo(log->font()).fixedPitch());
+  QCOMPARE(log->font().pointSizeF(), 9.75);
+  QCOMPARE(log->lineWrapMode(), QPlainTextEdit::NoWrap);
+  QCOMPARE(log->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  QCOMPARE(log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  QVERIFY(!log->isReadOnly());
+}
+
+void MainWindowTest::FileTypeChoosesThePatternOfTheFileList() {
+  Started started;
+  auto* file_type = Child<QComboBox>(&started.window, "cmbFileType");
+  auto* files = Child<QListWidget>(&started.window, "filFile");
+  file_type->setCurrentIndex(1);
+  QCOMPARE(Entries(files), QStringList{"other.dat"});
+  file_type->setCurrentIndex(0);
+  QCOMPARE(Entries(files), (QStringList{"comma.txt", "small.txt"}));
+}
+
+void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
+  Started started;
+  // Each menu as "caption=objectName" of its entries, submenus in brackets.
+  const std::function<QString(QMenu*)> describe = [&describe](QMenu* menu) {
+    QStringList entries;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) {
+        entries.append("-" + action->objectName());
+      } else if (QMenu* sub = action->menu()) {
+        entries.append(sub->title() + "=" + sub->objectName() + "[" + describe(sub) + "]");
+      } else {
+        entries.append(action->text() + "=" + action->objectName());
+      }
+    }
+    return entries.join(", ");
+  };
+  QStringList menus;
+  for (QAction* action : started.window.menuBar()->actions()) {
+    menus.append(action->menu()->title() + ": " + describe(action->menu()));
+  }
+  QCOMPARE(menus, (QStringList{
+                      "File: Open Output=mnuOpenOutput, Save Output=mnuSaveOutput, Exit=mnuExit",
+                      "Edit: Cut=mnuCut, Copy=mnuCopy, Paste=mnuPaste, Clear Output=mnuClearOutput",
+                      "Data: Navigate Data File=mnuNavigateDataFile",
+                      "Analyses: Descriptives=mnuDescriptives, Frequencies=mnuFrequencies, -mnuAnalysesSub1, "
+                      "Nonparametric DIF Tests=mnuNonparametric[Dichotomous Models=mnuDichotomousModels, "
+                      "Polytomous Models=mnuPolytomousModels], "
+                      "Differential Test Functioning=mnuDifferentialTestFunctioning[Dichotomous "
+                      "Models=mnuDichotomousDTF, Polytomous Models=mnuPolytomousDTF], "
+                      "Differential Step Functioning=mnuDSF[Cumulative=mnuDSFCumulative, Adjacent "
+                      "Categories=mnuDSFAdjacentCategories]",
+                  }));
+}
+
+void MainWindowTest::AnalysisCommandsOpenTheirDialogs() {
+  Started started;
+  const struct {
+    const char* command;
+    const char* dialog;
+  } commands[] = {
+      {"mnuDescriptives", "frmDescriptives"},
+      {"mnuFrequencies", "frmFrequencies"},
+      {"mnuDichotomousModels", "frmDichotomous"},
+      {"mnuPolytomousModels", "frmPolytomous"},
+      {"mnuDichotomousDTF", "frmDichotomousDTF"},
+      {"mnuPolytomousDTF", "frmPolytomousDTF"},
+      {"mnuDSFCumulative", "frmDSFCumulative"},
+      {"mnuDSFAdjacentCategories", "frmDSFAdjacentCategories"},
+      {"mnuNavigateDataFile", "frmNavigate"},
+      {"mnuSaveOutput", "frmSaveOutput"},
+      {"mnuOpenOutput", "frmOpenOutput"},
+  };
+  for (const auto& command : commands) {
+    QString shown;
+    WhenModalShows([&shown](QDialog* dialog) {
+      shown = dialog->objectName();
+      dialog->reject();
+    });
+    Command(&started.window, command.command)->trigger();
+    QCOMPARE(shown, QString::fromLatin1(command.dialog));
+  }
+}
+
+void MainWindowTest::ImportReadsTheClickedFileAndReportsIt() {
+  Started started;
+  MainWindow& window = started.window;
+  ClickItemNamed(Child<QListWidget>(&window, "filFile"), "small.txt");
+  QCOMPARE(Child<QLabel>(&window, "lblSelectedFile")->text(), QStringLiteral("small.txt"));
+  QVERIFY(Child<QLabel>(&window, "lblCurrentFile")->text().isEmpty());
+  QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
+
+  QVERIFY(started.messages.warnings.empty());
+  // gui_small.txt holds two lines of three values.
+  QCOMPARE(window.Data().CaseCount(), 2);
+  QCOMPARE(window.Data().VariableCount(), 3);
+  QCOMPARE(Child<QLabel>(&window, "lblCurrentFile")->text(), QStringLiteral("small.txt"));
+  const std::string path = folder_->filePath("small.txt").toStdString();
+  QCOMPARE(window.Log().Text(), "Opened the text file: " + path +
+                                    "\r\nNumber of Cases: 2\r\nNumber of Variables: 3\r\n\r\n\r\n\r\n\r\n");
+}
+
+void MainWindowTest::RefusedImportLeavesEverythingAsItWas() {
+  Started started;
+  MainWindow& window = started.window;
+  auto* files = Child<QListWidget>(&window, "filFile");
+  auto* import = Child<QWidget>(&window, "cmdImportData");
+  ClickItemNamed(files, "small.txt");
+  QTest::mouseClick(import, Qt::LeftButton);
+  const std::string log_before = window.Log().Text();
+
+  // Comma-separated values read with the space delimiter: "1,2" is no number.
+  ClickItemNamed(files, "comma.txt");
+  QTest::mouseClick(import, Qt::LeftButton);
+  QCOMPARE(started.messages.warnings.size(), std::size_t{1});
+  QCOMPARE(started.messages.warnings[0].title, std::string("Data Editor"));
+  QCOMPARE(window.Log().Text(), log_before);
+  QCOMPARE(Child<QLabel>(&window, "lblCurrentFile")->text(), QStringLiteral("small.txt"));
+  QCOMPARE(window.Data().CaseCount(), 2);
+  QCOMPARE(window.Data().VariableCount(), 3);
+
+  QTest::mouseClick(Child<QRadioButton>(&window, "optComma"), Qt::LeftButton);
+  QTest::mouseClick(import, Qt::LeftButton);
+  QCOMPARE(started.messages.warnings.size(), std::size_t{1});
+  QCOMPARE(window.Data().CaseCount(), 3);
+  QCOMPARE(window.Data().VariableCount(), 2);
+  QCOMPARE(Child<QLabel>(&window, "lblCurrentFile")->text(), QStringLiteral("comma.txt"));
+  QVERIFY(window.Log().Text().starts_with(log_before + "Opened the text file: "));
+}
+
+void MainWindowTest::ImportReadsTheFileLastClickedAfterMovingToAnotherDirectory() {
+  Started started;
+  MainWindow& window = started.window;
+  ClickItemNamed(Child<QListWidget>(&window, "filFile"), "small.txt");
+  auto* directories = Child<QListWidget>(&window, "dirDirectory");
+  directories->setCurrentRow(directories->count() - 1);
+  QTest::keyClick(directories, Qt::Key_Return);
+  QCOMPARE(Entries(Child<QListWidget>(&window, "filFile")), QStringList{"inner.txt"});
+  QCOMPARE(Child<QLabel>(&window, "lblSelectedFile")->text(), QStringLiteral("small.txt"));
+
+  QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
+  QCOMPARE(window.Data().CaseCount(), 2);
+  QVERIFY(window.Log().Text().starts_with("Opened the text file: " + folder_->filePath("small.txt").toStdString() +
+                                          "\r\n"));
+}
+
+void MainWindowTest::ImportBeforeAnyClickWritesNothing() {
+  Started started;
+  QTest::mouseClick(Child<QWidget>(&started.window, "cmdImportData"), Qt::LeftButton);
+  QVERIFY(started.messages.warnings.empty());
+  QVERIFY(started.window.Log().Text().empty());
+  QVERIFY(Child<QLabel>(&started.window, "lblCurrentFile")->text().isEmpty());
+  QCOMPARE(started.window.Data().CaseCount(), 0);
+  QCOMPARE(started.window.Data().VariableCount(), 0);
+}
+
+void MainWindowTest::AnalysisDialogIsKeptWhenHiddenAndRebuiltAfterCloseBoxOrImport() {
+  Started started;
+  MainWindow& window = started.window;
+  // A stand-in for the real dialogs that counts how often one is built and
+  // marks itself as the real ones do.
+  std::int32_t built = 0;
+  window.SetAnalysisDialogFactory(
+      [&built](const quarn::CatalogEntry& entry, const quarn::DataSet&, quarn::Messages&, quarn::OutputSink&,
+               QWidget* parent) {
+        ++built;
+        auto* dialog = new QDialog(parent);
+        dialog->setObjectName(QString::fromUtf8(entry.form_name.data(), qsizetype(entry.form_name.size())));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        return dialog;
+      });
+  QPointer<QDialog> shown;
+  const auto open = [&](auto&& how_it_ends) {
+    WhenModalShows([&shown, how_it_ends](QDialog* dialog) {
+      shown = dialog;
+      how_it_ends(dialog);
+    });
+    Command(&window, "mnuDichotomousModels")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  const auto cancel = [](QDialog* dialog) { dialog->reject(); };
+  const auto close_box = [](QDialog* dialog) { dialog->close(); };
+
+  open(cancel);
+  QCOMPARE(built, 1);
+  QPointer<QDialog> first = shown;
+  QVERIFY(!first.isNull());
+  QCOMPARE(first->objectName(), QStringLiteral("frmDichotomous"));
+  open(cancel);
+  QCOMPARE(built, 1);
+  QCOMPARE(shown, first);
+
+  open(close_box);
+  QVERIFY(first.isNull());
+  open(cancel);
+  QCOMPARE(built, 2);
+  QPointer<QDialog> second = shown;
+
+  // Neither an import without a clicked file nor a refused one discards it.
+  auto* import = Child<QWidget>(&window, "cmdImportData");
+  QTest::mouseClick(import, Qt::LeftButton);
+  ClickItemNamed(Child<QListWidget>(&window, "filFile"), "comma.txt");
+  QTest::mouseClick(import, Qt::LeftButton);
+  QCOMPARE(started.messages.warnings.size(), std::size_t{1});
+  QVERIFY(!second.isNull());
+
+  ClickItemNamed(Child<QListWidget>(&window, "filFile"), "small.txt");
+  QTest::mouseClick(import, Qt::LeftButton);
+  QVERIFY(second.isNull());
+  open(cancel);
+  QCOMPARE(built, 3);
+}
+
+void MainWindowTest::AppendContinuesTheLastLineAndPutsTheCaretAtTheStart() {
+  Started started;
+  quarn::OutputLogWidget& log = started.window.Log();
+  log.Append("first\r\nsecond");
+  log.Append(" continued\r\n\r\n");
+  QCOMPARE(log.Text(), std::string("first\r\nsecond continued\r\n\r\n"));
+  QCOMPARE(log.blockCount(), 4);
+  QCOMPARE(log.textCursor().position(), 0);
+}
+
+void MainWindowTest::CopyAndCutWorkOnlyWhileTheLogHasTheFocusButAlwaysClearTheClipboard() {
+  Started started;
+  MainWindow& window = started.window;
+  quarn::OutputLogWidget& log = window.Log();
+  QClipboard* clipboard = QApplication::clipboard();
+  log.Append("abc\r\ndef\r\n");
+  QTextCursor selection = log.textCursor();
+  selection.setPosition(1);
+  // Characters 1 to 5 of "abc", line end, "def": "bc", the line end, "de".
+  selection.setPosition(6, QTextCursor::KeepAnchor);
+  log.setTextCursor(selection);
+
+  for (const char* command : {"mnuCopy", "mnuCut"}) {
+    clipboard->setText("earlier");
+    Child<QWidget>(&window, "filFile")->setFocus();
+    Command(&window, command)->trigger();
+    QVERIFY2(clipboard->text().isEmpty(), command);
+    QCOMPARE(log.Text(), std::string("abc\r\ndef\r\n"));
+  }
+
+  log.setFocus();
+  Command(&window, "mnuCopy")->trigger();
+  QCOMPARE(clipboard->text(), QStringLiteral("bc\r\nde"));
+  QCOMPARE(log.Text(), std::string("abc\r\ndef\r\n"));
+  clipboard->setText("earlier");
+  Command(&window, "mnuCut")->trigger();
+  QCOMPARE(clipboard->text(), QStringLiteral("bc\r\nde"));
+  QCOMPARE(log.Text(), std::string("af\r\n"));
+}
+
+void MainWindowTest::PasteWorksOnlyWhileTheLogHasTheFocus() {
+  Started started;
+  MainWindow& window = started.window;
+  quarn::OutputLogWidget& log = window.Log();
+  log.Append("abcd\r\n");
+  QTextCursor selection = log.textCursor();
+  selection.setPosition(1);
+  selection.setPosition(3, QTextCursor::KeepAnchor);
+  log.setTextCursor(selection);
+  QApplication::clipboard()->setText("X\r\nY");
+
+  Child<QWidget>(&window, "filFile")->setFocus();
+  Command(&window, "mnuPaste")->trigger();
+  QCOMPARE(log.Text(), std::string("abcd\r\n"));
+
+  log.setFocus();
+  Command(&window, "mnuPaste")->trigger();
+  QCOMPARE(log.Text(), std::string("aX\r\nYd\r\n"));
+  QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("X\r\nY"));
+}
+
+void MainWindowTest::ClearOutputEmptiesTheLog() {
+  Started started;
+  started.window.Log().Append("report\r\n\r\n");
+  Child<QWidget>(&started.window, "filFile")->setFocus();
+  Command(&started.window, "mnuClearOutput")->trigger();
+  QVERIFY(started.window.Log().Text().empty());
+  QVERIFY(started.messages.questions.empty());
+}
+
+Q_DECLARE_METATYPE(std::vector<Answer>)
+
+void MainWindowTest::ExitDialogue_data() {
+  QTest::addColumn<bool>("close_box");
+  QTest::addColumn<std::vector<Answer>>("answers");
+  QTest::addColumn<QString>("save_dialog");  // how the Save Output dialog is left, if it opens
+  QTest::addColumn<bool>("ends");
+  for (bool close_box : {false, true}) {
+    const char* via = close_box ? "close box: " : "Exit: ";
+    const auto row = [&](const char* name) -> QTestData& { return QTest::newRow((QString(via) + name).toLatin1().constData()); };
+    row("No") << close_box << std::vector{Answer::No} << QString() << false;
+    row("Cancel") << close_box << std::vector{Answer::Cancel} << QString() << false;
+    row("Yes, Cancel") << close_box << std::vector{Answer::Yes, Answer::Cancel} << QString() << false;
+    row("Yes, No") << close_box << std::vector{Answer::Yes, Answer::No} << QString() << true;
+    row("Yes, Yes, dialog cancelled") << close_box << std::vector{Answer::Yes, Answer::Yes} << "cancel" << true;
+    row("Yes, Yes, dialog closed by its close box")
+        << close_box << std::vector{Answer::Yes, Answer::Yes} << "close" << true;
+    row("Yes, Yes, saved without a name") << close_box << std::vector{Answer::Yes, Answer::Yes} << "save" << false;
+  }
+}
+
+void MainWindowTest::ExitDialogue() {
+  QFETCH(bool, close_box);
+  QFETCH(std::vector<Answer>, answers);
+  QFETCH(QString, save_dialog);
+  QFETCH(bool, ends);
+  Started started;
+  MainWindow& window = started.window;
+  started.messages.answers.assign(answers.begin(), answers.end());
+  bool save_dialog_shown = false;
+  QPointer<QTimer> watch = WhenModalShows([&](QDialog* dialog) {
+    save_dialog_shown = dialog->objectName() == "frmSaveOutput";
+    if (save_dialog == "cancel") QTest::mouseClick(Child<QWidget>(dialog, "cmdCancel"), Qt::LeftButton);
+    if (save_dialog == "close") dialog->close();
+    if (save_dialog == "save") QTest::mouseClick(Child<QWidget>(dialog, "cmdSave"), Qt::LeftButton);
+  });
+
+  if (close_box) {
+    window.close();
+  } else {
+    Command(&window, "mnuExit")->trigger();
+  }
+  delete watch.data();
+
+  QCOMPARE(save_dialog_shown, !save_dialog.isEmpty());
+  QCOMPARE(window.isVisible(), !ends);
+  QCOMPARE(started.messages.questions.size(), answers.size());
+  QCOMPARE(started.messages.questions[0], (quarn::Message{"QUARN", "Do you want to exit QUARN?"}));
+  if (answers.size() > 1) {
+    QCOMPARE(started.messages.questions[1],
+             (quarn::Message{"Save Output", "Do you want to save the contents of the output?"}));
+  }
+  if (ends) {
+    // Once exit is confirmed the window closes without asking again.
+    window.show();
+    window.close();
+    QVERIFY(!window.isVisible());
+    QCOMPARE(started.messages.questions.size(), answers.size());
+  }
+}
+
+void MainWindowTest::ExitAfterSavingWritesTheLog() {
+  Started started;
+  MainWindow& window = started.window;
+  window.Log().Append("kept\r\n");
+  started.messages.answers = {Answer::Yes, Answer::Yes};
+  WhenModalShows([](QDialog* dialog) {
+    QTest::keyClicks(Child<QLineEdit>(dialog, "txtSavedFileName"), "final");
+    QTest::mouseClick(Child<QWidget>(dialog, "cmdSave"), Qt::LeftButton);
+  });
+  Command(&window, "mnuExit")->trigger();
+  QVERIFY(!window.isVisible());
+  QFile saved(folder_->filePath("final.txt"));
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  QCOMPARE(saved.readAll(), QByteArray("kept\r\n"));
+}
+
+// Twips of a window size in pixels, at the window's logical resolution.
+static int ToTwips(int pixels, const QWidget& widget) { return pixels * 1440 / widget.logicalDpiX(); }
+
+void MainWindowTest::ResizeRulePlacesTheFramesAndTheLog() {
+  Started started;
+  MainWindow& window = started.window;
+  window.resize(quarn::TwipsToPixels(12000, &window), quarn::TwipsToPixels(9000, &window));
+  QCoreApplication::processEvents();
+  const int width = ToTwips(window.frameGeometry().width(), window);
+  const int height = ToTwips(window.frameGeometry().height(), window);
+  QVERIFY(height >= 7000);
+  const auto place = [&window](int left, int top, int w, int h) { return quarn::TwipsRect(left, top, w, h, &window); };
+  // fraSelectData: 100, 100, width - 300, 2220; fraOutput below it from 2420
+  // down to 1200 above the window's bottom; the log 100 in and 300 down.
+  QCOMPARE(Child<QWidget>(&window, "fraSelectData")->geometry(), place(100, 100, width - 300, 2220));
+  QCOMPARE(Child<QWidget>(&window, "fraOutput")->geometry(), place(100, 2420, width - 300, height - 2420 - 1200));
+  QCOMPARE(Child<QWidget>(&window, "txtOutput")->geometry(),
+           place(200, 300, width - 300 - 100 - 200, height - 2420 - 1200 - 300));
+}
+
+void MainWindowTest::ResizeRuleKeepsTheWindowHighAndTheFramesWide() {
+  Started started;
+  MainWindow& window = started.window;
+  window.resize(quarn::TwipsToPixels(6000, &window), quarn::TwipsToPixels(3000, &window));
+  QCoreApplication::processEvents();
+  QTRY_VERIFY(ToTwips(window.frameGeometry().height(), window) >= 7000);
+  QVERIFY(ToTwips(window.frameGeometry().height() - 1, window) < 7000);
+  const int height = ToTwips(window.frameGeometry().height(), window);
+  QCOMPARE(Child<QWidget>(&window, "fraSelectData")->geometry(), quarn::TwipsRect(100, 100, 9000, 2220, &window));
+  QCOMPARE(Child<QWidget>(&window, "fraOutput")->geometry(),
+           quarn::TwipsRect(100, 2420, 9000, height - 2420 - 1200, &window));
+}
+
+void MainWindowTest::SplashShowsTheProductAndClosesOnAKeyOrAClick() {
+  for (bool by_key : {true, false}) {
+    QPointer<quarn::SplashWindow> splash = new quarn::SplashWindow;
+    splash->show();
+    QCOMPARE(splash->objectName(), QStringLiteral("frmSplash"));
+    QCOMPARE(splash->size(), quarn::TwipsRect(0, 0, 7380, 4230, splash).size());
+    auto* product = Child<QLabel>(splash, "lblProductName");
+    QCOMPARE(product->text(), QStringLiteral("QUARN 5.0"));
+    QCOMPARE(product->font().pointSizeF(), 48.0);
+    QVERIFY(product->font().bold());
+    auto* title = Child<QLabel>(splash, "lblVersion");
+    QCOMPARE(title->text(), QStringLiteral("Quarnalyzer"));
+    QCOMPARE(title->font().pointSizeF(), 11.25);
+    QVERIFY(title->font().italic());
+    QCOMPARE(product->palette().color(QPalette::WindowText), splash->palette().color(QPalette::Highlight));
+    if (by_key) {
+      QTest::keyClick(splash, Qt::Key_A);
+    } else {
+      QTest::mouseClick(Child<QWidget>(splash, "Frame1"), Qt::LeftButton);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(splash.isNull());
+  }
+  // Start-up closes the splash once its wait is over.
+  Started started;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    QVERIFY(window->objectName() != "frmSplash" || !window->isVisible());
+  }
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
