@@ -53,9 +53,7 @@ void CheckListWidget::AddEntry(const QString& text) {
 
 std::int32_t CheckListWidget::EntryCount() const { return static_cast<std::int32_t>(count()); }
 
-bool CheckListWidget::IsChecked(std::int32_t entry) const {
-  return item(entry)->checkState() == Qt::Checked;
-}
+bool CheckListWidget::IsChecked(std::int32_t entry) const { return item(entry)->checkState() == Qt::Checked; }
 
 void CheckListWidget::SetChecked(std::int32_t entry, bool checked) {
   setting_by_program_ = true;

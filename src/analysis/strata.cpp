@@ -28,7 +28,7 @@ const std::vector<float>& ColumnOf(const DataSet& data, std::int32_t variable,
 }
 
 // The matching scores of all cases: the single-precision sum of the selected
-// items in their order, or the external variable; has_score[i] is 0 for a
+// items in their order, or the external variable; HasScore[i] is 0 for a
 // case with a missing value. The sum is built item by item so that each
 // column is read straight through, with the same order of additions per case
 // as a case-by-case sum.

@@ -5,14 +5,19 @@
 #include "app/message_box_dialog.h"
 
 namespace {
-// The font every control of the program is laid out for.
 constexpr double kControlPointSize = 8.25;
 constexpr std::chrono::seconds kSplashWait{2};
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  QFont font = QApplication::font();
+  // The controls are placed for the narrow "MS Sans Serif"; where it is
+  // missing, the nearest narrow sans-serif font stands in.
+  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                             {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                              QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")});
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
   font.setPointSizeF(kControlPointSize);
   QApplication::setFont(font);
 

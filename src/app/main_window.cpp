@@ -104,9 +104,9 @@ void MainWindow::BuildSelectData(QWidget* central) {
 
   auto* delimiters = Placed(new QGroupBox(QStringLiteral("Type of Delimiter"), select_data_), "fraTypeOfDelimiter",
                             240, 360, 1815, 1695, "Specify the delimiter used");
-  auto* space = Placed(new QRadioButton(QStringLiteral("Space Delimited"), delimiters), "optSpace", 120, 240, 1575, 375);
-  comma_ = Placed(new QRadioButton(QStringLiteral("Comma Delimited"), delimiters), "optComma", 120, 720, 1575, 375);
-  tab_ = Placed(new QRadioButton(QStringLiteral("Tab Delimited"), delimiters), "optTab", 120, 1200, 1575, 375);
+  auto* space = Placed(new QRadioButton(QStringLiteral("Space Delimited"), delimiters), "optSpace", 120, 240, 1650, 375);
+  comma_ = Placed(new QRadioButton(QStringLiteral("Comma Delimited"), delimiters), "optComma", 120, 720, 1650, 375);
+  tab_ = Placed(new QRadioButton(QStringLiteral("Tab Delimited"), delimiters), "optTab", 120, 1200, 1650, 375);
   space->setChecked(true);
 
   browser_ = new FileBrowserWidget(select_data_);

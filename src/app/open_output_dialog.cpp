@@ -40,6 +40,13 @@ OpenOutputDialog::OpenOutputDialog(OutputLogWidget& log, Messages& messages, QWi
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+// Each showing lists the directory afresh, so files saved or removed since
+// the last one are seen.
+void OpenOutputDialog::showEvent(QShowEvent* event) {
+  browser_->Refresh();
+  QDialog::showEvent(event);
+}
+
 // The whole file is read before the log is touched, so a file that cannot
 // be read leaves the log as it was.
 void OpenOutputDialog::Open() {

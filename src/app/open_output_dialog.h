@@ -14,6 +14,9 @@ class OpenOutputDialog : public QDialog {
 public:
   OpenOutputDialog(OutputLogWidget& log, Messages& messages, QWidget* parent = nullptr);
 
+protected:
+  void showEvent(QShowEvent* event) override;
+
 private:
   void Open();
 

@@ -40,8 +40,11 @@ SaveOutputDialog::SaveOutputDialog(const OutputLogWidget& log, Messages& message
   connect(cancel, &QPushButton::clicked, this, &SaveOutputDialog::Cancel);
 }
 
+// Each showing lists the directory afresh, so files saved or removed since
+// the last one are seen.
 void SaveOutputDialog::showEvent(QShowEvent* event) {
   outcome_ = Outcome::Cancelled;
+  browser_->Refresh();
   QDialog::showEvent(event);
 }
 
@@ -58,7 +61,6 @@ void SaveOutputDialog::Save() {
     messages_.Warn(*failure);
     return;
   }
-  browser_->Refresh();
   outcome_ = Outcome::Saved;
   accept();
 }

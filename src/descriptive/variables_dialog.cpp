@@ -48,13 +48,12 @@ VariablesDialog::VariablesDialog(const CatalogEntry& entry, const DataSet& data,
 void VariablesDialog::done(int result) { HideKeepingDialog(*this, result); }
 
 void VariablesDialog::BuildControls() {
-  auto* frame = Placed(new QGroupBox(QStringLiteral("Select Items"), this), "fraSelectItems", 240, 120,
-                       3015, 4215);
+  auto* frame =
+      Placed(new QGroupBox(QStringLiteral("Select Items"), this), "fraSelectItems", 240, 120, 3015, 4215);
   items_ = Placed(new CheckListWidget(frame), "lstItems", 360, 360, 1935, 2985);
-  ranges_ = Placed(new QRadioButton(QStringLiteral("Range of Items"), frame), "optRanges", 240, 3480, 1815,
-                   255);
-  Placed(new QRadioButton(QStringLiteral("Individiual Items"), frame), "optIndividual", 240, 3840, 2055,
-         255);
+  ranges_ =
+      Placed(new QRadioButton(QStringLiteral("Range of Items"), frame), "optRanges", 240, 3480, 1815, 255);
+  Placed(new QRadioButton(QStringLiteral("Individiual Items"), frame), "optIndividual", 240, 3840, 2055, 255);
   ranges_->setChecked(true);
   auto* ok = Placed(new QPushButton(QStringLiteral("OK"), this), "cmdOK", 360, 4560, 1215, 495);
   auto* cancel = Placed(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel", 1920, 4560, 1215, 495);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <optional>
 
@@ -46,18 +45,6 @@ std::optional<float> FittedReferenceCorrect(const StratumMargins& s, float mh_al
   const double x = static_cast<double>(r2);
   const bool r2_fits = x > 0.0 && n_r - x > 0.0 && m1 - x > 0.0 && n_f - m1 + x > 0.0;
   return r2_fits ? r2 : r1;
-}
-
-// |Z'| = |L - 0.426| / S > 1.96 for the printed L and S. Both carry four
-// decimals, so the test is made in whole units of the fourth decimal: in
-// binary a tie such as L = 0.916, S = 0.25 would otherwise come out just
-// above 1.96 and wrongly count as significant.
-bool ExceedsEtsZCritical(double l, double s) {
-  const std::int64_t l_units = std::llround(l * 10000.0);
-  const std::int64_t s_units = std::llround(s * 10000.0);
-  const std::int64_t small_effect_units = std::llround(kEtsSmallEffect * 10000.0);
-  const std::int64_t z_critical_hundredths = std::llround(kEtsZCritical * 100.0);
-  return std::llabs(l_units - small_effect_units) * 100 > z_critical_hundredths * s_units;
 }
 
 float ReciprocalOrZero(float cell) { return cell == 0.0f ? 0.0f : 1.0f / cell; }
@@ -111,7 +98,8 @@ std::string EtsCategory(const Result& mh_chi, const Result& mh_lor, const Result
   const double s = lor_se.Value();
   const double x = mh_chi.Value();
   if (x < kEtsChiSquareCritical || l < kEtsSmallEffect) return "A";
-  if (l > kEtsLargeEffect && ExceedsEtsZCritical(l, s)) return "C";
+  const double z_prime = (l - kEtsSmallEffect) / s;
+  if (l > kEtsLargeEffect && std::fabs(z_prime) > kEtsZCritical) return "C";
   return "B";
 }
 

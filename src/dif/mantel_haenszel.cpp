@@ -1,7 +1,6 @@
 #include "dif/mantel_haenszel.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "numbers/number_format.h"
 

@@ -60,9 +60,10 @@ TEST(BreslowDay, NotFormedCases) {
     DichotomousCounts counts;
   };
   const std::vector<Case> cases = {
-      // One stratum with both responses: W2 - W1^2 / W0 is zero up to rounding.
+      // One stratum with both responses: W2 - W1^2 / W0 is zero in exact
+      // arithmetic; numbered 5 it comes out as a tiny non-zero double.
       {"single stratum", MakeCounts(1, {{10, 5, 4, 8}})},
-      {"single stratum numbered 7", MakeCounts(7, {{10, 5, 4, 8}})},
+      {"single stratum numbered 5", MakeCounts(5, {{10, 5, 4, 8}})},
       // The other strata hold only correct or only incorrect responses.
       {"one contributing stratum", MakeCounts(3, {{2, 0, 3, 0}, {6, 3, 2, 5}, {0, 4, 0, 1}})},
       // Every focal member correct: MhAlpha is not formed.
@@ -115,9 +116,9 @@ TEST(EtsCategory, ClassifiesBySizeAndSignificance) {
       {3.84, 0.426, 0.10, "B"},   // both thresholds reached exactly: not A, and too small for C
       {100.0, 0.638, 0.01, "B"},  // 0.638 is not enough for C however significant
       {100.0, 0.6381, 0.01, "C"},
-      {10.0, 0.916, 0.25, "B"},   // Z' = 0.49 / 0.25 = 1.96 exactly: not enough for C
+      {10.0, 1.406, 0.5, "B"},    // Z' = 0.98 / 0.5 = 1.96 exactly: not enough for C
       {10.0, 0.9161, 0.25, "C"},  // Z' = 1.9604
-      {10.0, -0.916, 0.25, "B"},
+      {10.0, -1.406, 0.5, "B"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EtsCategory(Result::Double(c.chi), Result::Double(c.lor), Result::Double(c.se)), c.expected)

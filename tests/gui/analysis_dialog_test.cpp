@@ -1,3 +1,5 @@
+#include "analysis/analysis_dialog.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,7 +11,6 @@
 #include <QtTest>
 #include <optional>
 
-#include "analysis/analysis_dialog.h"
 #include "analysis/check_list_widget.h"
 #include "catalog.h"
 #include "gui_test_support.h"
@@ -143,16 +144,19 @@ void AnalysisDialogTest::everyControlHasItsCaptionAndDefault() {
   QCOMPARE(dialog_->minimumSize() == dialog_->maximumSize(), fixed_size);
 
   const std::pair<const char*, const char*> frames[] = {{"fraSelectItems", "Select Items"},
-                                                         {"fraSelectGroups", "Select Groups"},
-                                                         {"fraStratifying", "Select Stratifying"},
-                                                         {"fraOptions", "Options"}};
+                                                        {"fraSelectGroups", "Select Groups"},
+                                                        {"fraStratifying", "Select Stratifying"},
+                                                        {"fraOptions", "Options"}};
   for (const auto& [name, caption] : frames) QCOMPARE(Child<QGroupBox>(dialog_, name)->title(), caption);
-  const std::pair<const char*, const char*> buttons[] = {
-      {"optRanges", "Range of Items"},       {"optIndividual", "Individual Items"},
-      {"optSum", "Stratify by sum"},         {"optExternal", "Stratify by external"},
-      {"chkPrintStrata", "Print strata \"n\""}, {"cmdOK", "OK"},
-      {"cmdCancel", "Cancel"}};
-  for (const auto& [name, caption] : buttons) QCOMPARE(Child<QAbstractButton>(dialog_, name)->text(), caption);
+  const std::pair<const char*, const char*> buttons[] = {{"optRanges", "Range of Items"},
+                                                         {"optIndividual", "Individual Items"},
+                                                         {"optSum", "Stratify by sum"},
+                                                         {"optExternal", "Stratify by external"},
+                                                         {"chkPrintStrata", "Print strata \"n\""},
+                                                         {"cmdOK", "OK"},
+                                                         {"cmdCancel", "Cancel"}};
+  for (const auto& [name, caption] : buttons)
+    QCOMPARE(Child<QAbstractButton>(dialog_, name)->text(), caption);
   const std::pair<const char*, const char*> labels[] = {
       {"lblReference", "Reference:"}, {"lblFocal", "Focal:"}, {"lblStratumSize", "Stratum Size:"}};
   for (const auto& [name, caption] : labels) QCOMPARE(Child<QLabel>(dialog_, name)->text(), caption);
@@ -174,7 +178,8 @@ void AnalysisDialogTest::everyControlHasItsCaptionAndDefault() {
   for (const char* name : {"lstItems", "lstGroups", "lstStratifying"}) {
     QListWidget* list = List(name);
     QCOMPARE(list->count(), data_.VariableCount());
-    for (int row = 0; row < list->count(); ++row) QCOMPARE(list->item(row)->text(), QStringLiteral("Var %1").arg(row + 1));
+    for (int row = 0; row < list->count(); ++row)
+      QCOMPARE(list->item(row)->text(), QStringLiteral("Var %1").arg(row + 1));
     QVERIFY(CheckedRows(list).isEmpty());
   }
 }
@@ -241,13 +246,15 @@ void AnalysisDialogTest::itemChecking_data() {
   QTest::addColumn<bool>("individual");
   QTest::addColumn<QList<int>>("clicked");
   QTest::addColumn<QList<int>>("checked");
-  QTest::newRow("range fills down to the nearest check above") << false << QList<int>{3, 7} << QList<int>{3, 4, 5, 6, 7};
+  QTest::newRow("range fills down to the nearest check above")
+      << false << QList<int>{3, 7} << QList<int>{3, 4, 5, 6, 7};
   QTest::newRow("range looks upward only") << false << QList<int>{5, 2} << QList<int>{2, 5};
   QTest::newRow("range fills to the nearest check, not the first")
       << false << QList<int>{5, 2, 9} << QList<int>{2, 5, 6, 7, 8, 9};
   QTest::newRow("range from the first entry") << false << QList<int>{1, 4} << QList<int>{1, 2, 3, 4};
   QTest::newRow("first entry fills nothing") << false << QList<int>{4, 1} << QList<int>{1, 4};
-  QTest::newRow("unchecking changes that entry only") << false << QList<int>{3, 7, 5} << QList<int>{3, 4, 6, 7};
+  QTest::newRow("unchecking changes that entry only")
+      << false << QList<int>{3, 7, 5} << QList<int>{3, 4, 6, 7};
   QTest::newRow("rechecking inside a range") << false << QList<int>{3, 7, 5, 5} << QList<int>{3, 4, 5, 6, 7};
   QTest::newRow("unchecking the top of a range") << false << QList<int>{3, 7, 3} << QList<int>{4, 5, 6, 7};
   QTest::newRow("individual entries") << true << QList<int>{3, 7} << QList<int>{3, 7};
@@ -369,7 +376,8 @@ void AnalysisDialogTest::refusedRequestKeepsTheDialogOpen_data() {
   const QString no_external = "An external stratifying variable must be selected.";
   QTest::newRow("no data set") << true << QList<int>{} << 0 << 0 << 0 << no_item;
   QTest::newRow("no item") << false << QList<int>{} << 1 << 0 << 0 << no_item;
-  QTest::newRow("no group") << false << QList<int>{2} << 0 << 0 << 0 << "A grouping variable must be selected.";
+  QTest::newRow("no group") << false << QList<int>{2} << 0 << 0 << 0
+                            << "A grouping variable must be selected.";
   QTest::newRow("external never clicked") << false << QList<int>{2} << 1 << 0 << -1 << no_external;
   QTest::newRow("clicked only under the sum") << false << QList<int>{2} << 1 << 5 << -1 << no_external;
   QTest::newRow("external missing everywhere")
@@ -392,7 +400,8 @@ void AnalysisDialogTest::refusedRequestKeepsTheDialogOpen() {
   QTest::keyClicks(Child<QLineEdit>(dialog_, "txtReferenceValue"), "1");
   QTest::keyClicks(Child<QLineEdit>(dialog_, "txtFocalValue"), "0");
   if (clicked_under_sum != 0) ClickCheckBox(List("lstStratifying"), clicked_under_sum - 1);
-  if (clicked_under_external != 0) QTest::mouseClick(Child<QRadioButton>(dialog_, "optExternal"), Qt::LeftButton);
+  if (clicked_under_external != 0)
+    QTest::mouseClick(Child<QRadioButton>(dialog_, "optExternal"), Qt::LeftButton);
   if (clicked_under_external > 0) ClickCheckBox(List("lstStratifying"), clicked_under_external - 1);
 
   QTest::mouseClick(Child<QPushButton>(dialog_, "cmdOK"), Qt::LeftButton);

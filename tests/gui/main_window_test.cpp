@@ -117,9 +117,9 @@ void MainWindowTest::ControlsHaveTheirNamesCaptionsTooltipsAndPlaces() {
     QRect twips;
   } controls[] = {
       {"fraTypeOfDelimiter", "Type of Delimiter", "Specify the delimiter used", {240, 360, 1815, 1695}},
-      {"optSpace", "Space Delimited", "", {120, 240, 1575, 375}},
-      {"optComma", "Comma Delimited", "", {120, 720, 1575, 375}},
-      {"optTab", "Tab Delimited", "", {120, 1200, 1575, 375}},
+      {"optSpace", "Space Delimited", "", {120, 240, 1650, 375}},
+      {"optComma", "Comma Delimited", "", {120, 720, 1650, 375}},
+      {"optTab", "Tab Delimited", "", {120, 1200, 1650, 375}},
       {"drvDrive", nullptr, "Specify drive of file", {2280, 480, 2415, 315}},
       {"dirDirectory", nullptr, "Specify directory of file", {2280, 840, 2415, 1215}},
       {"cmbFileType", nullptr, "Specify file extension (*.txt or *.dat)", {4920, 480, 2295, 315}},

@@ -1,0 +1,262 @@
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "analysis/twips_widget.h"
+#include "app/main_window.h"
+#include "app/open_output_dialog.h"
+#include "app/output_log_widget.h"
+#include "app/save_output_dialog.h"
+#include "gui_test_support.h"
+
+using quarn::testing::Child;
+using quarn::testing::ClickItemNamed;
+using quarn::testing::ScriptedMessages;
+using quarn::testing::WhenModalShows;
+
+namespace {
+
+QByteArray Contents(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray("(unreadable)");
+  return file.readAll();
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+void Click(QWidget* dialog, const char* button) { QTest::mouseClick(Child<QWidget>(dialog, button), Qt::LeftButton); }
+
+// Moves the directory list into its subdirectory `name` as a person does:
+// choosing the entry and pressing Return.
+void EnterSubdirectory(QWidget* dialog, const QString& name) {
+  auto* directories = Child<QListWidget>(dialog, "dirDirectory");
+  for (int row = 0; row < directories->count(); ++row) {
+    if (directories->item(row)->text().trimmed() == name) {
+      directories->setCurrentRow(row);
+      QTest::keyClick(directories, Qt::Key_Return);
+      return;
+    }
+  }
+  QFAIL("no such subdirectory");
+}
+
+}  // namespace
+
+class OutputFilesTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init();
+  void cleanup();
+
+  void DialogsHaveTheirControls();
+  void SaveWritesTheLogUnderTheTypedNameWithTxt();
+  void SaveTakesTheClickedNameAndOverwritesWithoutAsking();
+  void SaveWithoutANameWarnsAndWritesNothing();
+  void FailedSaveWarnsWithTheReasonAndStaysOpen();
+  void OpenReplacesTheLogWithTheLinesOfTheFile();
+  void OpenLooksForTheClickedNameInTheDirectoryShown();
+  void OpenWithoutAFileOrOfAVanishedFileLeavesTheLog();
+  void MenuShowsTheSameDialogUntilItsCloseBoxIsUsed();
+
+private:
+  std::unique_ptr<QTemporaryDir> folder_;
+  QString previous_directory_;
+  ScriptedMessages messages_;
+  std::unique_ptr<quarn::OutputLogWidget> log_;
+};
+
+void OutputFilesTest::init() {
+  folder_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(QDir(folder_->path()).mkdir("sub"));
+  previous_directory_ = QDir::currentPath();
+  QDir::setCurrent(folder_->path());
+  messages_ = ScriptedMessages();
+  log_ = std::make_unique<quarn::OutputLogWidget>();
+}
+
+void OutputFilesTest::cleanup() {
+  log_.reset();
+  QDir::setCurrent(previous_directory_);
+  folder_.reset();
+}
+
+void OutputFilesTest::DialogsHaveTheirControls() {
+  quarn::SaveOutputDialog save(*log_, messages_);
+  quarn::OpenOutputDialog open(*log_, messages_);
+  const struct {
+    QDialog* dialog;
+    const char* name;
+    const char* caption;
+    QRect twips;
+  } controls[] = {
+      {&save, "drvDrive", nullptr, {240, 240, 2415, 315}},
+      {&save, "dirDirectory", nullptr, {240, 600, 2415, 1665}},
+      {&save, "filFile", nullptr, {2880, 240, 2415, 2040}},
+      {&save, "lblFileName", "File name:", {2040, 2400, 735, 255}},
+      {&save, "txtSavedFileName", "", {2880, 2400, 2415, 285}},
+      {&save, "cmdSave", "Save", {1320, 3120, 1215, 495}},
+      {&save, "cmdCancel", "Cancel", {3000, 3120, 1215, 495}},
+      {&open, "drvDrive", nullptr, {240, 240, 2415, 315}},
+      {&open, "dirDirectory", nullptr, {240, 600, 2415, 1665}},
+      {&open, "filFile", nullptr, {2880, 240, 2415, 2040}},
+      {&open, "lblFileNameLabel", "File name:", {2040, 2400, 735, 255}},
+      {&open, "lblSelectedFile", "", {2880, 2400, 2415, 255}},
+      {&open, "cmdOpen", "Open", {1320, 3120, 1215, 495}},
+      {&open, "cmdCancel", "Cancel", {3000, 3120, 1215, 495}},
+  };
+  for (const auto& control : controls) {
+    auto* widget = Child<QWidget>(control.dialog, control.name);
+    const QRect& t = control.twips;
+    QCOMPARE(widget->geometry(), quarn::TwipsRect(t.x(), t.y(), t.width(), t.height(), control.dialog));
+    if (control.caption == nullptr) continue;
+    QString caption;
+    if (auto* label = qobject_cast<QLabel*>(widget)) caption = label->text();
+    if (auto* button = qobject_cast<QPushButton*>(widget)) caption = button->text();
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) caption = line->text();
+    QCOMPARE(caption, QString::fromLatin1(control.caption));
+  }
+  QCOMPARE(save.objectName(), QStringLiteral("frmSaveOutput"));
+  QCOMPARE(save.windowTitle(), QStringLiteral("Save Output"));
+  QCOMPARE(save.size(), quarn::TwipsRect(0, 0, 5595, 3825, &save).size());
+  QCOMPARE(open.objectName(), QStringLiteral("frmOpenOutput"));
+  QCOMPARE(open.windowTitle(), QStringLiteral("Open Output"));
+  QCOMPARE(open.size(), quarn::TwipsRect(0, 0, 5535, 3840, &open).size());
+  for (QDialog* dialog : {static_cast<QDialog*>(&save), static_cast<QDialog*>(&open)}) {
+    QVERIFY(!(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+  }
+}
+
+void OutputFilesTest::SaveWritesTheLogUnderTheTypedNameWithTxt() {
+  log_->Append("Number of Cases: 2\r\nline two\r\n\r\n");
+  quarn::SaveOutputDialog save(*log_, messages_);
+  save.show();
+  QTest::keyClicks(Child<QLineEdit>(&save, "txtSavedFileName"), "results");
+  Click(&save, "cmdSave");
+  QVERIFY(messages_.warnings.empty());
+  QCOMPARE(Contents(folder_->filePath("results.txt")), QByteArray("Number of Cases: 2\r\nline two\r\n\r\n"));
+  QVERIFY(!save.isVisible());
+  QCOMPARE(save.LastOutcome(), quarn::SaveOutputDialog::Outcome::Saved);
+  QCOMPARE(Child<QLineEdit>(&save, "txtSavedFileName")->text(), QStringLiteral("results"));
+}
+
+void OutputFilesTest::SaveTakesTheClickedNameAndOverwritesWithoutAsking() {
+  Write(folder_->filePath("old.txt"), "an earlier log, longer than the new one\r\n");
+  log_->Append("new\r\n");
+  quarn::SaveOutputDialog save(*log_, messages_);
+  save.show();
+  ClickItemNamed(Child<QListWidget>(&save, "filFile"), "old.txt");
+  QCOMPARE(Child<QLineEdit>(&save, "txtSavedFileName")->text(), QStringLiteral("old.txt"));
+  Click(&save, "cmdSave");
+  QVERIFY(messages_.questions.empty());
+  QVERIFY(messages_.warnings.empty());
+  QCOMPARE(Contents(folder_->filePath("old.txt")), QByteArray("new\r\n"));
+  QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.txt"});
+}
+
+void OutputFilesTest::SaveWithoutANameWarnsAndWritesNothing() {
+  log_->Append("log\r\n");
+  quarn::SaveOutputDialog save(*log_, messages_);
+  save.show();
+  Click(&save, "cmdSave");
+  QCOMPARE(messages_.warnings.size(), std::size_t{1});
+  QCOMPARE(messages_.warnings[0], (quarn::Message{"Save Output", "A file name has not been provided."}));
+  QVERIFY(!save.isVisible());
+  QCOMPARE(save.LastOutcome(), quarn::SaveOutputDialog::Outcome::NoName);
+  QVERIFY(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void OutputFilesTest::FailedSaveWarnsWithTheReasonAndStaysOpen() {
+  log_->Append("log\r\n");
+  quarn::SaveOutputDialog save(*log_, messages_);
+  save.show();
+  // A name with a folder that does not exist cannot be created.
+  QTest::keyClicks(Child<QLineEdit>(&save, "txtSavedFileName"), "missing/results");
+  Click(&save, "cmdSave");
+  QCOMPARE(messages_.warnings.size(), std::size_t{1});
+  QCOMPARE(messages_.warnings[0].title, std::string("Save Output"));
+  QVERIFY(QString::fromStdString(messages_.warnings[0].text).contains("missing/results.txt"));
+  QVERIFY(QString::fromStdString(messages_.warnings[0].text).contains("No such file or directory"));
+  QVERIFY(save.isVisible());
+  QCOMPARE(Child<QLineEdit>(&save, "txtSavedFileName")->text(), QStringLiteral("missing/results"));
+}
+
+void OutputFilesTest::OpenReplacesTheLogWithTheLinesOfTheFile() {
+  Write(folder_->filePath("saved.txt"), "first\r\nsecond\rthird\nlast");
+  log_->Append("an earlier report\r\n");
+  quarn::OpenOutputDialog open(*log_, messages_);
+  open.show();
+  QCOMPARE(Child<QLabel>(&open, "lblSelectedFile")->text(), QString());
+  ClickItemNamed(Child<QListWidget>(&open, "filFile"), "saved.txt");
+  QCOMPARE(Child<QLabel>(&open, "lblSelectedFile")->text(), QStringLiteral("saved.txt"));
+  Click(&open, "cmdOpen");
+  QVERIFY(messages_.warnings.empty());
+  QCOMPARE(log_->Text(), std::string("first\r\nsecond\r\nthird\r\nlast\r\n"));
+  QVERIFY(!open.isVisible());
+}
+
+void OutputFilesTest::OpenLooksForTheClickedNameInTheDirectoryShown() {
+  Write(folder_->filePath("log.txt"), "outer\r\n");
+  Write(folder_->filePath("sub/log.txt"), "inner\r\n");
+  quarn::OpenOutputDialog open(*log_, messages_);
+  open.show();
+  ClickItemNamed(Child<QListWidget>(&open, "filFile"), "log.txt");
+  EnterSubdirectory(&open, "sub");
+  Click(&open, "cmdOpen");
+  QCOMPARE(log_->Text(), std::string("inner\r\n"));
+}
+
+void OutputFilesTest::OpenWithoutAFileOrOfAVanishedFileLeavesTheLog() {
+  log_->Append("kept\r\n");
+  quarn::OpenOutputDialog open(*log_, messages_);
+  open.show();
+  Click(&open, "cmdOpen");
+  QCOMPARE(messages_.warnings.size(), std::size_t{1});
+  QCOMPARE(messages_.warnings[0], (quarn::Message{"Open Output", "A file has not been selected."}));
+  QVERIFY(!open.isVisible());
+
+  Write(folder_->filePath("gone.txt"), "never read\r\n");
+  open.show();
+  ClickItemNamed(Child<QListWidget>(&open, "filFile"), "gone.txt");
+  QVERIFY(QFile::remove(folder_->filePath("gone.txt")));
+  Click(&open, "cmdOpen");
+  QCOMPARE(messages_.warnings.size(), std::size_t{2});
+  QCOMPARE(messages_.warnings[1].title, std::string("Open Output"));
+  QVERIFY(QString::fromStdString(messages_.warnings[1].text).contains("gone.txt"));
+  QCOMPARE(log_->Text(), std::string("kept\r\n"));
+  QVERIFY(open.isVisible());
+}
+
+void OutputFilesTest::MenuShowsTheSameDialogUntilItsCloseBoxIsUsed() {
+  ScriptedMessages messages;
+  quarn::MainWindow window(messages);
+  window.Start(std::chrono::milliseconds(0));
+  const auto save_output = [&window](auto&& in_dialog) {
+    QString name;
+    WhenModalShows([&name, in_dialog](QDialog* dialog) {
+      name = Child<QLineEdit>(dialog, "txtSavedFileName")->text();
+      in_dialog(dialog);
+    });
+    Child<QAction>(&window, "mnuSaveOutput")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return name;
+  };
+  save_output([](QDialog* dialog) {
+    QTest::keyClicks(Child<QLineEdit>(dialog, "txtSavedFileName"), "kept");
+    Click(dialog, "cmdCancel");
+  });
+  QCOMPARE(save_output([](QDialog* dialog) { dialog->close(); }), QStringLiteral("kept"));
+  QCOMPARE(save_output([](QDialog* dialog) { Click(dialog, "cmdCancel"); }), QString());
+}
+
+QTEST_MAIN(OutputFilesTest)
+#include "output_files_test.moc"
