@@ -77,4 +77,3 @@ BENCHMARK(BM_CountDichotomousItem)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace quarn
 
-BENCHMARK_MAIN();

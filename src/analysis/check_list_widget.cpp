@@ -46,9 +46,7 @@ void CheckListWidget::AddEntry(const QString& text) {
   auto* item = new QListWidgetItem(text);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
   item->setCheckState(Qt::Unchecked);
-  setting_by_program_ = true;
   addItem(item);
-  setting_by_program_ = false;
 }
 
 std::int32_t CheckListWidget::EntryCount() const { return static_cast<std::int32_t>(count()); }

@@ -1,6 +1,7 @@
 #include "app/output_log_widget.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -29,13 +30,32 @@ QString WithCrLf(QString text) {
   return text;
 }
 
+// The reports' columns line up only in a fixed-pitch font: Courier where it
+// exists, else the first fixed-pitch font the system offers. Some systems map
+// the generic "monospace" to a font that is not fixed-pitch, so each
+// candidate is checked.
+QFont FixedPitchLogFont() {
+  QFont courier(QStringLiteral("Courier"));
+  courier.setStyleHint(QFont::TypeWriter);
+  QFont dejavu(QStringLiteral("DejaVu Sans Mono"));
+  dejavu.setStyleHint(QFont::TypeWriter);
+  const QFont candidates[] = {courier, QFontDatabase::systemFont(QFontDatabase::FixedFont), dejavu};
+  QFont chosen = candidates[0];
+  for (const QFont& candidate : candidates) {
+    if (QFontInfo(candidate).fixedPitch()) {
+      chosen = candidate;
+      break;
+    }
+  }
+  chosen.setPointSizeF(kLogPointSize);
+  return chosen;
+}
+
 }  // namespace
 
 OutputLogWidget::OutputLogWidget(QWidget* parent) : QPlainTextEdit(parent) {
   setObjectName(QStringLiteral("txtOutput"));
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setPointSizeF(kLogPointSize);
-  setFont(font);
+  setFont(FixedPitchLogFont());
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -209,8 +209,8 @@ void AnalysisDialogTest::framesStandSideBySideWithButtonsCentredBelow() {
   const int buttons_centre = (ok.left() + cancel.right()) / 2;
   QVERIFY(qAbs(buttons_centre - dialog_->width() / 2) <= 2);
 
-  const double aspect = static_cast<double>(dialog_->width()) / dialog_->height();
-  QVERIFY2(aspect > 1.15 && aspect < 1.35, qPrintable(QString::number(aspect)));
+  const double width_to_height = static_cast<double>(dialog_->width()) / dialog_->height();
+  QVERIFY2(width_to_height > 1.15 && width_to_height < 1.35, qPrintable(QString::number(width_to_height)));
 }
 
 // A click on the box, a click on the text, a double click and the space key
