@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "analysis/check_list_widget.h"
-#include "analysis/twips_widget.h"
+#include "data/twips_widget.h"
 
 namespace quarn {
 namespace {

@@ -14,7 +14,7 @@
 #include <variant>
 
 #include "analysis/analysis_dialog.h"
-#include "analysis/twips_widget.h"
+#include "data/twips_widget.h"
 #include "app/modal_dialog.h"
 #include "app/output_file.h"
 #include "app/open_output_dialog.h"

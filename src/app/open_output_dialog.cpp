@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "analysis/twips_widget.h"
+#include "data/twips_widget.h"
 #include "app/output_file.h"
 
 namespace quarn {

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "analysis/twips_widget.h"
+#include "data/twips_widget.h"
 #include "app/output_file.h"
 
 namespace quarn {

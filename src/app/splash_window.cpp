@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "analysis/twips_widget.h"
+#include "data/twips_widget.h"
 
 namespace quarn {
 

@@ -4,17 +4,12 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "data/twips_widget.h"
 #include "numbers/number_format.h"
 
 namespace quarn {
 
 namespace {
-
-// A place in twips (1440 to the inch) as pixels at the screen's logical resolution.
-QRect TwipsPlace(int left, int top, int width, int height, const QWidget* widget) {
-  const int dpi = widget->logicalDpiX();
-  return QRect(left * dpi / 1440, top * dpi / 1440, width * dpi / 1440, height * dpi / 1440);
-}
 
 QLabel* NamedLabel(const char* name, QWidget* parent, QRect place) {
   auto* label = new QLabel(parent);
@@ -46,25 +41,25 @@ NavigateDialog::NavigateDialog(const DataSet& data, QWidget* parent)
       data_(data) {
   setObjectName(QStringLiteral("frmNavigate"));
   setWindowTitle(QStringLiteral("Navigate Data File"));
-  setFixedSize(TwipsPlace(0, 0, 4785, 3360, this).size());
+  setFixedSize(TwipsRect(0, 0, 4785, 3360, this).size());
 
-  QLabel* rows = NamedLabel("lblNumberOfRows", this, TwipsPlace(360, 120, 2055, 255, this));
+  QLabel* rows = NamedLabel("lblNumberOfRows", this, TwipsRect(360, 120, 2055, 255, this));
   rows->setText(QStringLiteral("Number of rows: %1").arg(data.CaseCount()));
-  QLabel* columns = NamedLabel("lblNumberOfColumns", this, TwipsPlace(360, 360, 2055, 255, this));
+  QLabel* columns = NamedLabel("lblNumberOfColumns", this, TwipsRect(360, 360, 2055, 255, this));
   columns->setText(QStringLiteral("Number of columns: %1").arg(data.VariableCount()));
-  row_ = NamedLabel("lblRow", this, TwipsPlace(3360, 120, 1095, 255, this));
-  column_ = NamedLabel("lblColumn", this, TwipsPlace(3360, 360, 1095, 255, this));
+  row_ = NamedLabel("lblRow", this, TwipsRect(3360, 120, 1095, 255, this));
+  column_ = NamedLabel("lblColumn", this, TwipsRect(3360, 360, 1095, 255, this));
 
   auto* frame = new QGroupBox(QStringLiteral("Navigate"), this);
   frame->setObjectName(QStringLiteral("fraNavigate"));
-  frame->setGeometry(TwipsPlace(240, 840, 4335, 2295, this));
-  QPushButton* up = NamedButton("cmdUp", "Up", frame, TwipsPlace(1560, 360, 1215, 495, this));
-  QPushButton* left = NamedButton("cmdLeft", "Left", frame, TwipsPlace(240, 960, 1215, 495, this));
-  cell_ = NamedLabel("lblCell", frame, TwipsPlace(1680, 1080, 975, 255, this));
+  frame->setGeometry(TwipsRect(240, 840, 4335, 2295, this));
+  QPushButton* up = NamedButton("cmdUp", "Up", frame, TwipsRect(1560, 360, 1215, 495, this));
+  QPushButton* left = NamedButton("cmdLeft", "Left", frame, TwipsRect(240, 960, 1215, 495, this));
+  cell_ = NamedLabel("lblCell", frame, TwipsRect(1680, 1080, 975, 255, this));
   cell_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   cell_->setAlignment(Qt::AlignCenter);
-  QPushButton* right = NamedButton("cmdRight", "Right", frame, TwipsPlace(2880, 960, 1215, 495, this));
-  QPushButton* down = NamedButton("cmdDown", "Down", frame, TwipsPlace(1560, 1560, 1215, 495, this));
+  QPushButton* right = NamedButton("cmdRight", "Right", frame, TwipsRect(2880, 960, 1215, 495, this));
+  QPushButton* down = NamedButton("cmdDown", "Down", frame, TwipsRect(1560, 1560, 1215, 495, this));
 
   connect(up, &QPushButton::clicked, this, [this] { Move(-1, 0); });
   connect(down, &QPushButton::clicked, this, [this] { Move(1, 0); });

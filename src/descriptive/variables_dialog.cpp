@@ -9,7 +9,7 @@
 
 #include "analysis/analysis_dialog.h"
 #include "analysis/check_list_widget.h"
-#include "analysis/twips_widget.h"
+#include "data/twips_widget.h"
 
 namespace quarn {
 namespace {

@@ -61,13 +61,6 @@ quarn::DataSet SmallDataSet() {
   return data;
 }
 
-// The list rows of variables, which are numbered from 1.
-QList<int> Rows(const QList<int>& variables) {
-  QList<int> rows;
-  for (int variable : variables) rows.append(variable - 1);
-  return rows;
-}
-
 }  // namespace
 
 class AnalysisDialogTest : public QObject {

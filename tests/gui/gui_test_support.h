@@ -104,6 +104,13 @@ inline QListWidgetItem* ItemNamed(QListWidget* list, const QString& text) {
   return found.front();
 }
 
+// The list rows of variables, which are numbered from 1.
+inline QList<int> Rows(const QList<int>& variables) {
+  QList<int> rows;
+  for (int variable : variables) rows.append(variable - 1);
+  return rows;
+}
+
 // A person's click on the entry whose text is `text`.
 inline void ClickItemNamed(QListWidget* list, const QString& text) {
   QListWidgetItem* item = ItemNamed(list, text);

@@ -13,7 +13,7 @@
 #include <QTest>
 #include <memory>
 
-#include "analysis/twips_widget.h"
+#include "data/twips_widget.h"
 #include "app/main_window.h"
 #include "app/splash_window.h"
 #include "gui_test_support.h"

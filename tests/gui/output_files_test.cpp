@@ -7,7 +7,7 @@
 #include <QTest>
 #include <memory>
 
-#include "analysis/twips_widget.h"
+#include "data/twips_widget.h"
 #include "app/main_window.h"
 #include "app/open_output_dialog.h"
 #include "app/output_log_widget.h"

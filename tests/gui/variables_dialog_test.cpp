@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/check_list_widget.h"
-#include "analysis/twips_widget.h"
+#include "data/twips_widget.h"
 #include "catalog.h"
 #include "gui_test_support.h"
 
@@ -41,12 +41,6 @@ quarn::DataSet SmallDataSet() {
     data.SetCell(row, 5, 1.0f);
   }
   return data;
-}
-
-QList<int> Rows(const QList<int>& variables) {
-  QList<int> rows;
-  for (int variable : variables) rows.append(variable - 1);
-  return rows;
 }
 
 }  // namespace
