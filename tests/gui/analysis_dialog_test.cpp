@@ -21,6 +21,7 @@ using quarn::testing::ClickCheckBox;
 using quarn::testing::ClickEntryText;
 using quarn::testing::DoubleClickCheckBox;
 using quarn::testing::PressSpaceOn;
+using quarn::testing::Rows;
 
 namespace {
 

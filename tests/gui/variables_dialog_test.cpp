@@ -16,6 +16,7 @@ using quarn::testing::CheckedRows;
 using quarn::testing::Child;
 using quarn::testing::ClickCheckBox;
 using quarn::testing::PressSpaceOn;
+using quarn::testing::Rows;
 
 namespace {
 
