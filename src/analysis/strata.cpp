@@ -20,13 +20,6 @@ std::string RangeLimitText() {
   return "only strata 0 to " + std::to_string(MAX_STRATUM) + " can be analysed.";
 }
 
-// The cells of a variable; a variable beyond the last one of the file reads
-// as 0 in every case.
-const std::vector<float>& ColumnOf(const DataSet& data, std::int32_t variable,
-                                   const std::vector<float>& zeros) {
-  return variable > data.VariableCount() ? zeros : data.Column(variable);
-}
-
 // The matching scores of all cases: the single-precision sum of the selected
 // items in their order, or the external variable; HasScore[i] is 0 for a
 // case with a missing value. The sum is built item by item so that each
@@ -37,11 +30,11 @@ struct Scores {
   std::vector<unsigned char> HasScore;
 };
 
-Scores ComputeScores(const AnalysisRequest& request, const DataSet& data, const std::vector<float>& zeros) {
+Scores ComputeScores(const AnalysisRequest& request, const DataSet& data) {
   const std::size_t case_count = static_cast<std::size_t>(data.CaseCount());
   Scores scores{std::vector<float>(case_count, 0.0f), std::vector<unsigned char>(case_count, 1)};
   auto take_column = [&](std::int32_t variable, bool add) {
-    const std::vector<float>& column = ColumnOf(data, variable, zeros);
+    const std::vector<float>& column = data.Column(variable);
     for (std::size_t i = 0; i < case_count; ++i) {
       const float x = column[i];
       if (IsMissing(x)) {
@@ -63,14 +56,13 @@ Scores ComputeScores(const AnalysisRequest& request, const DataSet& data, const 
 
 // Lowest and highest response 0..MAX_CATEGORY of each selected item, over
 // every case whatever its group or stratum.
-void GatherItemRanges(const AnalysisRequest& request, const DataSet& data, const std::vector<float>& zeros,
-                      Strata& strata) {
+void GatherItemRanges(const AnalysisRequest& request, const DataSet& data, Strata& strata) {
   strata.ItemMin.assign(request.SelectedItems.size(), kNoItemMin);
   strata.ItemMax.assign(request.SelectedItems.size(), kNoItemMax);
   for (std::size_t k = 0; k < request.SelectedItems.size(); ++k) {
     float lowest = kNoItemMin;
     float highest = kNoItemMax;
-    for (const float x : ColumnOf(data, request.SelectedItems[k], zeros)) {
+    for (const float x : data.Column(request.SelectedItems[k])) {
       if (x < 0.0f || x > MAX_CATEGORY) continue;
       if (x < lowest) lowest = x;
       if (x > highest) highest = x;
@@ -85,9 +77,8 @@ void GatherItemRanges(const AnalysisRequest& request, const DataSet& data, const
 std::variant<Strata, Message> AssignStrata(const AnalysisRequest& request, const DataSet& data,
                                            ItemRange item_range) {
   const std::size_t case_count = static_cast<std::size_t>(data.CaseCount());
-  const std::vector<float> zeros(case_count, 0.0f);
-  const Scores scores = ComputeScores(request, data, zeros);
-  const std::vector<float>& group_column = ColumnOf(data, request.GroupVar, zeros);
+  const Scores scores = ComputeScores(request, data);
+  const std::vector<float>& group_column = data.Column(request.GroupVar);
 
   Strata strata;
   strata.Stratum.assign(case_count, NO_STRATUM);
@@ -129,7 +120,7 @@ std::variant<Strata, Message> AssignStrata(const AnalysisRequest& request, const
     return AnalysisError("The strata run from " + std::to_string(strata.MinStratum) + " to " +
                          std::to_string(strata.MaxStratum) + "; " + RangeLimitText());
   }
-  if (item_range == ItemRange::Gathered) GatherItemRanges(request, data, zeros, strata);
+  if (item_range == ItemRange::Gathered) GatherItemRanges(request, data, strata);
   return strata;
 }
 

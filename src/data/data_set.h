@@ -27,8 +27,10 @@ public:
   void SetCell(std::int32_t case_number, std::int32_t variable, float value) {
     columns_[static_cast<std::size_t>(variable - 1)][static_cast<std::size_t>(case_number - 1)] = value;
   }
-  // The cells of one variable (1..VariableCount), case 1 first.
+  // The cells of one variable (1..MAX_VARIABLES), case 1 first; a variable
+  // beyond the last one of the file has a 0 in every case.
   const std::vector<float>& Column(std::int32_t variable) const {
+    if (variable > variable_count_) return zero_column_;
     return columns_[static_cast<std::size_t>(variable - 1)];
   }
 
@@ -36,6 +38,7 @@ private:
   std::int32_t case_count_ = 0;
   std::int32_t variable_count_ = 0;
   std::vector<std::vector<float>> columns_;
+  std::vector<float> zero_column_;
 };
 
 inline bool IsMissing(float cell) { return cell == MISSING_CODE; }
