@@ -24,6 +24,7 @@ OpenOutputDialog::OpenOutputDialog(OutputLogWidget& log, Messages& messages, QWi
   auto* file_name_label = new QLabel(QStringLiteral("File name:"), this);
   file_name_label->setObjectName(QStringLiteral("lblFileNameLabel"));
   file_name_label->setGeometry(TwipsRect(2040, 2400, 735, 255, this));
+  FitLabelToCaption(file_name_label);
   selected_file_->setObjectName(QStringLiteral("lblSelectedFile"));
   selected_file_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   selected_file_->setGeometry(TwipsRect(2880, 2400, 2415, 255, this));

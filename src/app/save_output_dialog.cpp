@@ -25,6 +25,7 @@ SaveOutputDialog::SaveOutputDialog(const OutputLogWidget& log, Messages& message
   auto* file_name_label = new QLabel(QStringLiteral("File name:"), this);
   file_name_label->setObjectName(QStringLiteral("lblFileName"));
   file_name_label->setGeometry(TwipsRect(2040, 2400, 735, 255, this));
+  FitLabelToCaption(file_name_label);
   saved_file_name_->setObjectName(QStringLiteral("txtSavedFileName"));
   saved_file_name_->setGeometry(TwipsRect(2880, 2400, 2415, 285, this));
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -117,7 +118,16 @@ void OutputFilesTest::DialogsHaveTheirControls() {
   for (const auto& control : controls) {
     auto* widget = Child<QWidget>(control.dialog, control.name);
     const QRect& t = control.twips;
-    QCOMPARE(widget->geometry(), quarn::TwipsRect(t.x(), t.y(), t.width(), t.height(), control.dialog));
+    const QRect place = quarn::TwipsRect(t.x(), t.y(), t.width(), t.height(), control.dialog);
+    if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && !label->text().isEmpty()) {
+      // A caption wider than its place grows the label to the left only.
+      QCOMPARE(widget->geometry().right(), place.right());
+      QCOMPARE(widget->geometry().top(), place.top());
+      QCOMPARE(widget->geometry().height(), place.height());
+      QVERIFY(widget->width() >= std::max(place.width(), label->sizeHint().width()));
+    } else {
+      QCOMPARE(widget->geometry(), place);
+    }
     if (control.caption == nullptr) continue;
     QString caption;
     if (auto* label = qobject_cast<QLabel*>(widget)) caption = label->text();
