@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "dif/mantel_haenszel.h"
+#include "numbers/number_format.h"
 
 namespace quarn {
 

@@ -4,6 +4,7 @@
 
 #include "dif/breslow_day.h"
 #include "dif/mantel_haenszel.h"
+#include "numbers/number_format.h"
 
 namespace quarn {
 

@@ -6,11 +6,6 @@
 
 namespace quarn {
 
-Result RoundedStatistic(double value, int decimals) {
-  if (!std::isfinite(value)) return Result::Missing();
-  return Result::Double(RoundHalfEven(value, decimals));
-}
-
 Result MhChiSquare(const DichotomousCounts& counts) {
   std::int64_t sum_a = 0;
   double sum_e = 0.0;

@@ -10,11 +10,6 @@ namespace quarn {
 // MhAlpha when the common odds ratio cannot be formed.
 inline constexpr float MH_ALPHA_NOT_FORMED = 9999999.0f;
 
-// A statistic rounded half to even to `decimals` as a double, or "." when it
-// is not a finite number (the square root or logarithm of a negative number,
-// a division by zero).
-Result RoundedStatistic(double value, int decimals);
-
 // Mantel-Haenszel chi-square with a continuity correction of 0.5, over the
 // strata of more than one case; 4 decimals, "." when its variance is 0.
 Result MhChiSquare(const DichotomousCounts& counts);

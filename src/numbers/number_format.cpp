@@ -55,6 +55,11 @@ float RoundHalfEven(float x, int decimals) {
   return static_cast<float>(RoundHalfEven(static_cast<double>(x), decimals));
 }
 
+Result RoundedStatistic(double value, int decimals) {
+  if (!std::isfinite(value)) return Result::Missing();
+  return Result::Double(RoundHalfEven(value, decimals));
+}
+
 std::string FormatNumber(std::int64_t value) { return std::to_string(value); }
 
 std::string FormatNumber(double value, std::string_view separator) {

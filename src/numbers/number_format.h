@@ -17,6 +17,11 @@ double RoundHalfEven(double x, int decimals);
 // The same in double, stored back as a 32-bit float.
 float RoundHalfEven(float x, int decimals);
 
+// A statistic rounded half to even to `decimals` as a double, or "." when it
+// is not a finite number (the square root or logarithm of a negative number,
+// a division by zero).
+Result RoundedStatistic(double value, int decimals);
+
 // The general number format: %.15G for doubles, %.7G for 32-bit floats,
 // plain digits for whole numbers; a negative zero is "0"; the decimal point
 // is the given separator.
