@@ -33,8 +33,9 @@ struct Scores {
 Scores ComputeScores(const AnalysisRequest& request, const DataSet& data) {
   const std::size_t case_count = static_cast<std::size_t>(data.CaseCount());
   Scores scores{std::vector<float>(case_count, 0.0f), std::vector<unsigned char>(case_count, 1)};
+  std::vector<float> scratch;
   auto take_column = [&](std::int32_t variable, bool add) {
-    const std::vector<float>& column = data.Column(variable);
+    const std::span<const float> column = data.Column(variable, scratch);
     for (std::size_t i = 0; i < case_count; ++i) {
       const float x = column[i];
       if (IsMissing(x)) {
@@ -59,10 +60,11 @@ Scores ComputeScores(const AnalysisRequest& request, const DataSet& data) {
 void GatherItemRanges(const AnalysisRequest& request, const DataSet& data, Strata& strata) {
   strata.ItemMin.assign(request.SelectedItems.size(), kNoItemMin);
   strata.ItemMax.assign(request.SelectedItems.size(), kNoItemMax);
+  std::vector<float> scratch;
   for (std::size_t k = 0; k < request.SelectedItems.size(); ++k) {
     float lowest = kNoItemMin;
     float highest = kNoItemMax;
-    for (const float x : data.Column(request.SelectedItems[k])) {
+    for (const float x : data.Column(request.SelectedItems[k], scratch)) {
       if (x < 0.0f || x > MAX_CATEGORY) continue;
       if (x < lowest) lowest = x;
       if (x > highest) highest = x;
@@ -78,11 +80,12 @@ std::variant<Strata, Message> AssignStrata(const AnalysisRequest& request, const
                                            ItemRange item_range) {
   const std::size_t case_count = static_cast<std::size_t>(data.CaseCount());
   const Scores scores = ComputeScores(request, data);
-  const std::vector<float>& group_column = data.Column(request.GroupVar);
+  std::vector<float> group_scratch;
+  const std::span<const float> group_column = data.Column(request.GroupVar, group_scratch);
 
   Strata strata;
-  strata.Stratum.assign(case_count, NO_STRATUM);
-  strata.GroupCode.assign(case_count, NO_GROUP);
+  strata.Stratum.assign(case_count, MISSING_CODE);
+  strata.GroupCode.assign(case_count, MISSING_CODE);
   bool any_stratum = false;
   for (std::size_t i = 0; i < case_count; ++i) {
     if (!scores.HasScore[i]) continue;

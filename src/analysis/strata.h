@@ -11,8 +11,6 @@
 namespace quarn {
 
 inline constexpr std::int32_t MAX_STRATUM = 1000;
-inline constexpr std::int32_t NO_STRATUM = 9999999;    // Stratum of a case without a score
-inline constexpr std::int32_t NO_GROUP = 9999999;      // GroupCode of a case of neither group
 inline constexpr std::int32_t REFERENCE_GROUP = 1;
 inline constexpr std::int32_t FOCAL_GROUP = 0;
 inline constexpr float MAX_CATEGORY = 9.0f;
@@ -21,8 +19,8 @@ inline constexpr float MAX_CATEGORY = 9.0f;
 struct Strata {
   std::vector<std::int32_t> Stratum;
   std::vector<std::int32_t> GroupCode;
-  std::int32_t MinStratum = 9999999;
-  std::int32_t MaxStratum = -9999999;
+  std::int32_t MinStratum = MISSING_CODE;
+  std::int32_t MaxStratum = -MISSING_CODE;
   std::int64_t RefCount = 0;
   std::int64_t FocalCount = 0;
   // Lowest and highest response 0..9 of each selected item, in the order of

@@ -32,7 +32,8 @@ VariableDescriptives DescribeVariable(const DataSet& data, std::int32_t variable
   std::int64_t n = 0;
   float min = 0.0f;
   float max = 0.0f;
-  const std::vector<float>& column = data.Column(variable);
+  std::vector<float> scratch;
+  const std::span<const float> column = data.Column(variable, scratch);
   for (const float x : column) {
     if (IsMissing(x)) continue;
     if (n == 0) {

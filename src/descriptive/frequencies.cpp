@@ -11,7 +11,6 @@ namespace quarn {
 
 namespace {
 
-constexpr std::int64_t kMissingWhole = 9999999;
 constexpr std::size_t kCellKeep = 9;
 constexpr std::size_t kCellWidth = 10;
 constexpr std::size_t kTableWidth = 50;
@@ -65,14 +64,15 @@ std::variant<VariableFrequencies, Message> CountFrequencies(const DataSet& data,
   VariableFrequencies frequencies;
   frequencies.Total = data.CaseCount();
   std::map<std::int64_t, std::int64_t> counts;
-  for (const float cell : data.Column(variable)) {
+  std::vector<float> scratch;
+  for (const float cell : data.Column(variable, scratch)) {
     const double whole = std::nearbyint(static_cast<double>(cell));
     if (!(std::fabs(whole) < kWholeLimit)) {
       return Message{kAnalysisErrorTitle, VariableName(variable) + " holds the value " + FormatNumber(cell) +
                                               ", too large to be counted as a whole number."};
     }
     const std::int64_t value = static_cast<std::int64_t>(whole);
-    if (value == kMissingWhole) {
+    if (value == MISSING_CODE) {
       ++frequencies.Missing;
     } else {
       ++counts[value];

@@ -12,7 +12,7 @@
 namespace quarn {
 
 // The counts of one variable after every cell is rounded to a whole number,
-// halves to even; the whole number 9999999 is missing.
+// halves to even; the whole number MISSING_CODE is missing.
 struct ValueCount {
   std::int64_t Value = 0;
   std::int64_t Count = 0;

@@ -53,7 +53,7 @@ float ReciprocalOrZero(float cell) { return cell == 0.0f ? 0.0f : 1.0f / cell; }
 }  // namespace
 
 Result BreslowDayTrend(const DichotomousCounts& counts, float mh_alpha) {
-  if (mh_alpha == MH_ALPHA_NOT_FORMED) return Result::Missing();
+  if (mh_alpha == static_cast<float>(MISSING_CODE)) return Result::Missing();
   double u = 0.0;
   double w0 = 0.0;
   double w1 = 0.0;

@@ -21,7 +21,8 @@ void CountDichotomousItem(const DataSet& data, std::int32_t item, const Strata& 
   // case adds 0 or 1 to one cell without a branch on its response.
   const std::size_t slots = counts.StratumCount();
   std::vector<std::int64_t> cells(4 * slots, 0);
-  const float* const responses = data.Column(item).data();
+  std::vector<float> scratch;
+  const float* const responses = data.Column(item, scratch).data();
   const std::int32_t* const stratum = strata.Stratum.data();
   const std::int32_t* const group = strata.GroupCode.data();
   const std::int32_t min_stratum = counts.MinStratum;

@@ -45,7 +45,7 @@ MhOddsRatio MhLogOddsRatio(const DichotomousCounts& counts) {
 
 MhLorError MhLorStandardError(const DichotomousCounts& counts, float mh_alpha) {
   MhLorError error;
-  if (mh_alpha == MH_ALPHA_NOT_FORMED) return error;
+  if (mh_alpha == static_cast<float>(MISSING_CODE)) return error;
   const double alpha = static_cast<double>(mh_alpha);
   double sum_pq = 0.0;
   double sum_r = 0.0;

@@ -7,8 +7,6 @@
 
 namespace quarn {
 
-// MhAlpha when the common odds ratio cannot be formed.
-inline constexpr float MH_ALPHA_NOT_FORMED = 9999999.0f;
 
 // Mantel-Haenszel chi-square with a continuity correction of 0.5, over the
 // strata of more than one case; 4 decimals, "." when its variance is 0.
@@ -16,7 +14,7 @@ Result MhChiSquare(const DichotomousCounts& counts);
 
 struct MhOddsRatio {
   Result MhLor;                            // ln of the common odds ratio, 4 decimals, or "."
-  float MhAlpha = MH_ALPHA_NOT_FORMED;     // the common odds ratio as a 32-bit float
+  float MhAlpha = static_cast<float>(MISSING_CODE);  // the common odds ratio, MISSING_CODE when not formed
 };
 // The Mantel-Haenszel common odds ratio of the reference over the focal group.
 MhOddsRatio MhLogOddsRatio(const DichotomousCounts& counts);

@@ -1,5 +1,7 @@
 #include "numbers/result.h"
 
+#include <stdexcept>
+
 namespace quarn {
 
 Result Result::Integer(std::int64_t value) {
@@ -30,7 +32,7 @@ double Result::Value() const {
     case Kind::Double: return double_;
     case Kind::Missing: break;
   }
-  return 0.0;
+  throw std::logic_error("a \".\" result has no value");
 }
 
 }  // namespace quarn

@@ -19,7 +19,9 @@ public:
 
   Kind kind() const { return kind_; }
   bool IsMissing() const { return kind_ == Kind::Missing; }
-  // The number widened to double; only meaningful when not missing.
+  // The number widened to double. A "." has no value: asking for one throws
+  // std::logic_error, so that a missing statistic can never enter arithmetic
+  // as a number.
   double Value() const;
   std::int64_t IntegerValue() const { return integer_; }
   float FloatValue() const { return float_; }

@@ -99,8 +99,8 @@ TEST(AssignStrata, CasesWithoutScoreOrGroup) {
   // 0/1 item adds 2 to the sum.
   const DataSet data = MakeData({{1, 0, 1}, {1, M, 1}, {1, 2, 7}, {0, 0, 2}});
   const Strata strata = Assigned(SumRequest({1, 2}, 3, 1.0), data);
-  EXPECT_EQ(strata.Stratum, (std::vector<std::int32_t>{1, NO_STRATUM, 3, 0}));
-  EXPECT_EQ(strata.GroupCode, (std::vector<std::int32_t>{1, NO_GROUP, NO_GROUP, 0}));
+  EXPECT_EQ(strata.Stratum, (std::vector<std::int32_t>{1, MISSING_CODE, 3, 0}));
+  EXPECT_EQ(strata.GroupCode, (std::vector<std::int32_t>{1, MISSING_CODE, MISSING_CODE, 0}));
   EXPECT_EQ(strata.MinStratum, 0);
   EXPECT_EQ(strata.MaxStratum, 3);
   EXPECT_EQ(strata.StratumCount(), 4);
@@ -132,8 +132,8 @@ TEST(AssignStrata, ExternalVariableGivesStrataAndKeepsCasesMissingAnItem) {
   // scores -1 and 0 both fall in stratum 0 (the fraction is cut toward zero).
   const DataSet data = MakeData({{1, 1, 4}, {M, 2, 7}, {0, 1, M}, {1, 2, -1}, {0, 1, 0}});
   const Strata strata = Assigned(ExternalRequest(3, 2, 1.0), data);
-  EXPECT_EQ(strata.Stratum, (std::vector<std::int32_t>{4, 7, NO_STRATUM, 0, 0}));
-  EXPECT_EQ(strata.GroupCode, (std::vector<std::int32_t>{1, 0, NO_GROUP, 0, 1}));
+  EXPECT_EQ(strata.Stratum, (std::vector<std::int32_t>{4, 7, MISSING_CODE, 0, 0}));
+  EXPECT_EQ(strata.GroupCode, (std::vector<std::int32_t>{1, 0, MISSING_CODE, 0, 1}));
   EXPECT_EQ(strata.MinStratum, 0);
   EXPECT_EQ(strata.MaxStratum, 7);
 }

@@ -80,7 +80,9 @@ TEST_F(ImportTest, StoresNumbersMissingTokensAndZerosOfShortLines) {
   EXPECT_EQ(data.Cell(2, 1), 7.0f);
   EXPECT_EQ(data.Cell(2, 2), 0.0f);  // short line: 0, not missing
   EXPECT_EQ(data.Cell(2, 500), 0.0f);
-  EXPECT_EQ(data.Column(500), std::vector<float>(2, 0.0f));  // beyond the file: zeros
+  std::vector<float> scratch;
+  const std::span<const float> beyond = data.Column(500, scratch);
+  EXPECT_EQ(std::vector<float>(beyond.begin(), beyond.end()), std::vector<float>(2, 0.0f));  // beyond the file: zeros
 }
 
 TEST_F(ImportTest, RefusesBadInputWithTheRowAndColumn) {

@@ -41,7 +41,7 @@ Strata MixedResponsesStrata() {
   Strata strata;
   strata.Stratum = {1, 1, 2, 1, 2, 2, 1};
   strata.GroupCode = {REFERENCE_GROUP, REFERENCE_GROUP, REFERENCE_GROUP, FOCAL_GROUP, FOCAL_GROUP,
-                      FOCAL_GROUP, NO_GROUP};
+                      FOCAL_GROUP, MISSING_CODE};
   strata.MinStratum = 1;
   strata.MaxStratum = 2;
   strata.RefCount = 3;

@@ -61,7 +61,7 @@ TEST(MantelHaenszel, OddsRatioNotFormedWhenOneGroupIsAllCorrect) {
   for (const DichotomousCounts& counts : {focal_all_correct, reference_all_correct}) {
     const MhOddsRatio ratio = MhLogOddsRatio(counts);
     EXPECT_TRUE(ratio.MhLor.IsMissing());
-    EXPECT_EQ(ratio.MhAlpha, MH_ALPHA_NOT_FORMED);
+    EXPECT_EQ(ratio.MhAlpha, static_cast<float>(MISSING_CODE));
     const MhLorError error = MhLorStandardError(counts, ratio.MhAlpha);
     EXPECT_FALSE(error.MhLorVariance.has_value());
     EXPECT_TRUE(error.LorSe.IsMissing());

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace quarn {
 namespace {
@@ -52,6 +53,11 @@ TEST(FormatResult, MissingAndNonFiniteValuesAreADot) {
   EXPECT_EQ(FormatResult(Result::Float(std::numeric_limits<float>::quiet_NaN()), "."), ".");
   EXPECT_EQ(FormatResult(Result::Integer(7), "."), "7");
   EXPECT_EQ(FormatResult(Result::Float(2.5f), "."), "2.5");
+}
+
+TEST(Result, ADotHasNoValue) {
+  EXPECT_THROW(Result::Missing().Value(), std::logic_error);
+  EXPECT_EQ(Result::Float(0.5f).Value(), 0.5);
 }
 
 TEST(FitCell, CutsThenPads) {
