@@ -29,6 +29,13 @@ using ResultGrid = std::vector<std::vector<Cell>>;
 std::string WriteHeaderBlock(std::string_view title, const AnalysisRequest& request,
                              const Strata& strata);
 
+// The reference and focal frequencies of each stratum MinStratum + i, as an
+// analysis counts them for its stratum-level table.
+struct StratumGroupFrequencies {
+  std::vector<std::int64_t> Reference;
+  std::vector<std::int64_t> Focal;
+};
+
 // The stratum-level table; reference[i] and focal[i] are the frequencies of
 // stratum MinStratum + i.
 std::string WriteStratumTable(const Strata& strata, const std::vector<std::int64_t>& reference,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/report_frame.h"
 #include "analysis/strata.h"
 #include "data/data_set.h"
 
@@ -50,10 +51,6 @@ void CountDichotomousItem(const DataSet& data, std::int32_t item, const Strata& 
 
 // The members of each group per stratum as the tables hold them (A + B and
 // C + D): those who answered the counted item with 0 or 1.
-struct StratumGroupFrequencies {
-  std::vector<std::int64_t> Reference;
-  std::vector<std::int64_t> Focal;
-};
 StratumGroupFrequencies GroupFrequencies(const DichotomousCounts& counts);
 
 }  // namespace quarn

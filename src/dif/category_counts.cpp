@@ -1,0 +1,69 @@
+#include "dif/category_counts.h"
+
+#include <cmath>
+#include <span>
+#include <string>
+
+#include "numbers/number_format.h"
+
+namespace quarn {
+
+ItemCategories CategoriesOf(float item_min, float item_max) {
+  ItemCategories categories;
+  for (float c = item_min; c <= item_max; c += 1.0f) {
+    categories.Score.push_back(c);
+    categories.Slot.push_back(static_cast<std::size_t>(std::nearbyint(c)));
+  }
+  return categories;
+}
+
+CategoryCounts::CategoryCounts(const Strata& strata)
+    : min_stratum_(strata.MinStratum),
+      stratum_count_(static_cast<std::size_t>(strata.StratumCount())),
+      cells_(stratum_count_ * 2 * CATEGORY_SLOTS, 0) {}
+
+std::int64_t CategoryCounts::GroupTotal(std::int32_t group, std::size_t slot) const {
+  std::int64_t total = 0;
+  for (std::size_t k = 0; k < categories_.Count(); ++k) total += At(group, slot, k);
+  return total;
+}
+
+void CategoryCounts::Reset(const ItemCategories& categories) {
+  categories_ = categories;
+  std::fill(cells_.begin(), cells_.end(), 0);
+}
+
+std::optional<Message> CountItemResponses(const DataSet& data, const AnalysisRequest& request,
+                                          std::size_t item_position, const Strata& strata,
+                                          CategoryCounts& counts) {
+  const std::int32_t item = request.SelectedItems[item_position];
+  counts.Reset(CategoriesOf(strata.ItemMin[item_position], strata.ItemMax[item_position]));
+  std::vector<float> scratch;
+  const std::span<const float> responses = data.Column(item, scratch);
+  for (std::size_t i = 0; i < responses.size(); ++i) {
+    const std::int32_t group = strata.GroupCode[i];
+    if (group != REFERENCE_GROUP && group != FOCAL_GROUP) continue;
+    const float x = responses[i];
+    if (IsMissing(x)) continue;
+    const double category = std::nearbyint(static_cast<double>(x));
+    if (!(category >= 0.0 && category <= static_cast<double>(MAX_CATEGORY))) {
+      return Message{kAnalysisErrorTitle, "Case " + std::to_string(i + 1) + " has the response " +
+                                              FormatNumber(x) + " to " + VariableName(item) +
+                                              ", outside the categories 0 to 9."};
+    }
+    const std::size_t slot = static_cast<std::size_t>(strata.Stratum[i] - counts.MinStratum());
+    counts.Add(group, slot, static_cast<std::size_t>(category), 1);
+  }
+  return std::nullopt;
+}
+
+StratumGroupFrequencies GroupFrequencies(const CategoryCounts& counts) {
+  StratumGroupFrequencies frequencies;
+  for (std::size_t slot = 0; slot < counts.StratumCount(); ++slot) {
+    frequencies.Reference.push_back(counts.GroupTotal(REFERENCE_GROUP, slot));
+    frequencies.Focal.push_back(counts.GroupTotal(FOCAL_GROUP, slot));
+  }
+  return frequencies;
+}
+
+}  // namespace quarn
