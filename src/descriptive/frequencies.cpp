@@ -15,9 +15,6 @@ constexpr std::size_t kCellKeep = 9;
 constexpr std::size_t kCellWidth = 10;
 constexpr std::size_t kTableWidth = 50;
 constexpr std::size_t kColumns = 5;
-// Whole numbers are counted in 64 bits; a cell of 2^63 or more in magnitude
-// has no such whole number.
-constexpr double kWholeLimit = 9223372036854775808.0;
 
 std::string Row(std::vector<Cell> cells) {
   cells.resize(kColumns);
@@ -45,7 +42,7 @@ std::string FrequencyReport(std::int32_t variable, const VariableFrequencies& fr
   std::int64_t cumulative = 0;
   for (const ValueCount& value : frequencies.Values) {
     cumulative += value.Count;
-    report += Row({Result::Integer(value.Value), Result::Integer(value.Count), Percentage(value.Count, total),
+    report += Row({FormatWholeNumber(value.Value), Result::Integer(value.Count), Percentage(value.Count, total),
                    Percentage(value.Count, present), Percentage(cumulative, present)});
   }
   report += std::string(kTableWidth, ' ') + kCrLf;
@@ -60,22 +57,19 @@ std::string FrequencyReport(std::int32_t variable, const VariableFrequencies& fr
 
 }  // namespace
 
-std::variant<VariableFrequencies, Message> CountFrequencies(const DataSet& data, std::int32_t variable) {
+VariableFrequencies CountFrequencies(const DataSet& data, std::int32_t variable) {
   VariableFrequencies frequencies;
   frequencies.Total = data.CaseCount();
-  std::map<std::int64_t, std::int64_t> counts;
+  // A float of 2^24 or more in magnitude is already whole, so every cell
+  // has its whole number, however large.
+  std::map<double, std::int64_t> counts;
   std::vector<float> scratch;
   for (const float cell : data.Column(variable, scratch)) {
-    const double whole = std::nearbyint(static_cast<double>(cell));
-    if (!(std::fabs(whole) < kWholeLimit)) {
-      return Message{kAnalysisErrorTitle, VariableName(variable) + " holds the value " + FormatNumber(cell) +
-                                              ", too large to be counted as a whole number."};
-    }
-    const std::int64_t value = static_cast<std::int64_t>(whole);
-    if (value == MISSING_CODE) {
+    const double whole = std::nearbyint(static_cast<double>(cell)) + 0.0;
+    if (whole == static_cast<double>(MISSING_CODE)) {
       ++frequencies.Missing;
     } else {
-      ++counts[value];
+      ++counts[whole];
     }
   }
   frequencies.Values.reserve(counts.size());
@@ -86,9 +80,7 @@ std::variant<VariableFrequencies, Message> CountFrequencies(const DataSet& data,
 std::optional<Message> RunFrequencies(const DataSet& data, const std::vector<std::int32_t>& variables,
                                       OutputSink& sink) {
   for (const std::int32_t variable : variables) {
-    std::variant<VariableFrequencies, Message> counted = CountFrequencies(data, variable);
-    if (const Message* message = std::get_if<Message>(&counted)) return *message;
-    sink.Append(FrequencyReport(variable, std::get<VariableFrequencies>(counted)));
+    sink.Append(FrequencyReport(variable, CountFrequencies(data, variable)));
   }
   return std::nullopt;
 }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "analysis/output_sink.h"
@@ -14,7 +13,7 @@ namespace quarn {
 // The counts of one variable after every cell is rounded to a whole number,
 // halves to even; the whole number MISSING_CODE is missing.
 struct ValueCount {
-  std::int64_t Value = 0;
+  double Value = 0.0;  // a whole number, exact however large
   std::int64_t Count = 0;
 };
 struct VariableFrequencies {
@@ -23,9 +22,7 @@ struct VariableFrequencies {
   std::int64_t Missing = 0;
   std::int64_t Present() const { return Total - Missing; }
 };
-// Refuses with an "Analysis Error" when a cell is too large to be made a
-// whole number.
-std::variant<VariableFrequencies, Message> CountFrequencies(const DataSet& data, std::int32_t variable);
+VariableFrequencies CountFrequencies(const DataSet& data, std::int32_t variable);
 
 // One "FREQUENCIES AND PERCENTAGES FOR: " table per checked variable, each
 // appended as soon as it is built.

@@ -12,14 +12,6 @@ namespace quarn {
 
 namespace {
 
-// 5.02 is the 0.975 quantile of the chi-square distribution with one degree of freedom.
-constexpr double kCdrCriticalValue = 5.02;
-// The ETS delta differences 1 and 1.5 expressed as log odds ratios, with the
-// 0.05 critical values of the chi-square (1 df) and of the normal.
-constexpr double kEtsSmallEffect = 0.426;
-constexpr double kEtsLargeEffect = 0.638;
-constexpr double kEtsChiSquareCritical = 3.84;
-constexpr double kEtsZCritical = 1.96;
 // A trend denominator this small relative to its terms is zero up to rounding.
 constexpr double kZeroDenominatorTolerance = 1e-9;
 
@@ -48,6 +40,7 @@ std::optional<float> FittedReferenceCorrect(const StratumMargins& s, float mh_al
   return r2_fits ? r2 : r1;
 }
 
+// The reciprocal of a fitted cell as a 32-bit float, 0 for an empty cell.
 float ReciprocalOrZero(float cell) { return cell == 0.0f ? 0.0f : 1.0f / cell; }
 
 }  // namespace
@@ -68,9 +61,11 @@ Result BreslowDayTrend(const DichotomousCounts& counts, float mh_alpha) {
     const float c_hat = static_cast<float>(static_cast<double>(s.Correct()) - a_hat);
     const float d_hat =
         static_cast<float>(static_cast<double>(s.FocalTotal() - s.Correct()) + a_hat);
-    const float reciprocal_sum = ReciprocalOrZero(a_hat) + ReciprocalOrZero(b_hat) +
-                                 ReciprocalOrZero(c_hat) + ReciprocalOrZero(d_hat);
-    const double v = 1.0 / static_cast<double>(reciprocal_sum);
+    const double reciprocal_sum = static_cast<double>(ReciprocalOrZero(a_hat)) +
+                                  static_cast<double>(ReciprocalOrZero(b_hat)) +
+                                  static_cast<double>(ReciprocalOrZero(c_hat)) +
+                                  static_cast<double>(ReciprocalOrZero(d_hat));
+    const double v = 1.0 / reciprocal_sum;
     const double k = static_cast<double>(counts.StratumNumber(slot));
     u += (static_cast<double>(s.A) - static_cast<double>(a_hat)) * k;
     w2 += k * k * v;
@@ -84,24 +79,6 @@ Result BreslowDayTrend(const DichotomousCounts& counts, float mh_alpha) {
     return Result::Missing();
   }
   return RoundedStatistic(u * u / denominator, 3);
-}
-
-std::string CombinedDecisionRule(const Result& mh_chi, const Result& bd) {
-  if (mh_chi.IsMissing() || bd.IsMissing()) return ".";
-  return (mh_chi.Value() > kCdrCriticalValue || bd.Value() > kCdrCriticalValue) ? "Flag" : "OK";
-}
-
-std::string EtsCategory(const Result& mh_chi, const Result& mh_lor, const Result& lor_se) {
-  if (mh_lor.IsMissing() || lor_se.IsMissing() || !(lor_se.Value() > 0.0) || mh_chi.IsMissing()) {
-    return ".";
-  }
-  const double l = std::fabs(mh_lor.Value());
-  const double s = lor_se.Value();
-  const double x = mh_chi.Value();
-  if (x < kEtsChiSquareCritical || l < kEtsSmallEffect) return "A";
-  const double z_prime = (l - kEtsSmallEffect) / s;
-  if (l > kEtsLargeEffect && std::fabs(z_prime) > kEtsZCritical) return "C";
-  return "B";
 }
 
 }  // namespace quarn

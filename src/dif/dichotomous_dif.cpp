@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dif/breslow_day.h"
+#include "dif/ets_classification.h"
 #include "dif/mantel_haenszel.h"
 #include "numbers/number_format.h"
 

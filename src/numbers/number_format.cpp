@@ -62,6 +62,13 @@ Result RoundedStatistic(double value, int decimals) {
 
 std::string FormatNumber(std::int64_t value) { return std::to_string(value); }
 
+std::string FormatWholeNumber(double whole) {
+  char buffer[400];
+  const std::to_chars_result written =
+      std::to_chars(buffer, buffer + sizeof buffer, whole + 0.0, std::chars_format::fixed, 0);
+  return std::string(buffer, written.ptr);
+}
+
 std::string FormatNumber(double value, std::string_view separator) {
   return GeneralFormat(value, 15, separator);
 }

@@ -30,6 +30,9 @@ std::string FormatNumber(double value, std::string_view separator);
 std::string FormatNumber(float value, std::string_view separator);
 std::string FormatNumber(double value);
 std::string FormatNumber(float value);
+// The exact decimal digits of a whole number held as a double, however large
+// ("100000002004087734272" for the float 1e20); a negative zero is "0".
+std::string FormatWholeNumber(double whole);
 // A result's text: "." when it is missing or not a finite number.
 std::string FormatResult(const Result& result);
 std::string FormatResult(const Result& result, std::string_view separator);

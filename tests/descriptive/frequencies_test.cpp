@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "numbers/number_format.h"
+
 #include <string>
 #include <vector>
 
@@ -75,32 +77,32 @@ TEST(Frequencies, PercentagesAreRoundedHalfToEven) {
 TEST(Frequencies, ListsEveryDistinctValue) {
   std::vector<float> cells;
   for (int value = 199; value >= 0; --value) cells.push_back(static_cast<float>(value));
-  const VariableFrequencies counted = std::get<VariableFrequencies>(CountFrequencies(Columns({cells}), 1));
+  const VariableFrequencies counted = CountFrequencies(Columns({cells}), 1);
   ASSERT_EQ(counted.Values.size(), 200u);
   for (std::size_t k = 0; k < counted.Values.size(); ++k) {
-    EXPECT_EQ(counted.Values[k].Value, static_cast<std::int64_t>(k));
+    EXPECT_EQ(counted.Values[k].Value, static_cast<double>(k));
     EXPECT_EQ(counted.Values[k].Count, 1);
   }
   EXPECT_NE(Report(Columns({cells}), {1}).find("\r\n199                1       0.5       0.5       100\r\n"),
             std::string::npos);
 }
 
-// Whole numbers beyond 32 bits are counted as they are; a cell beyond the
-// 64-bit range cannot be made whole and stops the run at that variable,
-// after the reports of the variables before it.
+// Whole numbers beyond 32 and 64 bits are counted and printed exactly, cut
+// to the cell like any other text: the float 1e20 is 100000002004087734272,
+// -2^63 is -9223372036854775808.
 TEST(Frequencies, LargeValues) {
-  const DataSet data = Columns({{1, 1}, {5e9f, 5e9f}, {1e19f, 1}});
-  const VariableFrequencies counted = std::get<VariableFrequencies>(CountFrequencies(data, 2));
-  ASSERT_EQ(counted.Values.size(), 1u);
-  EXPECT_EQ(counted.Values[0].Value, 5000000000);
+  const DataSet data = Columns({{5e9f, 5e9f, 1e20f, -9223372036854775808.0f, 1}});
+  const VariableFrequencies counted = CountFrequencies(data, 1);
+  ASSERT_EQ(counted.Values.size(), 4u);
+  EXPECT_EQ(FormatWholeNumber(counted.Values[0].Value), "-9223372036854775808");
+  EXPECT_EQ(FormatWholeNumber(counted.Values[2].Value), "5000000000");
+  EXPECT_EQ(counted.Values[2].Count, 2);
+  EXPECT_EQ(FormatWholeNumber(counted.Values[3].Value), "100000002004087734272");
 
-  StringSink sink;
-  const std::optional<Message> stopped = RunFrequencies(data, {1, 3}, sink);
-  ASSERT_TRUE(stopped.has_value());
-  EXPECT_EQ(stopped->title, "Analysis Error");
-  EXPECT_EQ(stopped->text, "Var 3 holds the value 1E+19, too large to be counted as a whole number.");
-  EXPECT_NE(sink.Text().find("FOR: Var 1\r\n"), std::string::npos);
-  EXPECT_EQ(sink.Text().find("FOR: Var 3"), std::string::npos);
+  const std::string report = Report(data, {1});
+  EXPECT_NE(report.find("\r\n-92233720 "), std::string::npos);
+  EXPECT_NE(report.find("\r\n500000000 "), std::string::npos);
+  EXPECT_NE(report.find("\r\n100000002 "), std::string::npos);
 }
 
 }  // namespace

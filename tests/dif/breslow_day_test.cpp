@@ -7,6 +7,7 @@
 
 #include "count_tables.h"
 #include "dif/mantel_haenszel.h"
+#include "numbers/number_format.h"
 
 namespace quarn {
 namespace {
@@ -76,61 +77,20 @@ TEST(BreslowDay, NotFormedCases) {
 
 // A stratum with members of one group only adds to the W sums but not to U
 // (there A^ = A), so it changes the value without being left out.
+// The four reciprocals of a stratum's fitted cells are 32-bit floats added in
+// double. Strata 0 (2, 0, 4, 4) and 1 (6, 6, 4, 0): alpha = 0.8 / 1.5, the
+// fitted counts 0.953564 and 7.081271 give V = 0.393537 and 0.620357 and
+// BD = 4.8555000970 with the double sum; a float sum of the reciprocals gives
+// 4.8554999054, which would print 4.855.
+TEST(BreslowDay, ReciprocalsAreSummedInDouble) {
+  EXPECT_EQ(FormatResult(BdOf(MakeCounts(0, {{2, 0, 4, 4}, {6, 6, 4, 0}}))), "4.856");
+}
+
 TEST(BreslowDay, StratumOfOneGroupStillWeighs) {
   const Result two = BdOf(MakeCounts(1, {{2, 2, 2, 2}, {4, 1, 1, 4}}));
   const Result three = BdOf(MakeCounts(1, {{2, 2, 2, 2}, {4, 1, 1, 4}, {3, 2, 0, 0}}));
   ASSERT_FALSE(three.IsMissing());
   EXPECT_NE(three.Value(), two.Value());
-}
-
-TEST(CombinedDecisionRule, FlagsAboveTheCriticalValueOnly) {
-  struct Case {
-    Result chi, bd;
-    const char* expected;
-  };
-  const std::vector<Case> cases = {
-      {Result::Double(6.2), Result::Double(1.3), "Flag"},
-      {Result::Double(1.3), Result::Double(6.2), "Flag"},
-      {Result::Double(5.02), Result::Double(5.02), "OK"},
-      {Result::Double(5.0201), Result::Double(0.0), "Flag"},
-      {Result::Double(0.0), Result::Double(5.021), "Flag"},
-      {Result::Missing(), Result::Double(9.0), "."},
-      {Result::Double(9.0), Result::Missing(), "."},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(CombinedDecisionRule(c.chi, c.bd), c.expected)
-        << "chi " << c.chi.Value() << " bd " << c.bd.Value();
-  }
-}
-
-TEST(EtsCategory, ClassifiesBySizeAndSignificance) {
-  struct Case {
-    double chi, lor, se;
-    const char* expected;
-  };
-  const std::vector<Case> cases = {
-      {10.0, -0.70, 0.10, "C"},   // Z' = (0.70 - 0.426) / 0.10 = 2.74; the sign does not matter
-      {10.0, 0.70, 0.20, "B"},    // Z' = 1.37
-      {3.83, 1.50, 0.10, "A"},    // not significant
-      {100.0, 0.4259, 0.01, "A"}, // too small
-      {3.84, 0.426, 0.10, "B"},   // both thresholds reached exactly: not A, and too small for C
-      {100.0, 0.638, 0.01, "B"},  // 0.638 is not enough for C however significant
-      {100.0, 0.6381, 0.01, "C"},
-      {10.0, 1.406, 0.5, "B"},    // Z' = 0.98 / 0.5 = 1.96 exactly: not enough for C
-      {10.0, 0.9161, 0.25, "C"},  // Z' = 1.9604
-      {10.0, -1.406, 0.5, "B"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(EtsCategory(Result::Double(c.chi), Result::Double(c.lor), Result::Double(c.se)), c.expected)
-        << "chi " << c.chi << " lor " << c.lor << " se " << c.se;
-  }
-}
-
-TEST(EtsCategory, NotFormedWithoutAllThreeInputs) {
-  EXPECT_EQ(EtsCategory(Result::Missing(), Result::Double(1.0), Result::Double(0.1)), ".");
-  EXPECT_EQ(EtsCategory(Result::Double(10.0), Result::Missing(), Result::Double(0.1)), ".");
-  EXPECT_EQ(EtsCategory(Result::Double(10.0), Result::Double(1.0), Result::Missing()), ".");
-  EXPECT_EQ(EtsCategory(Result::Double(10.0), Result::Double(1.0), Result::Double(0.0)), ".");
 }
 
 }  // namespace
