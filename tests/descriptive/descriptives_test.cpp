@@ -67,6 +67,17 @@ TEST(Descriptives, RunningSumIsSinglePrecision) {
   EXPECT_EQ(d.Mean.DoubleValue(), RoundHalfEven(16777216.0 / 3.0, 4));
 }
 
+// The variance is stored as a 32-bit float before its root, and the sum of
+// squares is a float running sum of double squares. For 8655.34, 15245.6,
+// 42.12 the float variance 58127472 gives 7624.1375 (a double variance
+// 58127470.86 would give 7624.1374); for 4097, 1000, 2000.25 the float sum
+// of squares 21786408 gives 1580.5203 (a double sum 21786409.0625 would
+// give 1580.5205).
+TEST(Descriptives, VarianceAndSumOfSquaresAreFloats) {
+  EXPECT_EQ(FormatResult(DescribeVariable(OneColumn({8655.34f, 15245.6f, 42.12f}), 1).Sd), "7624.1375");
+  EXPECT_EQ(FormatResult(DescribeVariable(OneColumn({4097.0f, 1000.0f, 2000.25f}), 1).Sd), "1580.5203");
+}
+
 // 2^64 squared is beyond the float range, so the running sum of squares is
 // infinite: the SD is no number and is printed ".", while the sum 3 * 2^64 is
 // exact and the mean 2^64 = 1.84467440737096E+19 still stands.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "count_tables.h"
+#include "numbers/number_format.h"
 
 namespace quarn {
 namespace {
@@ -124,6 +125,20 @@ TEST(MantelHaenszel, MhAlphaIsHeldAsAFloat) {
   const MhOddsRatio ratio = MhLogOddsRatio(MakeCounts(1, {{2, 2, 2, 2}, {4, 1, 1, 4}}));
   EXPECT_EQ(ratio.MhAlpha, 3.5f);
   EXPECT_DOUBLE_EQ(ratio.MhLor.Value(), 1.2528);  // ln 3.5 = 1.252763
+}
+
+// Products of two counts beyond 32 bits: one stratum A = 40000, B = 20000,
+// C = 30000, D = 30000 has m0 * m1 = 3.5e9 and n_R * n_F = 3.6e9.
+//   SumE = 70000 * 60000 / 120000 = 35000, SumV = (3.5e9 / 119999) * (3.6e9 / 1.44e10)
+//   = 7291.727431, chi = 4999.5^2 / SumV = 3427.857183 -> 3427.8572;
+//   alpha = (1.2e9 / 120000) / (6e8 / 120000) = 2, ln 2 -> 0.6931; with one
+//   table the SE is Woolf's sqrt(1/A + 1/B + 1/C + 1/D) = 0.011902 -> 0.0119.
+TEST(MantelHaenszel, CountsBeyondThirtyTwoBitProducts) {
+  const DichotomousCounts counts = MakeCounts(1, {{40000, 20000, 30000, 30000}});
+  EXPECT_EQ(FormatResult(MhChiSquare(counts)), "3427.8572");
+  const MhOddsRatio ratio = MhLogOddsRatio(counts);
+  EXPECT_EQ(FormatResult(ratio.MhLor), "0.6931");
+  EXPECT_EQ(FormatResult(MhLorStandardError(counts, ratio.MhAlpha).LorSe), "0.0119");
 }
 
 }  // namespace
