@@ -1,5 +1,7 @@
 #include "catalog.h"
 
+#include <new>
+#include <stdexcept>
 #include <variant>
 
 #include "descriptive/descriptives.h"
@@ -38,8 +40,10 @@ const CatalogEntry* FindAnalysis(std::string_view batch_name) {
   return nullptr;
 }
 
-std::optional<Message> RunAnalysis(const CatalogEntry& entry, const DataSet& data,
-                                   const AnalysisChoices& choices, OutputSink& sink) {
+namespace {
+
+std::optional<Message> CheckAndRun(const CatalogEntry& entry, const DataSet& data, const AnalysisChoices& choices,
+                                   OutputSink& sink) {
   if (entry.dialog == DialogKind::Variables) {
     if (choices.checked_items.empty()) {
       return Message{kAnalysisErrorTitle, "At least one item must be selected."};
@@ -49,10 +53,26 @@ std::optional<Message> RunAnalysis(const CatalogEntry& entry, const DataSet& dat
   std::variant<AnalysisRequest, Message> checked = ValidateRequest(choices);
   if (const Message* message = std::get_if<Message>(&checked)) return *message;
   const AnalysisRequest& request = std::get<AnalysisRequest>(checked);
+  if (entry.group_analysis == nullptr) {
+    return Message{kAnalysisErrorTitle, "This analysis is not available yet."};
+  }
   std::variant<Strata, Message> assigned = AssignStrata(request, data, entry.item_range);
   if (const Message* message = std::get_if<Message>(&assigned)) return *message;
-  if (entry.group_analysis == nullptr) return std::nullopt;
   return entry.group_analysis(data, request, std::get<Strata>(assigned), sink);
+}
+
+}  // namespace
+
+std::optional<Message> RunAnalysis(const CatalogEntry& entry, const DataSet& data,
+                                   const AnalysisChoices& choices, OutputSink& sink) {
+  // A run that cannot get the memory it needs stops with a message instead of
+  // ending the program; what it had appended stays.
+  try {
+    return CheckAndRun(entry, data, choices, sink);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return Message{kAnalysisErrorTitle, "There is not enough memory to run this analysis."};
 }
 
 }  // namespace quarn

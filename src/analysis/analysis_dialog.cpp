@@ -64,15 +64,15 @@ void HideKeepingDialog(QDialog& dialog, int result) {
 BusyPointer::BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 BusyPointer::~BusyPointer() { QApplication::restoreOverrideCursor(); }
 
-AnalysisDialog::AnalysisDialog(const CatalogEntry& entry, const DataSet& data, Messages& messages,
-                               OutputSink& sink, QWidget* parent)
-    : QDialog(parent), entry_(entry), data_(data), messages_(messages), sink_(sink) {
-  setObjectName(QString::fromUtf8(entry.form_name.data(), static_cast<qsizetype>(entry.form_name.size())));
-  setWindowTitle(QString::fromUtf8(entry.caption.data(), static_cast<qsizetype>(entry.caption.size())));
+AnalysisDialog::AnalysisDialog(std::string_view form_name, std::string_view caption, std::int32_t variable_count,
+                               RunChoices run, Messages& messages, QWidget* parent)
+    : QDialog(parent), run_(std::move(run)), messages_(messages) {
+  setObjectName(QString::fromUtf8(form_name.data(), static_cast<qsizetype>(form_name.size())));
+  setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
   setAttribute(Qt::WA_DeleteOnClose);
   BuildControls();
-  LoadVariables(data.VariableCount());
-  SetBorder();
+  LoadVariables(variable_count);
+  SetBorder(form_name);
 }
 
 void AnalysisDialog::done(int result) { HideKeepingDialog(*this, result); }
@@ -167,8 +167,8 @@ void AnalysisDialog::LoadVariables(std::int32_t variable_count) {
   print_strata_->setChecked(false);
 }
 
-void AnalysisDialog::SetBorder() {
-  const Border border = BorderOf(entry_.form_name);
+void AnalysisDialog::SetBorder(std::string_view form_name) {
+  const Border border = BorderOf(form_name);
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (border == Border::SizableWithMinMax) flags |= Qt::WindowMinMaxButtonsHint;
@@ -211,7 +211,7 @@ void AnalysisDialog::RunRequestedAnalysis() {
   std::optional<Message> refusal;
   {
     BusyPointer busy;
-    refusal = RunAnalysis(entry_, data_, ReadChoices(), sink_);
+    refusal = run_(ReadChoices());
   }
   if (refusal) {
     messages_.Warn(*refusal);

@@ -3,10 +3,9 @@
 #include <QDialog>
 #include <cstdint>
 
+#include <string_view>
+
 #include "analysis/analysis_request.h"
-#include "analysis/output_sink.h"
-#include "catalog.h"
-#include "data/data_set.h"
 #include "data/message.h"
 
 class QLineEdit;
@@ -32,13 +31,14 @@ public:
 };
 
 // The dialog of a group analysis (DIF, DTF, DSF): items, grouping variable
-// with the reference and focal values, matching, stratum size.
+// with the reference and focal values, matching, stratum size. Its OK hands
+// the choices to `run`; the dialog knows nothing of the analysis behind it.
 class AnalysisDialog : public QDialog {
   Q_OBJECT
 
 public:
-  AnalysisDialog(const CatalogEntry& entry, const DataSet& data, Messages& messages, OutputSink& sink,
-                 QWidget* parent = nullptr);
+  AnalysisDialog(std::string_view form_name, std::string_view caption, std::int32_t variable_count,
+                 RunChoices run, Messages& messages, QWidget* parent = nullptr);
 
   // The variable of the entry last clicked in lstGroups; 0 before any.
   std::int16_t GroupVar() const { return group_var_; }
@@ -51,7 +51,7 @@ public:
 private:
   void BuildControls();
   void LoadVariables(std::int32_t variable_count);
-  void SetBorder();
+  void SetBorder(std::string_view form_name);
 
   void ItemToggled(std::int32_t entry);
   void GroupToggled(std::int32_t entry);
@@ -59,10 +59,8 @@ private:
   void RunRequestedAnalysis();
   AnalysisChoices ReadChoices() const;
 
-  const CatalogEntry entry_;
-  const DataSet& data_;
+  const RunChoices run_;
   Messages& messages_;
-  OutputSink& sink_;
 
   std::int16_t group_var_ = 0;
   std::int16_t strat_var_ = 0;

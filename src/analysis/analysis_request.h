@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -36,6 +37,10 @@ struct AnalysisRequest {
   double StratumSize = 1.0;
   bool PrintStrata = false;
 };
+
+// What the OK button of an analysis dialog runs with the person's choices:
+// the analysis, appending its report; the message that stopped it, if any.
+using RunChoices = std::function<std::optional<Message>(const AnalysisChoices& choices)>;
 
 // Checks the choices in the fixed order of the messages; the first problem
 // found is returned as an "Analysis Error" message.

@@ -32,10 +32,19 @@ constexpr int kMinimumHeight = 7000;
 constexpr int kMinimumFrameWidth = 9000;
 constexpr double kCaptionPointSize = 8.25;
 
+// The dialog of an analysis of the catalog, whose OK runs that analysis on
+// the data set and appends to the log.
 QDialog* BuildCatalogDialog(const CatalogEntry& entry, const DataSet& data, Messages& messages, OutputSink& sink,
                             QWidget* parent) {
-  if (entry.dialog == DialogKind::Variables) return new VariablesDialog(entry, data, messages, sink, parent);
-  return new AnalysisDialog(entry, data, messages, sink, parent);
+  RunChoices run = [&entry, &data, &sink](const AnalysisChoices& choices) {
+    return RunAnalysis(entry, data, choices, sink);
+  };
+  if (entry.dialog == DialogKind::Variables) {
+    return new VariablesDialog(entry.form_name, entry.caption, data.VariableCount(), std::move(run), messages,
+                               parent);
+  }
+  return new AnalysisDialog(entry.form_name, entry.caption, data.VariableCount(), std::move(run), messages,
+                            parent);
 }
 
 template <typename Widget>

@@ -29,19 +29,19 @@ Widget* Placed(Widget* widget, const char* name, int left, int top, int width, i
 
 }  // namespace
 
-VariablesDialog::VariablesDialog(const CatalogEntry& entry, const DataSet& data, Messages& messages,
-                                 OutputSink& sink, QWidget* parent)
-    : QDialog(parent), entry_(entry), data_(data), messages_(messages), sink_(sink) {
-  setObjectName(QString::fromUtf8(entry.form_name.data(), static_cast<qsizetype>(entry.form_name.size())));
-  setWindowTitle(QString::fromUtf8(entry.caption.data(), static_cast<qsizetype>(entry.caption.size())));
+VariablesDialog::VariablesDialog(std::string_view form_name, std::string_view caption, std::int32_t variable_count,
+                                 RunChoices run, Messages& messages, QWidget* parent)
+    : QDialog(parent), run_(std::move(run)), messages_(messages) {
+  setObjectName(QString::fromUtf8(form_name.data(), static_cast<qsizetype>(form_name.size())));
+  setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   BuildControls();
-  for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
+  for (std::int32_t variable = 1; variable <= variable_count; ++variable) {
     items_->AddEntry(QStringLiteral("Var %1").arg(variable));
   }
-  const QSize size = SizeInTwips(entry.form_name);
+  const QSize size = SizeInTwips(form_name);
   setFixedSize(TwipsToPixels(size.width(), this), TwipsToPixels(size.height(), this));
 }
 
@@ -73,7 +73,7 @@ void VariablesDialog::RunRequestedAnalysis() {
   std::optional<Message> refusal;
   {
     BusyPointer busy;
-    refusal = RunAnalysis(entry_, data_, choices, sink_);
+    refusal = run_(choices);
   }
   if (refusal) {
     messages_.Warn(*refusal);

@@ -2,9 +2,10 @@
 
 #include <QDialog>
 
-#include "analysis/output_sink.h"
-#include "catalog.h"
-#include "data/data_set.h"
+#include <cstdint>
+#include <string_view>
+
+#include "analysis/analysis_request.h"
 #include "data/message.h"
 
 class QRadioButton;
@@ -19,8 +20,8 @@ class VariablesDialog : public QDialog {
   Q_OBJECT
 
 public:
-  VariablesDialog(const CatalogEntry& entry, const DataSet& data, Messages& messages, OutputSink& sink,
-                  QWidget* parent = nullptr);
+  VariablesDialog(std::string_view form_name, std::string_view caption, std::int32_t variable_count,
+                  RunChoices run, Messages& messages, QWidget* parent = nullptr);
 
   void done(int result) override;
 
@@ -29,10 +30,8 @@ private:
   void ItemToggled(std::int32_t entry);
   void RunRequestedAnalysis();
 
-  const CatalogEntry entry_;
-  const DataSet& data_;
+  const RunChoices run_;
   Messages& messages_;
-  OutputSink& sink_;
 
   CheckListWidget* items_ = nullptr;
   QRadioButton* ranges_ = nullptr;

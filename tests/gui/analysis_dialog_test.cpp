@@ -89,6 +89,7 @@ private:
   quarn::CheckListWidget* List(const char* name) { return Child<quarn::CheckListWidget>(dialog_, name); }
 
   quarn::CatalogEntry entry_ = RecordingEntry();
+  quarn::CatalogEntry run_entry_ = entry_;
   quarn::DataSet data_ = SmallDataSet();
   quarn::testing::ScriptedMessages messages_;
   quarn::StringSink sink_;
@@ -105,7 +106,11 @@ void AnalysisDialogTest::init() {
 void AnalysisDialogTest::cleanup() { delete dialog_; }
 
 quarn::AnalysisDialog* AnalysisDialogTest::Open(const quarn::CatalogEntry& entry) {
-  dialog_ = new quarn::AnalysisDialog(entry, data_, messages_, sink_);
+  run_entry_ = entry;
+  dialog_ = new quarn::AnalysisDialog(
+      entry.form_name, entry.caption, data_.VariableCount(),
+      [this](const quarn::AnalysisChoices& choices) { return quarn::RunAnalysis(run_entry_, data_, choices, sink_); },
+      messages_);
   dialog_->show();
   if (!QTest::qWaitForWindowExposed(dialog_)) qFatal("dialog not shown");
   return dialog_;

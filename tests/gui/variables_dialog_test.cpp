@@ -81,7 +81,11 @@ void VariablesDialogTest::init() {
 void VariablesDialogTest::cleanup() { delete dialog_; }
 
 quarn::VariablesDialog* VariablesDialogTest::Open(const char* analysis) {
-  dialog_ = new quarn::VariablesDialog(*quarn::FindAnalysis(analysis), data_, messages_, sink_);
+  const quarn::CatalogEntry& entry = *quarn::FindAnalysis(analysis);
+  dialog_ = new quarn::VariablesDialog(
+      entry.form_name, entry.caption, data_.VariableCount(),
+      [this, &entry](const quarn::AnalysisChoices& choices) { return quarn::RunAnalysis(entry, data_, choices, sink_); },
+      messages_);
   dialog_->show();
   if (!QTest::qWaitForWindowExposed(dialog_)) qFatal("dialog not shown");
   return dialog_;
