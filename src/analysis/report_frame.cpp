@@ -19,25 +19,24 @@ constexpr std::size_t kDifferencesTableWidth = 88;
 
 std::string Hyphens(std::size_t count) { return std::string(count, '-') + kCrLf; }
 
-// Column 0 left-aligned, every other column right-aligned.
-std::string TableRow(const std::vector<Cell>& row, std::size_t keep, std::size_t width) {
-  std::string line;
-  for (std::size_t column = 0; column < row.size(); ++column) {
-    const Alignment alignment = column == 0 ? Alignment::Left : Alignment::Right;
-    line += FitCell(CellText(row[column]), keep, width, alignment);
-  }
-  return line + kCrLf;
-}
-
 std::string BoundsRow(std::string_view label, const IntervalBounds& bounds, std::size_t first_bound) {
   std::vector<Cell> row{std::string(label)};
   for (std::size_t j = 0; j < static_cast<std::size_t>(INTERVAL_COUNT); ++j) {
     row.emplace_back(Result::Float(RoundHalfEven(bounds.Bounds[first_bound + j], 1)));
   }
-  return TableRow(row, kDifferencesKeep, kDifferencesWidth);
+  return FittedRow(row, kDifferencesKeep, kDifferencesWidth);
 }
 
 }  // namespace
+
+std::string FittedRow(const std::vector<Cell>& cells, std::size_t keep, std::size_t width) {
+  std::string line;
+  for (std::size_t column = 0; column < cells.size(); ++column) {
+    const Alignment alignment = column == 0 ? Alignment::Left : Alignment::Right;
+    line += FitCell(CellText(cells[column]), keep, width, alignment);
+  }
+  return line + kCrLf;
+}
 
 std::string CellText(const Cell& cell) {
   if (const std::string* text = std::get_if<std::string>(&cell)) return *text;
@@ -94,10 +93,10 @@ std::string WriteStatisticsTable(std::string_view title, const ResultGrid& grid)
   std::string table(title);
   table += kCrLf;
   table += rule;
-  if (!grid.empty()) table += TableRow(grid.front(), kStatisticsKeep, kStatisticsWidth);
+  if (!grid.empty()) table += FittedRow(grid.front(), kStatisticsKeep, kStatisticsWidth);
   table += rule;
   for (std::size_t row = 1; row < grid.size(); ++row) {
-    table += TableRow(grid[row], kStatisticsKeep, kStatisticsWidth);
+    table += FittedRow(grid[row], kStatisticsKeep, kStatisticsWidth);
   }
   table += rule;
   return table;
@@ -140,7 +139,7 @@ std::string WriteConditionalDifferencesTable(const IntervalBounds& bounds,
   for (const ConditionalDifferenceRow& item : rows) {
     std::vector<Cell> row{item.name};
     for (const Result& difference : item.differences) row.emplace_back(difference);
-    table += TableRow(row, kDifferencesKeep, kDifferencesWidth);
+    table += FittedRow(row, kDifferencesKeep, kDifferencesWidth);
   }
   table += rule;
   table += kCrLf;

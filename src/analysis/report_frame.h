@@ -20,6 +20,10 @@ inline constexpr int INTERVAL_COUNT = 10;
 using Cell = std::variant<std::monostate, std::string, Result>;
 std::string CellText(const Cell& cell);
 
+// One printed row: every cell cut to `keep` characters and padded to `width`,
+// the first left-aligned and the others right-aligned, then CR LF.
+std::string FittedRow(const std::vector<Cell>& cells, std::size_t keep, std::size_t width);
+
 // The rows of a statistics table: the heading row first, then one row per
 // item; every row has the same number of columns.
 using ResultGrid = std::vector<std::vector<Cell>>;

@@ -14,14 +14,7 @@ constexpr std::size_t kCellKeep = 9;
 constexpr std::size_t kCellWidth = 10;
 constexpr std::size_t kTableWidth = 60;
 
-std::string Row(const std::vector<Cell>& cells) {
-  std::string line;
-  for (std::size_t column = 0; column < cells.size(); ++column) {
-    line += FitCell(CellText(cells[column]), kCellKeep, kCellWidth,
-                    column == 0 ? Alignment::Left : Alignment::Right);
-  }
-  return line + kCrLf;
-}
+std::string Row(const std::vector<Cell>& cells) { return FittedRow(cells, kCellKeep, kCellWidth); }
 
 }  // namespace
 
@@ -74,20 +67,26 @@ VariableDescriptives DescribeVariable(const DataSet& data, std::int32_t variable
   return descriptives;
 }
 
-std::optional<Message> RunDescriptives(const DataSet& data, const std::vector<std::int32_t>& variables,
-                                       OutputSink& sink) {
+std::string WriteDescriptivesTable(const std::vector<DescribedVariable>& rows) {
   const std::string rule = std::string(kTableWidth, '-') + kCrLf;
   std::string report = std::string("DESCRIPTIVES") + kCrLf + rule;
   report += Row({std::string("Name"), std::string("Mean"), std::string("SD"), std::string("Min"),
                  std::string("Max"), std::string("N")});
   report += rule;
-  for (const std::int32_t variable : variables) {
-    const VariableDescriptives d = DescribeVariable(data, variable);
-    report += Row({VariableName(variable), d.Mean, d.Sd, d.Min, d.Max, Result::Integer(d.N)});
+  for (const DescribedVariable& row : rows) {
+    const VariableDescriptives& d = row.Descriptives;
+    report += Row({VariableName(row.Variable), d.Mean, d.Sd, d.Min, d.Max, Result::Integer(d.N)});
   }
   report += rule;
   report += std::string(kCrLf) + kCrLf + kCrLf;
-  sink.Append(report);
+  return report;
+}
+
+std::optional<Message> RunDescriptives(const DataSet& data, const std::vector<std::int32_t>& variables,
+                                       OutputSink& sink) {
+  std::vector<DescribedVariable> rows;
+  for (const std::int32_t variable : variables) rows.push_back({variable, DescribeVariable(data, variable)});
+  sink.Append(WriteDescriptivesTable(rows));
   return std::nullopt;
 }
 

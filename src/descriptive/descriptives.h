@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "analysis/output_sink.h"
@@ -20,6 +21,13 @@ struct VariableDescriptives {
   std::int64_t N = 0;
 };
 VariableDescriptives DescribeVariable(const DataSet& data, std::int32_t variable);
+
+// The "DESCRIPTIVES" table: one row per variable, with its number.
+struct DescribedVariable {
+  std::int32_t Variable = 0;
+  VariableDescriptives Descriptives;
+};
+std::string WriteDescriptivesTable(const std::vector<DescribedVariable>& rows);
 
 // The "DESCRIPTIVES" table of the checked variables, appended in one piece.
 std::optional<Message> RunDescriptives(const DataSet& data, const std::vector<std::int32_t>& variables,

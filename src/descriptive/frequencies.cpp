@@ -16,14 +16,10 @@ constexpr std::size_t kCellWidth = 10;
 constexpr std::size_t kTableWidth = 50;
 constexpr std::size_t kColumns = 5;
 
+// A row of five cells; the rows of the totals leave their last cells empty.
 std::string Row(std::vector<Cell> cells) {
   cells.resize(kColumns);
-  std::string line;
-  for (std::size_t column = 0; column < cells.size(); ++column) {
-    line += FitCell(CellText(cells[column]), kCellKeep, kCellWidth,
-                    column == 0 ? Alignment::Left : Alignment::Right);
-  }
-  return line + kCrLf;
+  return FittedRow(cells, kCellKeep, kCellWidth);
 }
 
 // count × 100 / base in double, rounded half to even to 2 decimals.
@@ -31,7 +27,9 @@ Result Percentage(std::int64_t count, std::int64_t base) {
   return Result::Double(RoundHalfEven(static_cast<double>(count * 100) / static_cast<double>(base), 2));
 }
 
-std::string FrequencyReport(std::int32_t variable, const VariableFrequencies& frequencies) {
+}  // namespace
+
+std::string WriteFrequencyTable(std::int32_t variable, const VariableFrequencies& frequencies) {
   const std::string rule = std::string(kTableWidth, '-') + kCrLf;
   std::string report = "FREQUENCIES AND PERCENTAGES FOR: " + VariableName(variable) + kCrLf + rule;
   report += Row({std::string("Value"), std::string("Freq"), std::string("% Total"), std::string("% Pres"),
@@ -54,8 +52,6 @@ std::string FrequencyReport(std::int32_t variable, const VariableFrequencies& fr
   report += std::string(kCrLf) + kCrLf + kCrLf;
   return report;
 }
-
-}  // namespace
 
 VariableFrequencies CountFrequencies(const DataSet& data, std::int32_t variable) {
   VariableFrequencies frequencies;
@@ -80,7 +76,7 @@ VariableFrequencies CountFrequencies(const DataSet& data, std::int32_t variable)
 std::optional<Message> RunFrequencies(const DataSet& data, const std::vector<std::int32_t>& variables,
                                       OutputSink& sink) {
   for (const std::int32_t variable : variables) {
-    sink.Append(FrequencyReport(variable, CountFrequencies(data, variable)));
+    sink.Append(WriteFrequencyTable(variable, CountFrequencies(data, variable)));
   }
   return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "analysis/output_sink.h"
@@ -23,6 +24,9 @@ struct VariableFrequencies {
   std::int64_t Present() const { return Total - Missing; }
 };
 VariableFrequencies CountFrequencies(const DataSet& data, std::int32_t variable);
+
+// The "FREQUENCIES AND PERCENTAGES FOR: " table of one variable.
+std::string WriteFrequencyTable(std::int32_t variable, const VariableFrequencies& frequencies);
 
 // One "FREQUENCIES AND PERCENTAGES FOR: " table per checked variable, each
 // appended as soon as it is built.

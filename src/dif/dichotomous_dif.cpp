@@ -67,25 +67,39 @@ std::array<Result, INTERVAL_COUNT> DichotomousConditionalDifferences(const Dicho
   return differences;
 }
 
-std::optional<Message> RunDichotomousDif(const DataSet& data, const AnalysisRequest& request,
-                                         const Strata& strata, OutputSink& sink) {
-  const IntervalBounds bounds = ComputeIntervalBounds(strata.MinStratum, strata.MaxStratum);
+DichotomousDifResults ComputeDichotomousDif(const DataSet& data, const AnalysisRequest& request,
+                                            const Strata& strata) {
+  DichotomousDifResults results;
+  results.Bounds = ComputeIntervalBounds(strata.MinStratum, strata.MaxStratum);
   DichotomousCounts counts = EmptyDichotomousCounts(strata);
-  ResultGrid grid{HeadingRow()};
-  std::vector<ConditionalDifferenceRow> difference_rows;
   for (const std::int32_t item : request.SelectedItems) {
     CountDichotomousItem(data, item, strata, counts);
-    grid.push_back(ItemRow(item, ComputeDichotomousItemStatistics(counts)));
-    difference_rows.push_back({VariableName(item), DichotomousConditionalDifferences(counts, bounds)});
+    results.Items.push_back({item, ComputeDichotomousItemStatistics(counts),
+                             DichotomousConditionalDifferences(counts, results.Bounds)});
   }
+  results.Frequencies = GroupFrequencies(counts);
+  return results;
+}
 
+void WriteDichotomousDifReport(const DichotomousDifResults& results, const AnalysisRequest& request,
+                               const Strata& strata, OutputSink& sink) {
+  ResultGrid grid{HeadingRow()};
+  std::vector<ConditionalDifferenceRow> difference_rows;
+  for (const DichotomousItemResult& item : results.Items) {
+    grid.push_back(ItemRow(item.Item, item.Statistics));
+    difference_rows.push_back({VariableName(item.Item), item.Differences});
+  }
   sink.Append(WriteHeaderBlock(kDifTitle, request, strata));
   if (request.PrintStrata) {
-    const StratumGroupFrequencies frequencies = GroupFrequencies(counts);
-    sink.Append(WriteStratumTable(strata, frequencies.Reference, frequencies.Focal));
+    sink.Append(WriteStratumTable(strata, results.Frequencies.Reference, results.Frequencies.Focal));
   }
   sink.Append(WriteStatisticsTable(kStatisticsTitle, grid) + kCrLf + kCrLf);
-  sink.Append(WriteConditionalDifferencesTable(bounds, difference_rows));
+  sink.Append(WriteConditionalDifferencesTable(results.Bounds, difference_rows));
+}
+
+std::optional<Message> RunDichotomousDif(const DataSet& data, const AnalysisRequest& request,
+                                         const Strata& strata, OutputSink& sink) {
+  WriteDichotomousDifReport(ComputeDichotomousDif(data, request, strata), request, strata, sink);
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/analysis_request.h"
 #include "analysis/output_sink.h"
@@ -33,10 +34,28 @@ DichotomousItemStatistics ComputeDichotomousItemStatistics(const DichotomousCoun
 std::array<Result, INTERVAL_COUNT> DichotomousConditionalDifferences(const DichotomousCounts& counts,
                                                                      const IntervalBounds& bounds);
 
+// The results of a dichotomous DIF run, as the report prints them.
+struct DichotomousItemResult {
+  std::int32_t Item = 0;
+  DichotomousItemStatistics Statistics;
+  std::array<Result, INTERVAL_COUNT> Differences;
+};
+struct DichotomousDifResults {
+  IntervalBounds Bounds;
+  std::vector<DichotomousItemResult> Items;  // in the order of SelectedItems
+  // The members of each group per stratum who answered the last item with 0 or 1.
+  StratumGroupFrequencies Frequencies;
+};
+DichotomousDifResults ComputeDichotomousDif(const DataSet& data, const AnalysisRequest& request,
+                                            const Strata& strata);
+
+// The header block, the optional stratum table, the statistics table and the
+// conditional differences table, in four appends.
+void WriteDichotomousDifReport(const DichotomousDifResults& results, const AnalysisRequest& request,
+                               const Strata& strata, OutputSink& sink);
+
 // The dichotomous DIF analysis: per item the Mantel-Haenszel statistics, the
-// Breslow-Day trend, CDR, ETS and the conditional differences, then the
-// header block, the optional stratum table, the statistics table and the
-// conditional differences table.
+// Breslow-Day trend, CDR, ETS and the conditional differences, then the report.
 std::optional<Message> RunDichotomousDif(const DataSet& data, const AnalysisRequest& request,
                                          const Strata& strata, OutputSink& sink);
 
