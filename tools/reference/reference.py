@@ -393,19 +393,22 @@ class ItemTable:
             if not 0 <= k <= MAX_CATEGORY: raise AnalysisFault(RESPONSE_OUTSIDE)
             cells[(gc, st, k)] = cells.get((gc, st, k), 0) + 1
         self.cells = cells
+        self._totals = {}; self._cumulative = {}
+        for st in range(mn, mx + 1):
+            nr = sum(self.n(1, st, c) for c in self.cats); nf = sum(self.n(0, st, c) for c in self.cats)
+            self._totals[st] = (nr, nf, nr + nf)
+            cum = []; rl = fl = 0
+            for c in self.cuts:
+                rl += self.n(1, st, c); fl += self.n(0, st, c); cum.append((rl, fl))
+            self._cumulative[st] = cum
 
     def n(self, g, s, c): return self.cells[(g, s, round_whole(c))]
 
-    def totals(self, s):
-        nr = sum(self.n(1, s, c) for c in self.cats); nf = sum(self.n(0, s, c) for c in self.cats)
-        return nr, nf, nr + nf
+    def totals(self, s): return self._totals[s]
 
     def cumulative(self, s):
         # (R<=, F<=) through each cut point in ascending order
-        out = []; rl = fl = 0
-        for c in self.cuts:
-            rl += self.n(1, s, c); fl += self.n(0, s, c); out.append((rl, fl))
-        return out
+        return self._cumulative[s]
 
 def mantel_chi_square(t):
     sf = se = sv = 0.0
@@ -568,22 +571,16 @@ def dsf_cumulative_item(t):
     return steps, item_line
 
 def dsf_adjacent_item(t):
-    steps = []; AI = BI = 0.0
-    per_step = []
-    for j in t.cuts:
-        tabs = []
-        for s in range(t.mn, t.mx + 1):
-            rl, ru = t.n(1, s, j), t.n(1, s, f32(j + 1)); fl, fu = t.n(0, s, j), t.n(0, s, f32(j + 1))
-            if rl + ru > 0 and fl + fu > 0: tabs.append((s, (rl, ru, fl, fu)))
-        per_step.append(tabs)
+    # per step, the (R_lo, R_up, F_lo, F_up) of the strata with both groups in its two categories
+    per_step = [[] for _ in t.cuts]; AI = BI = 0.0
     for s in range(t.mn, t.mx + 1):
-        for tabs in per_step:
-            for s2, (rl, ru, fl, fu) in tabs:
-                if s2 != s: continue
-                N = rl + ru + fl + fu
-                AI += (rl * fu) / N; BI += (ru * fl) / N
-    for j, tabs in zip(t.cuts, per_step):
-        steps.append((j, step_log_odds_ratio([x for s, x in tabs])))
+        for k, j in enumerate(t.cuts):
+            rl, ru = t.n(1, s, j), t.n(1, s, f32(j + 1)); fl, fu = t.n(0, s, j), t.n(0, s, f32(j + 1))
+            if not (rl + ru > 0 and fl + fu > 0): continue
+            per_step[k].append((rl, ru, fl, fu))
+            N = rl + ru + fl + fu
+            AI += (rl * fu) / N; BI += (ru * fl) / N
+    steps = [(j, step_log_odds_ratio(tabs)) for j, tabs in zip(t.cuts, per_step)]
     lor = rhe(-math.log(f32(AI / BI)), 3) if AI > 0 and BI > 0 else None
     return steps, "Item-Level LOR = " + fmt_d(lor)
 
