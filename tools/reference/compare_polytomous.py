@@ -71,7 +71,7 @@ def request(path, nitems):
         items = sorted(random.sample(range(1, nitems + 1), random.randint(1, nitems)))
         args += ['--items', ','.join(map(str, items))]
     if random.random() < 0.97: args += ['--group', str(nitems + 1)]
-    ref_v, foc_v = random.choice([('0', '1')] * 6 + [('1', '0'), ('1', '1'), ('0', '2'), (' 1 ', '0.5'), ('1', 'x'), ('', '0')])
+    ref_v, foc_v = random.choice([('0', '1')] * 12 + [('1', '0'), ('1', '1'), ('0', '2'), (' 1 ', '0.5'), ('1', 'x'), ('', '0')])
     args += ['--reference', ref_v, '--focal', foc_v]
     if random.random() < 0.4: args += ['--external', str(nitems + 2)]
     args += ['--stratum-size', random.choice(['1'] * 6 + ['2', '3', '0.5', '2.5', '7', '0.25', '0', 'a'])]

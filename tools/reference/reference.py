@@ -442,8 +442,8 @@ def cox_beta(t):
     return b, se_, (rhe(b / se_, 3) if se_ != 0 else None)
 
 def liu_agresti(t):
-    # the odds ratio psi (32-bit) or MISSING, the printed log odds ratio -ln psi to 3
-    # decimals and the variance of the log odds ratio (None where it does not exist)
+    # the odds ratio psi (32-bit) or MISSING, the unrounded log odds ratio -ln psi and the
+    # variance of the log odds ratio (None where they do not exist); callers round them
     A = B = 0.0
     for s in range(t.mn, t.mx + 1):
         nr, nf, N = t.totals(s)
