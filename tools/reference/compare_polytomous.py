@@ -82,7 +82,10 @@ bad = 0; wording = {k: 0 for k in LOOSE.values()}; bad_fractional = 0; by_analys
 for t in range(N):
     path, nitems, odd = data_set(t)
     an, args = request(path, nitems)
-    p = subprocess.run([B] + args, capture_output=True)
+    try:
+        p = subprocess.run([B] + args, capture_output=True, timeout=120)
+    except subprocess.TimeoutExpired:
+        p = subprocess.CompletedProcess(args, 'timeout', b'', b'quarn-batch took more than 120 s')
     o, e, c = ref.run(args)
     kind = 'report' if c == 0 else ('partial report' if 'DSF for Var' in o else e)
     outcomes[kind] = outcomes.get(kind, 0) + 1
