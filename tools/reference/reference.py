@@ -301,6 +301,34 @@ def dif_dich(rows, req):
     out += "-" * 88 + CRLF * 4
     return out, None
 
+def dtf_estimators(lors, vars_):
+    # Unweighted and inverse-variance weighted variance of the item log odds ratios.
+    # Each term is taken in double from the stored 32-bit inputs; the 32-bit running
+    # sums are rounded to float after every addition, the sums of weights stay double.
+    valid = [(l, v) for l, v in zip(lors, vars_) if l != MISSING and v != MISSING]
+    n = len(valid)
+    if n <= 1: return [".", ".", "."], [".", ".", "."]
+    sl = 0.0; sv = 0.0
+    for l, v in valid: sl = f32(sl + l); sv = f32(sv + v)
+    mean = f32(sl / n); ss = 0.0
+    for l, v in valid: ss = f32(ss + (l - mean) ** 2)
+    val = rhe((ss - sv) / n, 3); se_ = rhe(math.sqrt((ss / n) ** 2 * (2 / n)), 3)
+    t_row = [fmt_d(val), fmt_d(se_), fmt_d(rhe(val / se_, 3)) if se_ > 0 else "."]
+    if any(v == 0 for l, v in valid): return t_row, [".", ".", "."]
+    swl = 0.0; sw = 0.0; sw2 = 0.0
+    for l, v in valid:
+        w = 1.0 / v; swl = f32(swl + w * l); sw += w; sw2 += w * w
+    mu = f32(swl / sw); ssw = 0.0
+    for l, v in valid:
+        w = 1.0 / v; ssw = f32(ssw + w * w * (l - mu) ** 2)
+    val = rhe((ssw - sw) / sw2, 3); se_ = rhe(math.sqrt((ssw / sw2) ** 2 * (2 / n)), 3)
+    return t_row, [fmt_d(val), fmt_d(se_), fmt_d(rhe(val / se_, 3)) if se_ > 0 else "."]
+
+def dtf_table(kind, labels, t_row, w_row):
+    row = lambda cells: "".join(fit(t, 14, 15, i == 0) for i, t in enumerate(cells)) + CRLF
+    out = "DTF STATISTICS: " + kind + " ITEMS" + CRLF + "-" * 60 + CRLF + row(["Statistic", "Value", "SE", "Z"]) + "-" * 60 + CRLF
+    return out + row([labels[0]] + t_row) + row([labels[1]] + w_row) + "-" * 60 + CRLF * 4
+
 def dtf_dich(rows, req):
     strata, groups, mn, mx, rc, fc = assign(rows, req)
     if mn == 9999999: return None, "The stratifying variable has no valid values."
@@ -314,31 +342,268 @@ def dtf_dich(rows, req):
         vars_.append(f32(rhe(var, 4)) if var is not None else MISSING)
     if req['print']:
         out += stratum_table(mn, mx, {s: A[s] + B[s] for s in A}, {s: C[s] + D[s] for s in C})
-    valid = [(l, v) for l, v in zip(lors, vars_) if l != MISSING and v != MISSING]
-    n = len(valid)
-    t_row = [".", ".", "."]; w_row = [".", ".", "."]
-    if n > 1:
-        sl = 0.0; sv = 0.0
-        for l, v in valid: sl = f32(sl + l); sv = f32(sv + v)
-        mean = f32(sl / n); ss = 0.0
-        for l, v in valid: ss = f32(ss + f32((l - mean) ** 2))
-        val = rhe((ss - sv) / n, 3); se_ = rhe(math.sqrt((ss / n) ** 2 * (2 / n)), 3)
-        t_row = [fmt_d(val), fmt_d(se_), fmt_d(rhe(val / se_, 3)) if se_ > 0 else "."]
-        if any(v == 0 for l, v in valid):
-            w_row = [".", ".", "."]
-        else:
-            swl = 0.0; sw = 0.0; sw2 = 0.0
-            for l, v in valid:
-                w = f32(1 / v); swl = f32(swl + w * l); sw += w; sw2 += w * w
-            mu = f32(swl / sw); ssw = 0.0
-            for l, v in valid:
-                w = f32(1 / v); ssw = f32(ssw + w * w * (l - mu) ** 2)
-            val = rhe((ssw - sw) / sw2, 3); se_ = rhe(math.sqrt((ssw / sw2) ** 2 * (2 / n)), 3)
-            w_row = [fmt_d(val), fmt_d(se_), fmt_d(rhe(val / se_, 3)) if se_ > 0 else "."]
-    row = lambda cells: "".join(fit(t, 14, 15, i == 0) for i, t in enumerate(cells)) + CRLF
-    out += "DTF STATISTICS: DICHOTOMOUS ITEMS" + CRLF + "-" * 60 + CRLF + row(["Statistic", "Value", "SE", "Z"]) + "-" * 60 + CRLF
-    out += row(["Tau^2"] + t_row) + row(["Weighted Tau^2"] + w_row) + "-" * 60 + CRLF * 4
-    return out, None
+    t_row, w_row = dtf_estimators(lors, vars_)
+    return out + dtf_table("DICHOTOMOUS", ["Tau^2", "Weighted Tau^2"], t_row, w_row), None
+
+# ---------- polytomous items: category range, count table, Liu-Agresti
+MAX_CATEGORY = 9
+RESPONSE_OUTSIDE = "A counted response lies outside the categories 0 to 9."
+
+class AnalysisFault(Exception):
+    pass
+
+def round_whole(x):
+    # to the nearest whole number, halves to even
+    return int(round(x))
+
+def item_ranges(rows, items):
+    # lowest and highest response in 0..9 of each item over every case, each bound on its own
+    rng = {}
+    for it in items:
+        lo = 999.0; hi = 0.0
+        for r in rows:
+            x = r[it - 1]
+            if 0 <= x <= MAX_CATEGORY:
+                if x < lo: lo = x
+                if x > hi: hi = x
+        rng[it] = (lo, hi)
+    return rng
+
+def category_values(lo, hi):
+    # ItemMin, ItemMin + 1, ... up to ItemMax, stepped in single precision
+    vals = []; c = lo
+    while c <= hi:
+        vals.append(c); c = f32(c + 1)
+    return vals
+
+class ItemTable:
+    # CategoryCounts of one item: cells [group][stratum][category] counted from the
+    # members of both groups, with the item's category values and its cut points
+    def __init__(self, rows, it, strata, groups, mn, mx, rng):
+        self.lo, self.hi = rng
+        self.cats = category_values(self.lo, self.hi)
+        self.cuts = self.cats[:-1]
+        self.mn, self.mx = mn, mx
+        cells = {(g, s, round_whole(c)): 0 for g in (0, 1) for s in range(mn, mx + 1) for c in self.cats}
+        for r, st, gc in zip(rows, strata, groups):
+            if gc is None: continue
+            x = r[it - 1]
+            if x == MISSING: continue
+            k = round_whole(x)
+            if not 0 <= k <= MAX_CATEGORY: raise AnalysisFault(RESPONSE_OUTSIDE)
+            cells[(gc, st, k)] = cells.get((gc, st, k), 0) + 1
+        self.cells = cells
+        self._totals = {}; self._cumulative = {}
+        for st in range(mn, mx + 1):
+            nr = sum(self.n(1, st, c) for c in self.cats); nf = sum(self.n(0, st, c) for c in self.cats)
+            self._totals[st] = (nr, nf, nr + nf)
+            cum = []; rl = fl = 0
+            for c in self.cuts:
+                rl += self.n(1, st, c); fl += self.n(0, st, c); cum.append((rl, fl))
+            self._cumulative[st] = cum
+
+    def n(self, g, s, c): return self.cells[(g, s, round_whole(c))]
+
+    def totals(self, s): return self._totals[s]
+
+    def cumulative(self, s):
+        # (R<=, F<=) through each cut point in ascending order
+        return self._cumulative[s]
+
+def mantel_chi_square(t):
+    sf = se = sv = 0.0
+    for s in range(t.mn, t.mx + 1):
+        nr, nf, N = t.totals(s)
+        F = T = Q = 0
+        for c in t.cats:
+            n0, n1 = t.n(0, s, c), t.n(1, s, c)
+            F = round_whole(F + c * n1); T = round_whole(T + c * (n0 + n1)); Q = round_whole(Q + c * c * (n0 + n1))
+        if N > 1:
+            sf += F; se += (nr / N) * T; sv += (nr * nf) / (N * N * (N - 1)) * (N * Q - T * T)
+    return rhe((sf - se) ** 2 / sv, 3) if sv > 0 else None
+
+def cox_beta(t):
+    D = V = 0.0
+    for s in range(t.mn, t.mx + 1):
+        nr, nf, N = t.totals(s)
+        T = Q = 0
+        for c in t.cats:
+            nc = t.n(0, s, c) + t.n(1, s, c)
+            T = round_whole(T + c * nc); Q = round_whole(Q + c * c * nc)
+        if N >= 1:
+            for c in t.cats:
+                nc = t.n(0, s, c) + t.n(1, s, c)
+                E = f32((nc * nr) / N)
+                D += (t.n(1, s, c) - E) * c
+        if N > 1:
+            V += (nr * nf) / ((N - 1) * N) * (Q - (T * T) * (1 / N))
+    if not V > 0: return None, None, None
+    b = rhe(D / V, 3); se_ = rhe(math.sqrt(1 / V), 4)
+    return b, se_, (rhe(b / se_, 3) if se_ != 0 else None)
+
+def liu_agresti(t):
+    # the odds ratio psi (32-bit) or MISSING, the unrounded log odds ratio -ln psi and the
+    # variance of the log odds ratio (None where they do not exist); callers round them
+    A = B = 0.0
+    for s in range(t.mn, t.mx + 1):
+        nr, nf, N = t.totals(s)
+        if not (nr > 0 and nf > 0): continue
+        for rl, fl in t.cumulative(s):
+            A += ((nf - fl) * rl) / N; B += ((nr - rl) * fl) / N
+    if not (A > 0 and B > 0): return MISSING, None, None
+    psi = f32(A / B)
+    S = 0.0
+    for s in range(t.mn, t.mx + 1):
+        nr, nf, N = t.totals(s)
+        if not (nr >= 1 and nf >= 1): continue
+        cum = t.cumulative(s)
+        for m, (rm, fm) in enumerate(cum):
+            for k in range(m + 1):
+                rn, fn = cum[k]
+                c0 = (nf * nr) / (N * N)
+                a = psi * (nr - rm) * fn / nr
+                b = (psi - 1) * fm / nf + 1
+                d = (nf - fm) * rn / nf
+                e = psi - (rm / nr) * (psi - 1)
+                term = (e * d + b * a) * c0
+                S += term * 2 if k != m else term
+    return psi, -math.log(psi), S / (A * A)
+
+def z_of(a, b):
+    # z from two printed values; "." when either is "." or the divisor prints as 0
+    return rhe(a / b, 3) if a is not None and b is not None and b != 0 else None
+
+def poly_setup(rows, req):
+    strata, groups, mn, mx, rc, fc = assign(rows, req)
+    if mn == 9999999: raise AnalysisFault("The stratifying variable has no valid values.")
+    if mn < 0 or mx > 1000: raise AnalysisFault("RANGE")
+    return strata, groups, mn, mx, rc, fc, item_ranges(rows, req['items'])
+
+def table_frequencies(t):
+    tot = {s: t.totals(s) for s in range(t.mn, t.mx + 1)}
+    return {s: v[0] for s, v in tot.items()}, {s: v[1] for s, v in tot.items()}
+
+def dif_poly(rows, req):
+    strata, groups, mn, mx, rc, fc, rng = poly_setup(rows, req)
+    w, b = intervals(mn, mx)
+    stats = []; cds = []
+    for it in req['items']:
+        t = ItemTable(rows, it, strata, groups, mn, mx, rng[it])
+        chi = mantel_chi_square(t)
+        cb, cse, cz = cox_beta(t)
+        psi, lor, var = liu_agresti(t)
+        lor_p = rhe(lor, 3) if lor is not None else None
+        se_p = rhe(math.sqrt(var), 3) if var is not None else None
+        stats.append(["Var %d" % it] + [fmt_d(x) for x in (chi, lor_p, se_p, z_of(lor_p, se_p), cb, cse, cz)])
+        RS = [0] * 11; FS = [0] * 11; RT = [0] * 11; FT = [0] * 11
+        for s in range(mn, mx + 1):
+            for j in range(1, 11):
+                if b[j - 1] < s <= b[j]:
+                    for c in t.cats:
+                        n0, n1 = t.n(0, s, c), t.n(1, s, c)
+                        RS[j] = round_whole(RS[j] + c * n1); FS[j] = round_whole(FS[j] + c * n0)
+                        RT[j] += n1; FT[j] += n0
+        cds.append(["Var %d" % it] + [("." if FT[j] < 1 or RT[j] < 1 else fmt_d(rhe(RS[j] / RT[j] - FS[j] / FT[j], 2))) for j in range(1, 11)])
+    out = header("DIF analysis: Nonparametric tests for polytomous items", req, mn, mx, rc, fc)
+    if req['print']: out += stratum_table(mn, mx, *table_frequencies(t))
+    row = lambda cells: "".join(fit(x, 9, 10, i == 0) for i, x in enumerate(cells)) + CRLF
+    out += "DIF STATISTICS: POLYTOMOUS ITEMS" + CRLF + "-" * 80 + CRLF
+    out += row(["Name", "Mantel", "L-A LOR", "LOR SE", "LOR Z", "COX'S B", "COX SE", "COX Z"]) + "-" * 80 + CRLF
+    for r in stats: out += row(r)
+    out += "-" * 80 + CRLF + "Reference Value = " + req['ref'] + ", Focal Value = " + req['foc'] + CRLF * 4
+    row8 = lambda cells: "".join(fit(x, 7, 8, i == 0) for i, x in enumerate(cells)) + CRLF
+    out += "CONDITIONAL DIFFERENCES: Intervals of size " + fmt_f(f32(rhe(w, 2))) + CRLF + "-" * 88 + CRLF
+    out += row8(["Lower"] + [fmt_f(f32(rhe(b[j - 1], 1))) for j in range(1, 11)])
+    out += row8(["Upper"] + [fmt_f(f32(rhe(b[j], 1))) for j in range(1, 11)])
+    out += "-" * 88 + CRLF
+    for r in cds: out += row8(r)
+    return out + "-" * 88 + CRLF * 4
+
+def dtf_poly(rows, req):
+    strata, groups, mn, mx, rc, fc, rng = poly_setup(rows, req)
+    lors = []; vars_ = []
+    for it in req['items']:
+        t = ItemTable(rows, it, strata, groups, mn, mx, rng[it])
+        psi, lor, var = liu_agresti(t)
+        lors.append(f32(rhe(lor, 3)) if lor is not None else MISSING)
+        vars_.append(f32(rhe(var, 5)) if var is not None else MISSING)
+    out = header("DTF analysis: Variance estimator for polytomous items", req, mn, mx, rc, fc)
+    if req['print']: out += stratum_table(mn, mx, *table_frequencies(t))
+    t_row, w_row = dtf_estimators(lors, vars_)
+    return out + dtf_table("POLYTOMOUS", ["Nu^2", "Weighted Nu^2"], t_row, w_row)
+
+# ---------- differential step functioning
+def step_log_odds_ratio(tables):
+    # tables: the (R<=, R>, F<=, F>) of the strata taking part at one step.
+    # Sums over strata are 32-bit floats: each term in double, each addition rounded.
+    P = Q = 0.0
+    for rl, rg, fl, fg in tables:
+        N = rl + rg + fl + fg
+        P = f32(P + (rl * fg) / N); Q = f32(Q + (rg * fl) / N)
+    if not (P > 0 and Q > 0): return None, None, None
+    psi = f32(P / Q)
+    lor = rhe(-math.log(psi), 3)
+    V = W = 0.0
+    for rl, rg, fl, fg in tables:
+        N = rl + rg + fl + fg
+        V = f32(V + ((rl * fg) / psi + rg * fl) * (rl / psi + rg + fl + fg / psi) / (N * N))
+        W = f32(W + (rg * fl) / N)
+    if not (V > 0 and W > 0): return lor, None, None
+    se_ = rhe(math.sqrt(V / (2 * W * W)), 5)
+    return lor, se_, z_of(lor, se_)
+
+def dsf_field(text):
+    # left-aligned in 10 characters; a longer text is written whole and followed by one blank
+    return text.ljust(10) if len(text) <= 10 else text + " "
+
+def dsf_cumulative_item(t):
+    steps = []
+    taking = [s for s in range(t.mn, t.mx + 1) if t.totals(s)[0] > 0 and t.totals(s)[1] > 0]
+    cum = {s: t.cumulative(s) for s in taking}
+    for k, j in enumerate(t.cuts):
+        tabs = []
+        for s in taking:
+            nr, nf, N = t.totals(s); rl, fl = cum[s][k]
+            tabs.append((rl, nr - rl, fl, nf - fl))
+        steps.append((j, step_log_odds_ratio(tabs)))
+    psi, lor, var = liu_agresti(t)
+    item_line = "L-A LOR = " + fmt_d(rhe(lor, 3) if lor is not None else None) + "   LOR SE = " + fmt_d(rhe(math.sqrt(var), 3) if var is not None else None)
+    return steps, item_line
+
+def dsf_adjacent_item(t):
+    # per step, the (R_lo, R_up, F_lo, F_up) of the strata with both groups in its two categories
+    per_step = [[] for _ in t.cuts]; AI = BI = 0.0
+    for s in range(t.mn, t.mx + 1):
+        for k, j in enumerate(t.cuts):
+            rl, ru = t.n(1, s, j), t.n(1, s, f32(j + 1)); fl, fu = t.n(0, s, j), t.n(0, s, f32(j + 1))
+            if not (rl + ru > 0 and fl + fu > 0): continue
+            per_step[k].append((rl, ru, fl, fu))
+            N = rl + ru + fl + fu
+            AI += (rl * fu) / N; BI += (ru * fl) / N
+    steps = [(j, step_log_odds_ratio(tabs)) for j, tabs in zip(t.cuts, per_step)]
+    lor = rhe(-math.log(f32(AI / BI)), 3) if AI > 0 and BI > 0 else None
+    return steps, "Item-Level LOR = " + fmt_d(lor)
+
+def dsf(rows, req, adjacent):
+    strata, groups, mn, mx, rc, fc, rng = poly_setup(rows, req)
+    out = ""
+    try:
+        for i, it in enumerate(req['items']):
+            t = ItemTable(rows, it, strata, groups, mn, mx, rng[it])
+            steps, item_line = (dsf_adjacent_item if adjacent else dsf_cumulative_item)(t)
+            if i == 0:
+                out += header("DSF Analysis: " + ("Adjacent categories" if adjacent else "Cumulative") + " dichotomization", req, mn, mx, rc, fc)
+                if req['print']: out += stratum_table(mn, mx, *table_frequencies(t))[:-2]
+            blk = "DSF for Var %d" % it + CRLF + "-" * 40 + CRLF
+            blk += ("Step      AC-LOR    SE        Z" if adjacent else "Step      CU-LOR    SE        Z") + CRLF + "-" * 40 + CRLF
+            for j, (lor, se_, z) in steps:
+                blk += "".join(dsf_field(x) for x in (fmt_f(f32(j + 1)), fmt_d(lor), fmt_d(se_), fmt_d(z))) + CRLF
+            if not steps: blk += CRLF
+            out += blk + "-" * 40 + CRLF + item_line + CRLF * 3
+    except AnalysisFault as f:
+        f.partial = out
+        raise
+    return out + CRLF * 4
 
 def parse_items(s):
     out = set()
@@ -370,10 +635,16 @@ def run(argv):
            'strat': int(opts.get('--external', 0)), 'size': opts.get('--stratum-size', '1'), 'print': '--print-strata' in flags}
     msg = validate(req)
     if msg: return out, "Analysis Error: " + msg, 1
-    fn = {'dif-dichotomous': dif_dich, 'dtf-dichotomous': dtf_dich}[an]
-    rep, err = fn(rows, req)
-    if err: return out, "Analysis Error: " + err, 1
-    return out + rep, "", 0
+    if an in ('dif-dichotomous', 'dtf-dichotomous'):
+        rep, err = (dif_dich if an == 'dif-dichotomous' else dtf_dich)(rows, req)
+        if err: return out, "Analysis Error: " + err, 1
+        return out + rep, "", 0
+    fn = {'dif-polytomous': dif_poly, 'dtf-polytomous': dtf_poly,
+          'dsf-cumulative': lambda r, q: dsf(r, q, False), 'dsf-adjacent': lambda r, q: dsf(r, q, True)}[an]
+    try:
+        return out + fn(rows, req), "", 0
+    except AnalysisFault as f:
+        return out + getattr(f, 'partial', ''), "Analysis Error: " + str(f), 1
 
 if __name__ == '__main__':
     o, e, c = run(sys.argv[1:])
