@@ -21,6 +21,8 @@ struct AnalysisChoices {
   std::int32_t strat_var = 0;  // 0: no stratifying variable clicked
   std::string stratum_size_text = "1";
   bool print_strata = false;
+  // How many threads the analysis may use; not a control of the dialog.
+  std::int32_t threads = 1;
 };
 
 // A checked request.
@@ -36,6 +38,8 @@ struct AnalysisRequest {
   std::int16_t StratVar = 0;
   double StratumSize = 1.0;
   bool PrintStrata = false;
+  // Items are computed on up to this many threads; the report never depends on it.
+  std::int32_t Threads = 1;
 };
 
 // What the OK button of an analysis dialog runs with the person's choices:

@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "analysis/analysis_dialog.h"
+#include "analysis/parallel_chunks.h"
 #include "data/twips_widget.h"
 #include "app/modal_dialog.h"
 #include "app/output_file.h"
@@ -33,11 +34,13 @@ constexpr int kMinimumFrameWidth = 9000;
 constexpr double kCaptionPointSize = 8.25;
 
 // The dialog of an analysis of the catalog, whose OK runs that analysis on
-// the data set and appends to the log.
+// the data set, on all cores, and appends to the log.
 QDialog* BuildCatalogDialog(const CatalogEntry& entry, const DataSet& data, Messages& messages, OutputSink& sink,
                             QWidget* parent) {
   RunChoices run = [&entry, &data, &sink](const AnalysisChoices& choices) {
-    return RunAnalysis(entry, data, choices, sink);
+    AnalysisChoices on_all_cores = choices;
+    on_all_cores.threads = AllCores();
+    return RunAnalysis(entry, data, on_all_cores, sink);
   };
   if (entry.dialog == DialogKind::Variables) {
     return new VariablesDialog(entry.form_name, entry.caption, data.VariableCount(), std::move(run), messages,

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "analysis/parallel_chunks.h"
 #include "dif/breslow_day.h"
 #include "dif/ets_classification.h"
 #include "dif/mantel_haenszel.h"
@@ -71,13 +72,20 @@ DichotomousDifResults ComputeDichotomousDif(const DataSet& data, const AnalysisR
                                             const Strata& strata) {
   DichotomousDifResults results;
   results.Bounds = ComputeIntervalBounds(strata.MinStratum, strata.MaxStratum);
-  DichotomousCounts counts = EmptyDichotomousCounts(strata);
-  for (const std::int32_t item : request.SelectedItems) {
-    CountDichotomousItem(data, item, strata, counts);
-    results.Items.push_back({item, ComputeDichotomousItemStatistics(counts),
-                             DichotomousConditionalDifferences(counts, results.Bounds)});
-  }
-  results.Frequencies = GroupFrequencies(counts);
+  const std::size_t item_count = request.SelectedItems.size();
+  results.Items.resize(item_count);
+  // Each run of items has count tables of its own; the run that holds the
+  // last item keeps its stratum frequencies for the report.
+  ForEachChunk(item_count, request.Threads, [&](std::size_t first, std::size_t last) {
+    DichotomousCounts counts = EmptyDichotomousCounts(strata);
+    for (std::size_t k = first; k < last; ++k) {
+      const std::int32_t item = request.SelectedItems[k];
+      CountDichotomousItem(data, item, strata, counts);
+      results.Items[k] = {item, ComputeDichotomousItemStatistics(counts),
+                          DichotomousConditionalDifferences(counts, results.Bounds)};
+    }
+    if (last == item_count) results.Frequencies = GroupFrequencies(counts);
+  });
   return results;
 }
 
