@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "analysis/output_sink.h"
+#include "analysis/parallel_chunks.h"
 #include "analysis/strata.h"
 #include "catalog.h"
 #include "dif/dichotomous_counts.h"
@@ -34,7 +35,8 @@ AnalysisChoices AllItemsByGroup() {
 // strata, fifty items and the report.
 void BM_DichotomousDifRun(benchmark::State& state) {
   const DataSet& data = MillionCases();
-  const AnalysisChoices choices = AllItemsByGroup();
+  AnalysisChoices choices = AllItemsByGroup();
+  choices.threads = static_cast<std::int32_t>(state.range(0));
   const CatalogEntry& entry = *FindAnalysis("dif-dichotomous");
   for (auto _ : state) {
     StringSink sink;
@@ -43,7 +45,8 @@ void BM_DichotomousDifRun(benchmark::State& state) {
     benchmark::DoNotOptimize(sink.Text().data());
   }
 }
-BENCHMARK(BM_DichotomousDifRun)->Unit(benchmark::kMillisecond);
+// On one thread and on all cores.
+BENCHMARK(BM_DichotomousDifRun)->Arg(1)->Arg(AllCores())->Unit(benchmark::kMillisecond);
 
 // The dichotomous DTF run over the same items.
 void BM_DichotomousDtfRun(benchmark::State& state) {
