@@ -178,6 +178,28 @@ TEST(AssignStrata, InfiniteSumIsRefused) {
   EXPECT_NE(Refusal(SumRequest({1, 2}, 3, 1.0), data).find("beyond the integer range"), std::string::npos);
 }
 
+// On several threads the cases are split into runs; the summary values and
+// the first case that cannot be given a stratum are those of one pass in
+// case order.
+TEST(AssignStrata, SeveralThreadsGiveTheResultsOfOnePass) {
+  std::vector<std::vector<float>> rows;
+  for (int i = 0; i < 23; ++i) rows.push_back({static_cast<float>(i % 7), static_cast<float>(1 + i % 3)});
+  AnalysisRequest request = ExternalRequest(1, 2, 1.0);
+  request.FocalValue = 2.0f;
+  const Strata one = Assigned(request, MakeData(rows));
+  request.Threads = 4;
+  const Strata four = Assigned(request, MakeData(rows));
+  EXPECT_EQ(four.Stratum, one.Stratum);
+  EXPECT_EQ(four.GroupCode, one.GroupCode);
+  EXPECT_EQ(four.MinStratum, one.MinStratum);
+  EXPECT_EQ(four.MaxStratum, one.MaxStratum);
+  EXPECT_EQ(four.RefCount, one.RefCount);
+  EXPECT_EQ(four.FocalCount, one.FocalCount);
+  rows[19][0] = 3e9f;
+  rows[9][0] = 4e9f;
+  EXPECT_EQ(Refusal(request, MakeData(rows)).substr(0, 40), "Case 10 has the matching score 4E+09, wh");
+}
+
 TEST(AssignStrata, GathersItemRangesOnlyWhenAsked) {
   // Item 1: responses -1, 12 and the missing code never count; the range is
   // 2..5 found over every case, whatever its group or stratum (case 4 has
