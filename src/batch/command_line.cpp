@@ -119,25 +119,118 @@ CommandLineError OutsideError(std::string_view option, std::int32_t variable, st
                std::to_string(variable_count) + ")");
 }
 
+// The options of quarn-batch, added to a CLI11 App that is to read them.
+struct Options {
+  explicit Options(CLI::App& app)
+      : data_file(app.add_option("DATAFILE")),
+        delimiter(AddValueOption(app, "--delimiter")),
+        analysis(AddValueOption(app, "--analysis")),
+        items(AddValueOption(app, "--items")),
+        group(AddValueOption(app, "--group")),
+        reference(AddValueOption(app, "--reference")),
+        focal(AddValueOption(app, "--focal")),
+        external(AddValueOption(app, "--external")),
+        external_unset(app.add_flag("--external-unset")),
+        stratum_size(AddValueOption(app, "--stratum-size")),
+        print_strata(app.add_flag("--print-strata")),
+        threads(AddValueOption(app, "--threads")) {}
+
+  CLI::Option* data_file;
+  CLI::Option* delimiter;
+  CLI::Option* analysis;
+  CLI::Option* items;
+  CLI::Option* group;
+  CLI::Option* reference;
+  CLI::Option* focal;
+  CLI::Option* external;
+  CLI::Option* external_unset;
+  CLI::Option* stratum_size;
+  CLI::Option* print_strata;
+  CLI::Option* threads;
+};
+
+// The refusal of the first argument CLI11 could not place, if there is one.
+// `extras` holds them in order; CLI11 lists among them the "--" that ends the
+// options, so the first "--" there is that mark, and whatever follows it was
+// given as a data file.
+std::optional<CommandLineError> ExtraArgumentError(const std::vector<std::string>& extras) {
+  const auto mark = std::find(extras.begin(), extras.end(), "--");
+  if (mark != extras.begin()) {
+    const std::string& extra = extras.front();
+    if (extra.starts_with("--")) return Error("unknown option: " + extra.substr(0, extra.find('=')));
+    if (extra.size() > 1 && extra.front() == '-') return Error("unknown option: " + extra);
+    return Error("more than one data file: " + extra);
+  }
+  if (mark != extras.end() && mark + 1 != extras.end()) return Error("more than one data file: " + *(mark + 1));
+  return std::nullopt;
+}
+
+// The command the options ask for, once CLI11 has read the arguments; each
+// option given holds its last value.
+std::variant<BatchCommand, CommandLineError> CommandFrom(const Options& options,
+                                                         const std::vector<CLI::Option*>& parse_order) {
+  if (options.data_file->count() == 0) return Error("no data file given");
+  if (options.analysis->count() == 0) return Error("no --analysis given");
+
+  BatchCommand command;
+  command.data_file = options.data_file->as<std::string>();
+  command.analysis = options.analysis->as<std::string>();
+  if (FindAnalysis(command.analysis) == nullptr) return Error("unknown analysis: " + command.analysis);
+  if (options.delimiter->count() > 0) {
+    const std::string name = options.delimiter->as<std::string>();
+    const std::optional<Delimiter> read = ReadDelimiter(name);
+    if (!read) return Error("unknown delimiter: " + name);
+    command.delimiter = *read;
+  }
+  if (options.items->count() > 0) {
+    const std::string list = options.items->as<std::string>();
+    auto ranges = ReadItemList(list);
+    if (!ranges) return Error("--items: not a list of variable numbers and ranges: \"" + list + "\"");
+    command.item_ranges = std::move(*ranges);
+  }
+  if (options.group->count() > 0) {
+    const std::variant<std::int32_t, CommandLineError> variable = VariableOf(*options.group);
+    if (const CommandLineError* error = std::get_if<CommandLineError>(&variable)) return *error;
+    command.group_var = std::get<std::int32_t>(variable);
+  }
+  if (options.reference->count() > 0) command.reference_text = options.reference->as<std::string>();
+  if (options.focal->count() > 0) command.focal_text = options.focal->as<std::string>();
+  if (options.stratum_size->count() > 0) command.stratum_size_text = options.stratum_size->as<std::string>();
+  command.print_strata = options.print_strata->count() > 0;
+
+  // Of --external N and --external-unset the later one decides.
+  const auto last_external = std::find_if(parse_order.rbegin(), parse_order.rend(), [&](const CLI::Option* option) {
+    return option == options.external || option == options.external_unset;
+  });
+  if (last_external != parse_order.rend()) {
+    command.stratify_by_external = true;
+    if (*last_external == options.external) {
+      const std::variant<std::int32_t, CommandLineError> variable = VariableOf(*options.external);
+      if (const CommandLineError* error = std::get_if<CommandLineError>(&variable)) return *error;
+      command.strat_var = std::get<std::int32_t>(variable);
+    }
+  }
+
+  if (options.threads->count() > 0) {
+    const std::string text = options.threads->as<std::string>();
+    const std::optional<std::int32_t> count = ReadWholeNumber(text);
+    if (!count || *count < 1) return Error("--threads: not a number of threads (1 or more): \"" + text + "\"");
+    command.threads = *count;
+  }
+  return command;
+}
+
 }  // namespace
 
 std::variant<BatchCommand, CommandLineError> ParseCommandLine(const std::vector<std::string_view>& arguments) {
   CLI::App app;
   app.set_help_flag("--help");
-  // Arguments CLI11 cannot place are named below in this program's own words.
+  // A path such as /data/exam.txt is a data file on every system, not a
+  // Windows-style option.
+  app.allow_windows_style_options(false);
+  // Arguments CLI11 cannot place are named in this program's own words.
   app.allow_extras();
-  CLI::Option* const data_file = app.add_option("DATAFILE");
-  CLI::Option* const delimiter = AddValueOption(app, "--delimiter");
-  CLI::Option* const analysis = AddValueOption(app, "--analysis");
-  CLI::Option* const items = AddValueOption(app, "--items");
-  CLI::Option* const group = AddValueOption(app, "--group");
-  CLI::Option* const reference = AddValueOption(app, "--reference");
-  CLI::Option* const focal = AddValueOption(app, "--focal");
-  CLI::Option* const external = AddValueOption(app, "--external");
-  CLI::Option* const external_unset = app.add_flag("--external-unset");
-  CLI::Option* const stratum_size = AddValueOption(app, "--stratum-size");
-  CLI::Option* const print_strata = app.add_flag("--print-strata");
-  CLI::Option* const threads = AddValueOption(app, "--threads");
+  const Options options(app);
 
   SeparatedArguments separated = SeparateAttachedValues(app, arguments);
   // CLI11 reads its arguments from the back of the list.
@@ -152,69 +245,8 @@ std::variant<BatchCommand, CommandLineError> ParseCommandLine(const std::vector<
     return Error(error.what());
   }
   if (separated.fault) return *separated.fault;
-
-  // The arguments CLI11 could not place, in order. It lists among them the
-  // "--" that ends the options, so the first "--" there is that mark, and
-  // whatever follows it was given as a data file.
-  std::vector<std::string> extras = app.remaining();
-  const auto mark = std::find(extras.begin(), extras.end(), "--");
-  if (mark != extras.begin()) {
-    const std::string& extra = extras.front();
-    if (extra.starts_with("--")) return Error("unknown option: " + extra.substr(0, extra.find('=')));
-    if (extra.size() > 1 && extra.front() == '-') return Error("unknown option: " + extra);
-    return Error("more than one data file: " + extra);
-  }
-  if (mark != extras.end() && mark + 1 != extras.end()) return Error("more than one data file: " + *(mark + 1));
-  if (data_file->count() == 0) return Error("no data file given");
-  if (analysis->count() == 0) return Error("no --analysis given");
-
-  BatchCommand command;
-  command.data_file = data_file->as<std::string>();
-  command.analysis = analysis->as<std::string>();
-  if (FindAnalysis(command.analysis) == nullptr) return Error("unknown analysis: " + command.analysis);
-  if (delimiter->count() > 0) {
-    const std::string name = delimiter->as<std::string>();
-    const std::optional<Delimiter> read = ReadDelimiter(name);
-    if (!read) return Error("unknown delimiter: " + name);
-    command.delimiter = *read;
-  }
-  if (items->count() > 0) {
-    const std::string list = items->as<std::string>();
-    auto ranges = ReadItemList(list);
-    if (!ranges) return Error("--items: not a list of variable numbers and ranges: \"" + list + "\"");
-    command.item_ranges = std::move(*ranges);
-  }
-  if (group->count() > 0) {
-    const std::variant<std::int32_t, CommandLineError> variable = VariableOf(*group);
-    if (const CommandLineError* error = std::get_if<CommandLineError>(&variable)) return *error;
-    command.group_var = std::get<std::int32_t>(variable);
-  }
-  if (reference->count() > 0) command.reference_text = reference->as<std::string>();
-  if (focal->count() > 0) command.focal_text = focal->as<std::string>();
-  if (stratum_size->count() > 0) command.stratum_size_text = stratum_size->as<std::string>();
-  command.print_strata = print_strata->count() > 0;
-
-  // Of --external N and --external-unset the later one decides.
-  const std::vector<CLI::Option*>& order = app.parse_order();
-  const auto last_external = std::find_if(order.rbegin(), order.rend(), [&](const CLI::Option* option) {
-    return option == external || option == external_unset;
-  });
-  if (last_external != order.rend()) {
-    command.stratify_by_external = true;
-    if (*last_external == external) {
-      const std::variant<std::int32_t, CommandLineError> variable = VariableOf(*external);
-      if (const CommandLineError* error = std::get_if<CommandLineError>(&variable)) return *error;
-      command.strat_var = std::get<std::int32_t>(variable);
-    }
-  }
-
-  if (threads->count() > 0) {
-    const std::string text = threads->as<std::string>();
-    const std::optional<std::int32_t> count = ReadWholeNumber(text);
-    if (!count || *count < 1) return Error("--threads: not a number of threads (1 or more): \"" + text + "\"");
-    command.threads = *count;
-  }
-  return command;
+  if (std::optional<CommandLineError> error = ExtraArgumentError(app.remaining())) return *error;
+  return CommandFrom(options, app.parse_order());
 }
 
 std::string UsageText() {
