@@ -188,6 +188,8 @@ TEST(ParseCommandLine, ReadsCommandLinesAsGnuProgramsDo) {
       // "--" ends the options; the data file may come anywhere.
       {{"--analysis", "descriptives", "--", "-data.txt"}, "file", "-data.txt"},
       {{"--analysis", "descriptives", "--", "--items=1"}, "file", "--items=1"},
+      {{"--analysis", "descriptives", "--", "--help"}, "file", "--help"},
+      {{"--analysis", "descriptives", "--", "--help"}, "help", "no"},
       {{"--analysis", "descriptives", "--items", "1", "d.txt"}, "file", "d.txt"},
       {{"--analysis", "descriptives", "my data.txt"}, "file", "my data.txt"},
       // --help as an option gives the help whatever else is there.
