@@ -1,10 +1,13 @@
 #include "batch/batch_run.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <variant>
 
 #include "analysis/output_sink.h"
 #include "batch/command_line.h"
+#include "batch/message_line.h"
 #include "catalog.h"
 #include "data/data_import.h"
 
@@ -12,18 +15,33 @@ namespace quarn {
 
 namespace {
 
-void Write(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
+// Writes all of the text and pushes it out of the stream's buffer. Returns 0,
+// or the error number of the write that failed.
+[[nodiscard]] int Write(std::FILE* stream, std::string_view text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0;
+  if (written) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
+// Standard error is the last place a failure can be told; when writing there
+// fails too, the exit status alone tells it.
+void Tell(std::FILE* err, std::string_view text) { static_cast<void>(Write(err, text)); }
+
+// Writes the text to standard output. A text that could not be written, as on
+// a full disk or a closed standard output, is a failed run: the reason goes to
+// standard error and the caller exits with kExitMessage.
+[[nodiscard]] bool WriteOutput(std::FILE* out, std::FILE* err, std::string_view text) {
+  const int failure = Write(out, text);
+  if (failure == 0) return true;
+  Tell(err, "quarn-batch: cannot write to standard output: " + std::string(std::strerror(failure)) + "\n");
+  return false;
 }
 
 int UsageFailure(std::FILE* err, const CommandLineError& error) {
-  Write(err, "quarn-batch: " + error.text + "\n\n" + UsageText());
+  Tell(err, "quarn-batch: " + EscapeControlCharacters(error.text) + "\n\n" + UsageText());
   return kExitUsage;
 }
-
-// The desktop program shows the message in a box; here it is one line.
-void Show(std::FILE* err, const Message& message) { Write(err, message.title + ": " + message.text + "\n"); }
 
 }  // namespace
 
@@ -31,14 +49,11 @@ int RunBatch(const std::vector<std::string_view>& arguments, std::FILE* out, std
   const std::variant<BatchCommand, CommandLineError> parsed = ParseCommandLine(arguments);
   if (const CommandLineError* error = std::get_if<CommandLineError>(&parsed)) return UsageFailure(err, *error);
   const BatchCommand& command = std::get<BatchCommand>(parsed);
-  if (command.help) {
-    Write(out, UsageText());
-    return kExitRan;
-  }
+  if (command.help) return WriteOutput(out, err, UsageText()) ? kExitRan : kExitMessage;
 
   std::variant<DataSet, Message> imported = ImportDataFile(command.data_file, command.delimiter);
   if (const Message* message = std::get_if<Message>(&imported)) {
-    Show(err, *message);
+    Tell(err, MessageLine(*message));
     return kExitMessage;
   }
   const DataSet& data = std::get<DataSet>(imported);
@@ -51,12 +66,9 @@ int RunBatch(const std::vector<std::string_view>& arguments, std::FILE* out, std
   StringSink log;
   log.Append(ImportReport(command.data_file, data));
   const std::optional<Message> stopped = RunAnalysis(entry, data, std::get<AnalysisChoices>(choices), log);
-  Write(out, log.Text());
-  if (stopped) {
-    Show(err, *stopped);
-    return kExitMessage;
-  }
-  return kExitRan;
+  const bool written = WriteOutput(out, err, log.Text());
+  if (stopped) Tell(err, MessageLine(*stopped));
+  return written && !stopped ? kExitRan : kExitMessage;
 }
 
 }  // namespace quarn

@@ -28,6 +28,9 @@ struct BatchCommand {
   std::optional<std::int32_t> strat_var;
   std::string stratum_size_text = "1";
   bool print_strata = false;
+  // How many cores the run may use; none given means all of them. The bytes
+  // written never depend on it.
+  std::optional<std::int32_t> threads;
 };
 
 // Why a command line cannot be understood.
@@ -35,6 +38,10 @@ struct CommandLineError {
   std::string text;
 };
 
+// Reads the arguments after the program name. An option's value follows as
+// the next argument or after "=", and is taken as typed even when it is empty
+// or begins with "-"; a repeated option counts once, with its last value; a
+// bare "--" ends the options.
 std::variant<BatchCommand, CommandLineError> ParseCommandLine(const std::vector<std::string_view>& arguments);
 
 // The usage text of --help and of a command line that cannot be understood.

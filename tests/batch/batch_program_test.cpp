@@ -8,11 +8,9 @@
 namespace quarn {
 namespace {
 
+using testing::BatchOutcome;
 using testing::RunBatchProgram;
-
-std::string TestDataFile(const std::string& relative_path) {
-  return testing::ReadWholeFile(std::string(QUARN_TEST_DATA) + "/" + relative_path);
-}
+using testing::Stream;
 
 // The import report of the four-case fixture data/strata_faults.txt (five
 // variables: items 1-2, group 3, an external score 4 holding -3, 2, . and 5,
@@ -21,98 +19,184 @@ const std::string kFaultsImport =
     "Opened the text file: data/strata_faults.txt\r\nNumber of Cases: 4\r\nNumber of Variables: 5\r\n"
     "\r\n\r\n\r\n\r\n";
 
-// Whole reports of the real bfi data, byte for byte as the reference files hold them.
+std::vector<std::string> Join(std::vector<std::string> first, const std::vector<std::string>& rest) {
+  first.insert(first.end(), rest.begin(), rest.end());
+  return first;
+}
+
+// Whole reports of the real bfi data, byte for byte. Besides the two reference
+// implementations, the project's own model, tools/reference/reference.py,
+// writes both files byte for byte. --threads never changes a byte.
 TEST(BatchProgram, DescriptiveReportsMatchReferenceFiles) {
-  struct Case {
-    const char* golden;
-    const char* arguments;
-  };
-  const std::vector<Case> cases = {
-      {"golden/bfi-descriptives.txt", "data/bfi.txt --analysis descriptives --items 1-28"},
-      {"golden/bfi-frequencies.txt", "data/bfi.txt --analysis frequencies --items 26-28"},
-  };
-  for (const Case& c : cases) {
-    const std::string expected = TestDataFile(c.golden);
-    ASSERT_FALSE(expected.empty()) << c.golden;
-    const testing::BatchOutcome outcome = RunBatchProgram(c.arguments);
-    EXPECT_EQ(outcome.exit_status, 0) << c.arguments;
-    EXPECT_EQ(outcome.err, "") << c.arguments;
-    EXPECT_TRUE(outcome.out == expected) << c.golden;
-  }
+  const std::string checked =
+      std::string(testing::kSharedReferenceReport) + "; tools/reference/reference.py writes the same bytes";
+  EXPECT_TRUE(testing::MatchesGoldenReport("bfi-descriptives.txt", checked,
+                                           "data/bfi.txt --analysis descriptives --items 1-28"));
+  EXPECT_TRUE(testing::MatchesGoldenReport("bfi-frequencies.txt", checked,
+                                           "data/bfi.txt --analysis frequencies --items 26-28"));
+  EXPECT_TRUE(testing::MatchesGoldenReport("bfi-descriptives.txt", checked,
+                                           "data/bfi.txt --analysis descriptives --items 1-28 --threads 1"));
+  EXPECT_TRUE(testing::MatchesGoldenReport("bfi-frequencies.txt", checked,
+                                           "data/bfi.txt --analysis frequencies --threads=3 --items=26-28"));
 }
 
 // A refused request writes its message as "TITLE: TEXT" on standard error,
 // exits 1 and leaves on standard output what the log holds: the import report.
 TEST(BatchProgram, RefusedRequestsReportTheirMessage) {
   struct Case {
-    const char* arguments;
+    std::vector<std::string> options;
     const char* message;
   };
-  const std::string run = "data/strata_faults.txt --analysis dif-dichotomous ";
+  const std::vector<std::string> run = {"data/strata_faults.txt", "--analysis", "dif-dichotomous"};
   const std::vector<Case> cases = {
-      {"--group 3 --reference x", "At least one item must be selected."},
-      {"--items 1-2 --reference x", "A grouping variable must be selected."},
-      {"--items 1-2 --group 3 --reference '1,5' --focal 2", "The reference group value provided is not valid."},
-      {"--items 1-2 --group 3 --reference ' 1 ' --focal 2x", "The focal group value provided is not valid."},
-      {"--items 1-2 --group 3 --reference 1 --focal 2 --external-unset --stratum-size 0",
+      {{"--group", "3", "--reference", "x"}, "At least one item must be selected."},
+      {{"--items", "1-2", "--reference", "x"}, "A grouping variable must be selected."},
+      {{"--items", "1-2", "--group", "3", "--reference", "1,5", "--focal", "2"},
+       "The reference group value provided is not valid."},
+      {{"--items", "1-2", "--group", "3", "--reference", " 1 ", "--focal", "2x"},
+       "The focal group value provided is not valid."},
+      {{"--items", "1-2", "--group", "3", "--reference", "1", "--focal", "2", "--external-unset", "--stratum-size",
+        "0"},
        "An external stratifying variable must be selected."},
-      {"--items 1-2 --group 3 --reference 1 --focal 2 --stratum-size ''",
+      {{"--items", "1-2", "--group", "3", "--reference", "1", "--focal", "2", "--stratum-size", ""},
        "The stratum size value provided is not valid."},
-      {"--items 1-2 --group 3 --reference 1 --focal 2 --external 5", "The stratifying variable has no valid values."},
-      {"--items 1-2 --group 3 --reference 1 --focal 2 --external 4",
+      {{"--items", "1-2", "--group", "3", "--reference", "1", "--focal", "2", "--stratum-size="},
+       "The stratum size value provided is not valid."},
+      {{"--items", "1-2", "--group", "3", "--reference", "1", "--focal", "2", "--external", "5"},
+       "The stratifying variable has no valid values."},
+      {{"--items", "1-2", "--group", "3", "--reference", "1", "--focal", "2", "--external", "4"},
        "The strata run from -2 to 5; only strata 0 to 1000 can be analysed."},
   };
   for (const Case& c : cases) {
-    const testing::BatchOutcome outcome = RunBatchProgram(run + c.arguments);
-    EXPECT_EQ(outcome.exit_status, 1) << c.arguments;
-    EXPECT_EQ(outcome.err, std::string("Analysis Error: ") + c.message + "\n") << c.arguments;
-    EXPECT_EQ(outcome.out, kFaultsImport) << c.arguments;
+    const BatchOutcome outcome = RunBatchProgram(Join(run, c.options));
+    EXPECT_EQ(outcome.exit_status, 1) << c.message;
+    EXPECT_EQ(outcome.err, std::string("Analysis Error: ") + c.message + "\n");
+    EXPECT_EQ(outcome.out, kFaultsImport) << c.message;
   }
-  const testing::BatchOutcome descriptives = RunBatchProgram("data/strata_faults.txt --analysis descriptives");
+  const BatchOutcome descriptives = RunBatchProgram({"data/strata_faults.txt", "--analysis", "descriptives"});
   EXPECT_EQ(descriptives.exit_status, 1);
   EXPECT_EQ(descriptives.err, "Analysis Error: At least one item must be selected.\n");
   EXPECT_EQ(descriptives.out, kFaultsImport);
 }
 
 TEST(BatchProgram, ImportFailureEndsTheRunWithItsMessage) {
-  const testing::BatchOutcome outcome = RunBatchProgram("data/no_such_file.txt --analysis descriptives --items 1");
+  const BatchOutcome outcome =
+      RunBatchProgram({"data/no_such_file.txt", "--analysis", "descriptives", "--items", "1"});
   EXPECT_EQ(outcome.exit_status, 1);
-  EXPECT_EQ(outcome.err.rfind("Data Editor: ", 0), 0u) << outcome.err;
+  EXPECT_EQ(outcome.err, "Data Editor: The file could not be read: data/no_such_file.txt\n");
   EXPECT_EQ(outcome.out, "");
+}
+
+// A message keeps to its one line whatever its text holds: control characters
+// are written as C escapes and the backslash is doubled.
+TEST(BatchProgram, MessagesWithControlCharactersStayOnOneLine) {
+  const BatchOutcome missing =
+      RunBatchProgram({"data/no\nsuch\\file\r.txt", "--analysis", "descriptives", "--items", "1"});
+  EXPECT_EQ(missing.exit_status, 1);
+  EXPECT_EQ(missing.err, "Data Editor: The file could not be read: data/no\\nsuch\\\\file\\r.txt\n");
+  EXPECT_EQ(missing.out, "");
+
+  const BatchOutcome unknown =
+      RunBatchProgram({"data/strata_faults.txt", "--analysis", "descriptives", "--bo\ngus\t"});
+  EXPECT_EQ(unknown.exit_status, 2);
+  EXPECT_EQ(unknown.err.substr(0, unknown.err.find("Usage:")), "quarn-batch: unknown option: --bo\\ngus\\t\n\n");
 }
 
 // A command line that cannot be understood, or a variable number outside the
 // data set, exits 2 with a usage message and nothing on standard output.
 TEST(BatchProgram, CommandLinesItCannotUnderstandExitTwo) {
-  const std::vector<std::string> cases = {
-      "--analysis descriptives --items 1",
-      "data/strata_faults.txt --analysis descriptives --items 1 --bogus",
-      "data/strata_faults.txt --analysis nothing --items 1",
-      "data/strata_faults.txt --analysis descriptives --items 0",
-      "data/strata_faults.txt --analysis frequencies --items 4-6",
-      "data/strata_faults.txt --analysis dif-dichotomous --items 1-2 --group 6 --reference 1 --focal 2",
-      "data/strata_faults.txt --analysis dif-dichotomous --items 1-2 --group 3 --external 9",
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* error;
   };
-  for (const std::string& arguments : cases) {
-    const testing::BatchOutcome outcome = RunBatchProgram(arguments);
-    EXPECT_EQ(outcome.exit_status, 2) << arguments;
-    EXPECT_EQ(outcome.out, "") << arguments;
-    EXPECT_NE(outcome.err.find("Usage: quarn-batch DATAFILE --analysis NAME"), std::string::npos) << arguments;
+  const std::vector<Case> cases = {
+      {{"--analysis", "descriptives", "--items", "1"}, "no data file given"},
+      {{"data/strata_faults.txt", "--analysis", "descriptives", "--items", "1", "--bogus"}, "unknown option: --bogus"},
+      {{"data/strata_faults.txt", "--analysis", "descriptives", "--items", ""},
+       "--items: not a list of variable numbers and ranges: \"\""},
+      {{"data/strata_faults.txt", "--analysis", "descriptives", "--items="},
+       "--items: not a list of variable numbers and ranges: \"\""},
+      {{"data/strata_faults.txt", "data/bfi.txt", "--analysis", "descriptives", "--items", "1"},
+       "more than one data file: data/bfi.txt"},
+      {{"data/strata_faults.txt", "--analysis", "nothing", "--items", "1"}, "unknown analysis: nothing"},
+      {{"data/strata_faults.txt", "--analysis", "descriptives", "--items", "0"},
+       "--items: variable 0 is not a variable of the data file (1 to 5)"},
+      {{"data/strata_faults.txt", "--analysis", "frequencies", "--items", "4-6"},
+       "--items: variable 6 is not a variable of the data file (1 to 5)"},
+      {{"data/strata_faults.txt", "--analysis", "dif-dichotomous", "--items", "1-2", "--group", "6", "--reference",
+        "1", "--focal", "2"},
+       "--group: variable 6 is not a variable of the data file (1 to 5)"},
+      {{"data/strata_faults.txt", "--analysis", "dif-dichotomous", "--items", "1-2", "--group", "3", "--external",
+        "9"},
+       "--external: variable 9 is not a variable of the data file (1 to 5)"},
+  };
+  for (const Case& c : cases) {
+    const BatchOutcome outcome = RunBatchProgram(c.arguments);
+    EXPECT_EQ(outcome.exit_status, 2) << c.error;
+    EXPECT_EQ(outcome.out, "") << c.error;
+    EXPECT_EQ(outcome.err.rfind(std::string("quarn-batch: ") + c.error + "\n\nUsage: quarn-batch DATAFILE --analysis NAME", 0),
+              0u)
+        << outcome.err;
   }
 }
 
 TEST(BatchProgram, HelpPrintsUsage) {
-  const testing::BatchOutcome outcome = RunBatchProgram("--help");
-  EXPECT_EQ(outcome.exit_status, 0);
-  EXPECT_EQ(outcome.out.rfind("Usage: quarn-batch DATAFILE --analysis NAME", 0), 0u);
-  EXPECT_EQ(outcome.err, "");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--help"}, std::vector<std::string>{"data/strata_faults.txt", "--bogus", "--help"}}) {
+    const BatchOutcome outcome = RunBatchProgram(arguments);
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.out.rfind("Usage: quarn-batch DATAFILE --analysis NAME", 0), 0u);
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+// Output that cannot be written is a failed run (exit 1, the reason on
+// standard error), never a success, and a standard error that cannot be
+// written leaves the exit status to tell what happened.
+TEST(BatchProgram, WritesThatFailAreAFailedRun) {
+  struct Case {
+    Stream out;
+    Stream err;
+    std::vector<std::string> arguments;
+    int exit_status;
+    const char* error;
+  };
+  const std::vector<std::string> runs = {"data/strata_faults.txt", "--analysis", "descriptives", "--items", "1"};
+  const std::vector<std::string> refused = {"data/strata_faults.txt", "--analysis", "descriptives"};
+  const std::vector<std::string> unknown = {"data/strata_faults.txt", "--analysis", "descriptives", "--bogus"};
+  const std::vector<std::string> missing = {"data/no_such_file.txt", "--analysis", "descriptives"};
+  const std::string write_failure = "quarn-batch: cannot write to standard output: ";
+  const std::vector<Case> cases = {
+      {Stream::Full, Stream::Captured, runs, 1, "No space left on device\n"},
+      {Stream::Closed, Stream::Captured, runs, 1, "Bad file descriptor\n"},
+      {Stream::BrokenPipe, Stream::Captured, runs, 1, "Broken pipe\n"},
+      {Stream::Full, Stream::Captured, {"--help"}, 1, "No space left on device\n"},
+      {Stream::Full, Stream::Captured, refused, 1,
+       "No space left on device\nAnalysis Error: At least one item must be selected.\n"},
+      {Stream::Closed, Stream::Closed, runs, 1, nullptr},
+      {Stream::Full, Stream::Full, runs, 1, nullptr},
+      {Stream::Captured, Stream::Full, unknown, 2, nullptr},
+      {Stream::Captured, Stream::Closed, missing, 1, nullptr},
+      {Stream::Captured, Stream::BrokenPipe, unknown, 2, nullptr},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const BatchOutcome outcome = RunBatchProgram(c.arguments, c.out, c.err);
+    EXPECT_EQ(outcome.exit_status, c.exit_status) << "case " << i;
+    if (c.err == Stream::Captured) {
+      EXPECT_EQ(outcome.err, write_failure + c.error) << "case " << i;
+    }
+    if (c.out == Stream::Captured) {
+      EXPECT_EQ(outcome.out, "") << "case " << i;
+    }
+  }
 }
 
 // The grouping options are ignored by the descriptive analyses, as their
 // dialogs have none: an out-of-range --group does not stop them.
 TEST(BatchProgram, DescriptivesIgnoreGroupOptions) {
-  const testing::BatchOutcome outcome =
-      RunBatchProgram("data/strata_faults.txt --analysis descriptives --items 4 --group 99 --stratum-size x");
+  const BatchOutcome outcome = RunBatchProgram(
+      {"data/strata_faults.txt", "--analysis", "descriptives", "--items", "4", "--group", "99", "--stratum-size", "x"});
   EXPECT_EQ(outcome.exit_status, 0);
   EXPECT_EQ(outcome.err, "");
   // Var 4 holds -3, 2 and 5: mean 1.3333, variance (38 - 16/3) / 2 = 16.3333, SD 4.0415.

@@ -92,6 +92,160 @@ TEST(ParseCommandLine, RefusesWhatItCannotUnderstand) {
   }
 }
 
+// One field of a parsed command as text, for the table below.
+std::string FieldOf(const BatchCommand& command, std::string_view field) {
+  if (field == "help") return command.help ? "yes" : "no";
+  if (field == "file") return command.data_file;
+  if (field == "analysis") return command.analysis;
+  if (field == "delimiter") {
+    switch (command.delimiter) {
+      case Delimiter::Space: return "space";
+      case Delimiter::Comma: return "comma";
+      case Delimiter::Tab: return "tab";
+    }
+  }
+  if (field == "items") {
+    std::string list;
+    for (const auto& [first, last] : command.item_ranges) {
+      list += (list.empty() ? "" : ",") + std::to_string(first) + "-" + std::to_string(last);
+    }
+    return list;
+  }
+  if (field == "group") return command.group_var ? std::to_string(*command.group_var) : "none";
+  if (field == "reference") return command.reference_text;
+  if (field == "focal") return command.focal_text;
+  if (field == "stratify") {
+    if (!command.stratify_by_external) return "sum";
+    return command.strat_var ? "external " + std::to_string(*command.strat_var) : "external unset";
+  }
+  if (field == "stratum-size") return command.stratum_size_text;
+  if (field == "print-strata") return command.print_strata ? "yes" : "no";
+  if (field == "threads") return command.threads ? std::to_string(*command.threads) : "all";
+  return "no such field";
+}
+
+// Command lines and what they are read as: one field of the command, or, for
+// "error", the text of the refusal (quarn-batch exits 2 with it and the usage).
+// The expected values are the conventions of GNU programs: a value after the
+// option or after "=", taken as typed; the last of repeated options counts.
+TEST(ParseCommandLine, ReadsCommandLinesAsGnuProgramsDo) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string_view field;
+    std::string_view expected;
+  };
+  const std::vector<Case> cases = {
+      // A value follows as the next argument or after "=".
+      {{"d.txt", "--analysis", "descriptives", "--items", "3-5,1"}, "items", "3-5,1-1"},
+      {{"d.txt", "--analysis=descriptives", "--items=3-5,1"}, "items", "3-5,1-1"},
+      {{"d.txt", "--analysis=descriptives"}, "analysis", "descriptives"},
+      {{"--delimiter=tab", "d.txt", "--analysis", "descriptives"}, "delimiter", "tab"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--group=26"}, "group", "26"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--external=25"}, "stratify", "external 25"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--reference=a=b"}, "reference", "a=b"},
+      {{"d.txt", "--analysis", "descriptives", "--threads=4"}, "threads", "4"},
+      {{"d.txt", "--analysis", "descriptives", "--threads", "1"}, "threads", "1"},
+      {{"d.txt", "--analysis", "descriptives"}, "threads", "all"},
+      // Values are kept as typed: blanks, empty texts, a leading "-", and
+      // texts that look like options or like CLI11's list syntax.
+      {{"d.txt", "--analysis", "dif-dichotomous", "--reference", " 1 "}, "reference", " 1 "},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--focal= 2\t"}, "focal", " 2\t"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--reference", "-1"}, "reference", "-1"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--reference=-1"}, "reference", "-1"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--focal", "-x"}, "focal", "-x"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--stratum-size", "-1"}, "stratum-size", "-1"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--stratum-size", ""}, "stratum-size", ""},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--stratum-size="}, "stratum-size", ""},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--reference", "x", "--reference", ""}, "reference", ""},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--reference=", "--focal", "2"}, "reference", ""},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--reference=", "--focal", "2"}, "focal", "2"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--focal", "--print-strata"}, "focal", "--print-strata"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--focal", "--print-strata"}, "print-strata", "no"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--focal", "--focal=3"}, "focal", "--focal=3"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--reference", "--"}, "reference", "--"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--reference", "--help"}, "reference", "--help"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--reference", "[1,2]"}, "reference", "[1,2]"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--reference", "{}"}, "reference", "{}"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--reference", "\"1\""}, "reference", "\"1\""},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--focal", "1,5"}, "focal", "1,5"},
+      // When an option is repeated the last one wins, and only its value is read.
+      {{"d.txt", "--analysis", "descriptives", "--items", "1", "--items", "2-3"}, "items", "2-3"},
+      {{"d.txt", "--analysis", "descriptives", "--items=1", "--items", "2"}, "items", "2-2"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--group", "x", "--group", "3"}, "group", "3"},
+      {{"d.txt", "--analysis", "descriptives", "--delimiter", "comma", "--delimiter=space"}, "delimiter", "space"},
+      {{"d.txt", "--analysis", "frequencies", "--analysis", "descriptives"}, "analysis", "descriptives"},
+      {{"d.txt", "--analysis", "descriptives", "--print-strata", "--print-strata"}, "print-strata", "yes"},
+      {{"d.txt", "--analysis", "descriptives", "--threads", "0", "--threads", "2"}, "threads", "2"},
+      // Of --external N and --external-unset the later one wins.
+      {{"d.txt", "--analysis", "dif-dichotomous"}, "stratify", "sum"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--external", "3", "--external-unset"}, "stratify",
+       "external unset"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--external-unset", "--external", "3"}, "stratify", "external 3"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--external", "3", "--external-unset", "--external=4"},
+       "stratify", "external 4"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--external", "x", "--external-unset"}, "stratify",
+       "external unset"},
+      // "--" ends the options; the data file may come anywhere.
+      {{"--analysis", "descriptives", "--", "-data.txt"}, "file", "-data.txt"},
+      {{"--analysis", "descriptives", "--", "--items=1"}, "file", "--items=1"},
+      {{"--analysis", "descriptives", "--", "--help"}, "file", "--help"},
+      {{"--analysis", "descriptives", "--", "--help"}, "help", "no"},
+      {{"--analysis", "descriptives", "--items", "1", "d.txt"}, "file", "d.txt"},
+      {{"--analysis", "descriptives", "my data.txt"}, "file", "my data.txt"},
+      // --help as an option gives the help whatever else is there.
+      {{"--help"}, "help", "yes"},
+      {{"d.txt", "--bogus", "--help"}, "help", "yes"},
+      {{"--help", "--items"}, "help", "yes"},
+      {{"d.txt", "--analysis", "descriptives", "--reference", "--help"}, "help", "no"},
+      // Command lines that cannot be understood.
+      {{"d.txt", "--analysis", "descriptives", "--items", "1", "--bogus"}, "error", "unknown option: --bogus"},
+      {{"d.txt", "--analysis", "descriptives", "--bogus", "1"}, "error", "unknown option: --bogus"},
+      {{"d.txt", "--analysis", "descriptives", "--bogus=1"}, "error", "unknown option: --bogus"},
+      {{"d.txt", "--analysis", "descriptives", "-x"}, "error", "unknown option: -x"},
+      {{"d.txt", "--analysis", "descriptives", "--Items", "1"}, "error", "unknown option: --Items"},
+      {{"d.txt", "--analysis", "descriptives", "--items"}, "error", "--items needs a value"},
+      {{"d.txt", "--analysis"}, "error", "--analysis needs a value"},
+      {{"d.txt", "--analysis", "descriptives", "--items", ""}, "error",
+       "--items: not a list of variable numbers and ranges: \"\""},
+      {{"d.txt", "--analysis", "descriptives", "--items="}, "error",
+       "--items: not a list of variable numbers and ranges: \"\""},
+      {{"d.txt", "--analysis", "descriptives", "--items", "1", "--items="}, "error",
+       "--items: not a list of variable numbers and ranges: \"\""},
+      {{"d.txt", "--analysis", "descriptives", "--items", " 1"}, "error",
+       "--items: not a list of variable numbers and ranges: \" 1\""},
+      {{"d.txt", "e.txt", "--analysis", "descriptives"}, "error", "more than one data file: e.txt"},
+      {{"d.txt", "--analysis", "descriptives", "--", "e.txt"}, "error", "more than one data file: e.txt"},
+      {{"d.txt", "--analysis", "descriptives", "--", "--"}, "error", "more than one data file: --"},
+      {{"--analysis", "descriptives"}, "error", "no data file given"},
+      {{"d.txt"}, "error", "no --analysis given"},
+      {{"d.txt", "--analysis", "anova"}, "error", "unknown analysis: anova"},
+      {{"d.txt", "--analysis", "descriptives", "--print-strata=false"}, "error", "--print-strata takes no value"},
+      {{"d.txt", "--analysis", "descriptives", "--external-unset="}, "error", "--external-unset takes no value"},
+      {{"d.txt", "--analysis", "descriptives", "--delimiter", "Comma"}, "error", "unknown delimiter: Comma"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--group", "-1"}, "error", "--group: not a variable number: \"-1\""},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--external="}, "error", "--external: not a variable number: \"\""},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--external-unset", "--external", "x"}, "error",
+       "--external: not a variable number: \"x\""},
+      {{"d.txt", "--analysis", "descriptives", "--threads", "0"}, "error",
+       "--threads: not a number of threads (1 or more): \"0\""},
+      {{"d.txt", "--analysis", "descriptives", "--threads", "-1"}, "error",
+       "--threads: not a number of threads (1 or more): \"-1\""},
+      {{"d.txt", "--analysis", "descriptives", "--threads="}, "error",
+       "--threads: not a number of threads (1 or more): \"\""},
+  };
+  for (const Case& c : cases) {
+    std::string command_line;
+    for (const std::string_view argument : c.arguments) command_line += "[" + std::string(argument) + "] ";
+    const auto parsed = ParseCommandLine(c.arguments);
+    if (const CommandLineError* error = std::get_if<CommandLineError>(&parsed)) {
+      EXPECT_EQ(c.field, std::string_view("error")) << command_line;
+      EXPECT_EQ(error->text, c.expected) << command_line;
+    } else {
+      EXPECT_EQ(FieldOf(std::get<BatchCommand>(parsed), c.field), c.expected) << command_line;
+    }
+  }
+}
+
 TEST(ChoicesFor, VariableNumbersMustLieInTheDataSet) {
   struct Case {
     std::vector<std::string_view> options;
