@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dsf/dsf_run.h"
 #include "numbers/number_format.h"
 
 namespace quarn {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dif/liu_agresti.h"
+#include "dsf/dsf_run.h"
 #include "numbers/number_format.h"
 
 namespace quarn {

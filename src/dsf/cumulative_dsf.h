@@ -11,7 +11,7 @@
 #include "data/data_set.h"
 #include "data/message.h"
 #include "dif/category_counts.h"
-#include "dsf/dsf_report.h"
+#include "dsf/dsf_block.h"
 #include "numbers/result.h"
 
 namespace quarn {

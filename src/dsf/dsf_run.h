@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "analysis/analysis_request.h"
 #include "analysis/output_sink.h"
@@ -13,22 +12,8 @@
 #include "data/data_set.h"
 #include "data/message.h"
 #include "dif/category_counts.h"
-#include "dsf/step_log_odds_ratio.h"
 
 namespace quarn {
-
-// One row of a DSF block: the step label (the upper category's score, a
-// 32-bit float) and the step's statistics.
-struct DsfStepRow {
-  float Step = 0.0f;
-  StepStatistics Statistics;
-};
-
-// The block of one item: "DSF for Var k", the step table under the heading
-// of its log odds ratio column (CU-LOR or AC-LOR), or one empty line when the
-// item has no steps, the item-level line and two empty lines.
-std::string WriteDsfBlock(std::int32_t item, std::string_view lor_heading, const std::vector<DsfStepRow>& steps,
-                          std::string_view item_level_line);
 
 // The block text of one item, computed from the item's filled count table.
 using DsfItemBlock = std::function<std::string(const CategoryCounts& counts, std::int32_t item)>;
