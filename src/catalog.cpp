@@ -7,6 +7,8 @@
 #include "descriptive/descriptives.h"
 #include "descriptive/frequencies.h"
 #include "dif/dichotomous_dif.h"
+#include "dsf/adjacent_dsf.h"
+#include "dsf/cumulative_dsf.h"
 #include "dtf/dichotomous_dtf.h"
 
 namespace quarn {
@@ -26,9 +28,9 @@ const std::vector<CatalogEntry>& Catalog() {
       {"dtf-polytomous", "frmPolytomousDTF", "DTF: Polytomous Models", DialogKind::Groups, ItemRange::Gathered,
        nullptr, nullptr},
       {"dsf-cumulative", "frmDSFCumulative", "DSF: Cumulative", DialogKind::Groups, ItemRange::Gathered,
-       nullptr, nullptr},
+       RunDsfCumulative, nullptr},
       {"dsf-adjacent", "frmDSFAdjacentCategories", "DSF: Adjacent Categories", DialogKind::Groups,
-       ItemRange::Gathered, nullptr, nullptr},
+       ItemRange::Gathered, RunDsfAdjacent, nullptr},
   };
   return entries;
 }
