@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "../dif/batch_golden.h"
+#include "../batch/batch_process.h"
 
 namespace quarn {
 namespace {
@@ -18,23 +17,19 @@ namespace {
 // Var 9 step 2: 0.866 0.24515; adjacent (size 2) Var 4 step 4: -2.32
 // 1.12108; Var 10 step 4: -1.638 0.4909. The item-level values pooled by the
 // same script also matched: L-A LOR of Var 4 -0.094 and of Var 9 0.736;
-// Item-Level LOR of Var 4 -0.074 and of Var 10 -0.336.
+// Item-Level LOR of Var 4 -0.074 and of Var 10 -0.336. The project's own
+// model, tools/reference/reference.py, writes both files byte for byte.
+const std::string kChecked = std::string(testing::kSharedReferenceReport) +
+                             "; steps recomputed with statsmodels' StratifiedTable; "
+                             "tools/reference/reference.py writes the same bytes";
+
 TEST(DsfGolden, ReportsMatchReferenceFiles) {
-  struct Case {
-    const char* golden;
-    const char* arguments;
-  };
-  const std::vector<Case> cases = {
-      {"golden/anxiety-dsf-cumulative.txt",
-       "data/anxiety.txt --analysis dsf-cumulative --items 4-10 --group 2 --reference 0 --focal 1 --print-strata"},
-      {"golden/anxiety-dsf-adjacent-size2.txt",
-       "data/anxiety.txt --analysis dsf-adjacent --items 4-10 --group 2 --reference 0 --focal 1 --stratum-size 2"},
-  };
-  for (const Case& c : cases) {
-    const std::string expected = testing::ReadTestDataFile(c.golden);
-    ASSERT_FALSE(expected.empty()) << c.golden;
-    EXPECT_EQ(testing::FirstDifference(expected, testing::RunBatchInTestData(c.arguments)), "") << c.golden;
-  }
+  EXPECT_TRUE(testing::MatchesGoldenReport("anxiety-dsf-cumulative.txt", kChecked,
+                                           "data/anxiety.txt --analysis dsf-cumulative --items 4-10 --group 2 "
+                                           "--reference 0 --focal 1 --print-strata"));
+  EXPECT_TRUE(testing::MatchesGoldenReport("anxiety-dsf-adjacent-size2.txt", kChecked,
+                                           "data/anxiety.txt --analysis dsf-adjacent --items 4-10 --group 2 "
+                                           "--reference 0 --focal 1 --stratum-size 2"));
 }
 
 }  // namespace
