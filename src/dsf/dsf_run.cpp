@@ -1,5 +1,8 @@
 #include "dsf/dsf_run.h"
 
+#include <vector>
+
+#include "analysis/parallel_chunks.h"
 #include "analysis/report_frame.h"
 
 namespace quarn {
@@ -7,8 +10,7 @@ namespace quarn {
 namespace {
 
 // The stratum table of the DSF reports closes with one empty line, not two.
-std::string DsfStratumTable(const Strata& strata, const CategoryCounts& first_item) {
-  const StratumGroupFrequencies frequencies = GroupFrequencies(first_item);
+std::string DsfStratumTable(const Strata& strata, const StratumGroupFrequencies& frequencies) {
   std::string table = WriteStratumTable(strata, frequencies.Reference, frequencies.Focal);
   table.resize(table.size() - std::string_view(kCrLf).size());
   return table;
@@ -18,21 +20,36 @@ std::string DsfStratumTable(const Strata& strata, const CategoryCounts& first_it
 
 std::optional<Message> RunDsfItems(std::string_view title, const DataSet& data, const AnalysisRequest& request,
                                    const Strata& strata, OutputSink& sink, const DsfItemBlock& block) {
-  CategoryCounts counts(strata);
-  for (std::size_t position = 0; position < request.SelectedItems.size(); ++position) {
-    const std::int32_t item = request.SelectedItems[position];
-    if (std::optional<Message> refused = CountItemResponses(data, request, position, strata, counts)) {
+  // The items are computed on several threads, each run of items with a
+  // count table of its own; their blocks are then appended in item order,
+  // as if each had been appended the moment it was done.
+  const std::size_t item_count = request.SelectedItems.size();
+  std::vector<std::string> blocks(item_count);
+  std::vector<std::optional<Message>> refusals(item_count);
+  StratumGroupFrequencies first_item_frequencies;
+  ForEachChunk(item_count, request.Threads, [&](std::size_t first, std::size_t last) {
+    CategoryCounts counts(strata);
+    for (std::size_t position = first; position < last; ++position) {
+      refusals[position] = CountItemResponses(data, request, position, strata, counts);
+      if (refusals[position]) return;
+      blocks[position] = block(counts, request.SelectedItems[position]);
+      if (position == 0) first_item_frequencies = GroupFrequencies(counts);
+    }
+  });
+
+  for (std::size_t position = 0; position < item_count; ++position) {
+    if (std::optional<Message>& refused = refusals[position]) {
       if (position > 0) {
-        refused->text += " The report above is incomplete: it ends before the block of " + VariableName(item) + ".";
+        refused->text += " The report above is incomplete: it ends before the block of " +
+                         VariableName(request.SelectedItems[position]) + ".";
       }
       return refused;
     }
-    const std::string item_block = block(counts, item);
     if (position == 0) {
       sink.Append(WriteHeaderBlock(title, request, strata));
-      if (request.PrintStrata) sink.Append(DsfStratumTable(strata, counts));
+      if (request.PrintStrata) sink.Append(DsfStratumTable(strata, first_item_frequencies));
     }
-    sink.Append(item_block);
+    sink.Append(blocks[position]);
   }
   sink.Append(std::string(kCrLf) + kCrLf + kCrLf + kCrLf);
   return std::nullopt;
