@@ -5,6 +5,7 @@
 #include "descriptive/descriptives.h"
 #include "descriptive/frequencies.h"
 #include "dif/dichotomous_dif.h"
+#include "dif/polytomous_dif.h"
 #include "dtf/dichotomous_dtf.h"
 
 namespace quarn {
@@ -18,7 +19,7 @@ const std::vector<CatalogEntry>& Catalog() {
       {"dif-dichotomous", "frmDichotomous", "Dichotomous Models", DialogKind::Groups, ItemRange::NotGathered,
        RunDichotomousDif, nullptr},
       {"dif-polytomous", "frmPolytomous", "Polytomous Models", DialogKind::Groups, ItemRange::Gathered,
-       nullptr, nullptr},
+       RunPolytomousDif, nullptr},
       {"dtf-dichotomous", "frmDichotomousDTF", "DTF: Dichotomous Models", DialogKind::Groups,
        ItemRange::NotGathered, RunDichotomousDtf, nullptr},
       {"dtf-polytomous", "frmPolytomousDTF", "DTF: Polytomous Models", DialogKind::Groups, ItemRange::Gathered,
