@@ -7,6 +7,7 @@
 #include "dif/dichotomous_dif.h"
 #include "dif/polytomous_dif.h"
 #include "dtf/dichotomous_dtf.h"
+#include "dtf/polytomous_dtf.h"
 
 namespace quarn {
 
@@ -23,7 +24,7 @@ const std::vector<CatalogEntry>& Catalog() {
       {"dtf-dichotomous", "frmDichotomousDTF", "DTF: Dichotomous Models", DialogKind::Groups,
        ItemRange::NotGathered, RunDichotomousDtf, nullptr},
       {"dtf-polytomous", "frmPolytomousDTF", "DTF: Polytomous Models", DialogKind::Groups, ItemRange::Gathered,
-       nullptr, nullptr},
+       RunPolytomousDtf, nullptr},
       {"dsf-cumulative", "frmDSFCumulative", "DSF: Cumulative", DialogKind::Groups, ItemRange::Gathered,
        nullptr, nullptr},
       {"dsf-adjacent", "frmDSFAdjacentCategories", "DSF: Adjacent Categories", DialogKind::Groups,
