@@ -7,7 +7,6 @@
 #include "count_tables.h"
 #include "dif/cox_beta.h"
 #include "dif/mantel_chi_square.h"
-#include "dif/mantel_haenszel.h"
 #include "dif/polytomous_dif.h"
 #include "numbers/number_format.h"
 
@@ -42,9 +41,10 @@ TEST(PolytomousStatistics, TwoCategoriesReduceToTheMantelHaenszelTable) {
   EXPECT_EQ(FormatResult(cox.CoxSe), "0.5366");
   EXPECT_EQ(FormatResult(cox.CoxZ), "3.343");
   EXPECT_NEAR(cox.CoxZ.Value() * cox.CoxZ.Value(), MantelChiSquare(counts).Value(), 0.01);
-  // "L-A LOR" is the MH log odds ratio of the same tables at 3 decimals.
-  const MhOddsRatio mh = MhLogOddsRatio(testing::MakeCounts(1, tables));
-  EXPECT_EQ(ComputePolytomousItemStatistics(counts).LaLor.Value(), RoundHalfEven(mh.MhLor.Value(), 3));
+  // "L-A LOR" is the MH log odds ratio of the same tables at 3 decimals:
+  // sum A D / N = 20/14 + 30/13 + 90/26 = 7.197802, sum B C / N = 6/14 + 1/13 +
+  // 12/26 = 0.967033, ln(7.443182) = 2.0073 -> 2.007.
+  EXPECT_EQ(FormatResult(ComputePolytomousItemStatistics(counts).LaLor), "2.007");
 }
 
 // Categories 0..2, reference [1, 0, 2], focal [2, 0, 1] (N = 6, n_R = n_F = 3):
