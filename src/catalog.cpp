@@ -7,9 +7,11 @@
 #include "descriptive/descriptives.h"
 #include "descriptive/frequencies.h"
 #include "dif/dichotomous_dif.h"
+#include "dif/polytomous_dif.h"
 #include "dsf/adjacent_dsf.h"
 #include "dsf/cumulative_dsf.h"
 #include "dtf/dichotomous_dtf.h"
+#include "dtf/polytomous_dtf.h"
 
 namespace quarn {
 
@@ -22,11 +24,11 @@ const std::vector<CatalogEntry>& Catalog() {
       {"dif-dichotomous", "frmDichotomous", "Dichotomous Models", DialogKind::Groups, ItemRange::NotGathered,
        RunDichotomousDif, nullptr},
       {"dif-polytomous", "frmPolytomous", "Polytomous Models", DialogKind::Groups, ItemRange::Gathered,
-       nullptr, nullptr},
+       RunPolytomousDif, nullptr},
       {"dtf-dichotomous", "frmDichotomousDTF", "DTF: Dichotomous Models", DialogKind::Groups,
        ItemRange::NotGathered, RunDichotomousDtf, nullptr},
       {"dtf-polytomous", "frmPolytomousDTF", "DTF: Polytomous Models", DialogKind::Groups, ItemRange::Gathered,
-       nullptr, nullptr},
+       RunPolytomousDtf, nullptr},
       {"dsf-cumulative", "frmDSFCumulative", "DSF: Cumulative", DialogKind::Groups, ItemRange::Gathered,
        RunDsfCumulative, nullptr},
       {"dsf-adjacent", "frmDSFAdjacentCategories", "DSF: Adjacent Categories", DialogKind::Groups,
@@ -55,9 +57,6 @@ std::optional<Message> CheckAndRun(const CatalogEntry& entry, const DataSet& dat
   std::variant<AnalysisRequest, Message> checked = ValidateRequest(choices);
   if (const Message* message = std::get_if<Message>(&checked)) return *message;
   const AnalysisRequest& request = std::get<AnalysisRequest>(checked);
-  if (entry.group_analysis == nullptr) {
-    return Message{kAnalysisErrorTitle, "This analysis is not available yet."};
-  }
   std::variant<Strata, Message> assigned = AssignStrata(request, data, entry.item_range);
   if (const Message* message = std::get_if<Message>(&assigned)) return *message;
   return entry.group_analysis(data, request, std::get<Strata>(assigned), sink);

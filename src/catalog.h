@@ -30,7 +30,7 @@ struct CatalogEntry {
   std::string_view caption;     // caption of the dialog
   DialogKind dialog;
   ItemRange item_range;               // whether AssignStrata gathers ItemMin/ItemMax
-  GroupAnalysis group_analysis;       // for DialogKind::Groups; null until built
+  GroupAnalysis group_analysis;       // for DialogKind::Groups
   VariableAnalysis variable_analysis; // for DialogKind::Variables
 };
 

@@ -1,0 +1,90 @@
+#include "dif/polytomous_dif.h"
+
+#include <cmath>
+#include <string>
+
+#include "dif/cox_beta.h"
+#include "dif/liu_agresti.h"
+#include "dif/mantel_chi_square.h"
+#include "dif/polytomous_conditional_differences.h"
+#include "numbers/number_format.h"
+
+namespace quarn {
+
+namespace {
+
+constexpr const char* kDifTitle = "DIF analysis: Nonparametric tests for polytomous items";
+constexpr const char* kStatisticsTitle = "DIF STATISTICS: POLYTOMOUS ITEMS";
+
+std::vector<Cell> HeadingRow() {
+  return {std::string("Name"),  std::string("Mantel"),  std::string("L-A LOR"), std::string("LOR SE"),
+          std::string("LOR Z"), std::string("COX'S B"), std::string("COX SE"),  std::string("COX Z")};
+}
+
+std::vector<Cell> ItemRow(const PolytomousDifItem& item) {
+  const PolytomousItemStatistics& s = item.Statistics;
+  return {VariableName(item.Variable), s.Mantel, s.LaLor, s.LorSe, s.LorZ, s.CoxB, s.CoxSe, s.CoxZ};
+}
+
+}  // namespace
+
+PolytomousItemStatistics ComputePolytomousItemStatistics(const CategoryCounts& counts) {
+  PolytomousItemStatistics statistics;
+  statistics.Mantel = MantelChiSquare(counts);
+  const CoxBetaResult cox = CoxBeta(counts);
+  statistics.CoxB = cox.CoxB;
+  statistics.CoxSe = cox.CoxSe;
+  statistics.CoxZ = cox.CoxZ;
+  const LiuAgrestiValues liu_agresti = LiuAgrestiEstimate(counts);
+  if (liu_agresti.LogOddsRatio) statistics.LaLor = RoundedStatistic(*liu_agresti.LogOddsRatio, 3);
+  if (liu_agresti.Variance) statistics.LorSe = RoundedStatistic(std::sqrt(*liu_agresti.Variance), 3);
+  if (!statistics.LaLor.IsMissing() && !statistics.LorSe.IsMissing() && statistics.LorSe.Value() != 0.0) {
+    statistics.LorZ = RoundedStatistic(statistics.LaLor.Value() / statistics.LorSe.Value(), 3);
+  }
+  return statistics;
+}
+
+std::variant<PolytomousDifResults, Message> ComputePolytomousDif(const DataSet& data,
+                                                                 const AnalysisRequest& request,
+                                                                 const Strata& strata) {
+  PolytomousDifResults results;
+  results.Bounds = ComputeIntervalBounds(strata.MinStratum, strata.MaxStratum);
+  CategoryCounts counts(strata);
+  for (std::size_t position = 0; position < request.SelectedItems.size(); ++position) {
+    if (std::optional<Message> message = CountItemResponses(data, request, position, strata, counts)) {
+      return *message;
+    }
+    results.Items.push_back({request.SelectedItems[position], ComputePolytomousItemStatistics(counts),
+                             PolytomousConditionalDifferences(counts, results.Bounds)});
+  }
+  results.StratumFrequencies = GroupFrequencies(counts);
+  return results;
+}
+
+void WritePolytomousDifReport(const PolytomousDifResults& results, const AnalysisRequest& request,
+                              const Strata& strata, OutputSink& sink) {
+  sink.Append(WriteHeaderBlock(kDifTitle, request, strata));
+  if (request.PrintStrata) {
+    sink.Append(WriteStratumTable(strata, results.StratumFrequencies.Reference,
+                                  results.StratumFrequencies.Focal));
+  }
+  ResultGrid grid{HeadingRow()};
+  std::vector<ConditionalDifferenceRow> difference_rows;
+  for (const PolytomousDifItem& item : results.Items) {
+    grid.push_back(ItemRow(item));
+    difference_rows.push_back({VariableName(item.Variable), item.ConditionalDifferences});
+  }
+  sink.Append(WriteStatisticsTable(kStatisticsTitle, grid) + "Reference Value = " + request.ReferenceText +
+              ", Focal Value = " + request.FocalText + kCrLf + kCrLf + kCrLf + kCrLf);
+  sink.Append(WriteConditionalDifferencesTable(results.Bounds, difference_rows));
+}
+
+std::optional<Message> RunPolytomousDif(const DataSet& data, const AnalysisRequest& request,
+                                        const Strata& strata, OutputSink& sink) {
+  std::variant<PolytomousDifResults, Message> computed = ComputePolytomousDif(data, request, strata);
+  if (const Message* message = std::get_if<Message>(&computed)) return *message;
+  WritePolytomousDifReport(std::get<PolytomousDifResults>(computed), request, strata, sink);
+  return std::nullopt;
+}
+
+}  // namespace quarn

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "analysis/analysis_request.h"
+#include "analysis/output_sink.h"
+#include "analysis/report_frame.h"
+#include "analysis/strata.h"
+#include "data/data_set.h"
+#include "data/message.h"
+#include "dif/category_counts.h"
+#include "numbers/result.h"
+
+namespace quarn {
+
+// Everything the statistics table shows of one polytomous item, each value
+// rounded as printed or ".".
+struct PolytomousItemStatistics {
+  Result Mantel;  // 3 decimals
+  Result LaLor;   // "L-A LOR": -ln psi, 3 decimals
+  Result LorSe;   // sqrt V, 3 decimals
+  Result LorZ;    // printed L-A LOR / printed LOR SE, 3 decimals
+  Result CoxB;
+  Result CoxSe;
+  Result CoxZ;
+};
+PolytomousItemStatistics ComputePolytomousItemStatistics(const CategoryCounts& counts);
+
+struct PolytomousDifItem {
+  std::int32_t Variable = 0;
+  PolytomousItemStatistics Statistics;
+  std::array<Result, INTERVAL_COUNT> ConditionalDifferences;
+};
+
+// The results of one polytomous DIF run: the items in list order, the
+// stratum intervals, and the group frequencies of each stratum as the last
+// item's count table holds them over that item's categories.
+struct PolytomousDifResults {
+  IntervalBounds Bounds;
+  std::vector<PolytomousDifItem> Items;
+  StratumGroupFrequencies StratumFrequencies;
+};
+
+// Counts and computes every selected item; a counted response outside the
+// categories 0..9 ends the run with its message.
+std::variant<PolytomousDifResults, Message> ComputePolytomousDif(const DataSet& data,
+                                                                 const AnalysisRequest& request,
+                                                                 const Strata& strata);
+
+// The four appends of the report: header block, the stratum table when asked
+// for, the statistics table with the group values after it, and the
+// conditional differences table.
+void WritePolytomousDifReport(const PolytomousDifResults& results, const AnalysisRequest& request,
+                              const Strata& strata, OutputSink& sink);
+
+// The polytomous DIF analysis: nothing is written unless every item is done.
+std::optional<Message> RunPolytomousDif(const DataSet& data, const AnalysisRequest& request,
+                                        const Strata& strata, OutputSink& sink);
+
+}  // namespace quarn
