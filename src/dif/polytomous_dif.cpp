@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/parallel_chunks.h"
 #include "dif/cox_beta.h"
 #include "dif/liu_agresti.h"
 #include "dif/mantel_chi_square.h"
@@ -49,15 +50,24 @@ std::variant<PolytomousDifResults, Message> ComputePolytomousDif(const DataSet& 
                                                                  const Strata& strata) {
   PolytomousDifResults results;
   results.Bounds = ComputeIntervalBounds(strata.MinStratum, strata.MaxStratum);
-  CategoryCounts counts(strata);
-  for (std::size_t position = 0; position < request.SelectedItems.size(); ++position) {
-    if (std::optional<Message> message = CountItemResponses(data, request, position, strata, counts)) {
-      return *message;
+  const std::size_t item_count = request.SelectedItems.size();
+  results.Items.resize(item_count);
+  std::vector<std::optional<Message>> refusals(item_count);
+  // Each run of items has a count table of its own; the run that holds the
+  // last item keeps its stratum frequencies for the report.
+  ForEachChunk(item_count, request.Threads, [&](std::size_t first, std::size_t last) {
+    CategoryCounts counts(strata);
+    for (std::size_t position = first; position < last; ++position) {
+      refusals[position] = CountItemResponses(data, request, position, strata, counts);
+      if (refusals[position]) return;
+      results.Items[position] = {request.SelectedItems[position], ComputePolytomousItemStatistics(counts),
+                                 PolytomousConditionalDifferences(counts, results.Bounds)};
     }
-    results.Items.push_back({request.SelectedItems[position], ComputePolytomousItemStatistics(counts),
-                             PolytomousConditionalDifferences(counts, results.Bounds)});
+    if (last == item_count) results.StratumFrequencies = GroupFrequencies(counts);
+  });
+  for (const std::optional<Message>& refused : refusals) {
+    if (refused) return *refused;
   }
-  results.StratumFrequencies = GroupFrequencies(counts);
   return results;
 }
 

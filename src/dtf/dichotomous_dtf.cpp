@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "analysis/parallel_chunks.h"
 #include "dif/mantel_haenszel.h"
 #include "numbers/number_format.h"
 
@@ -26,16 +27,22 @@ DtfItemInput DichotomousDtfItemInput(const DichotomousCounts& counts) {
 }
 
 DtfResults ComputeDichotomousDtf(const DataSet& data, const AnalysisRequest& request, const Strata& strata) {
-  DichotomousCounts counts = EmptyDichotomousCounts(strata);
+  const std::size_t item_count = request.SelectedItems.size();
   DtfResults results;
-  for (const std::int32_t item : request.SelectedItems) {
-    CountDichotomousItem(data, item, strata, counts);
-    results.Variables.push_back(item);
-    results.Items.push_back(DichotomousDtfItemInput(counts));
-  }
+  results.Variables = request.SelectedItems;
+  results.Items.resize(item_count);
+  // Each run of items has count tables of its own; the run that holds the
+  // last item keeps its stratum frequencies for the report.
+  ForEachChunk(item_count, request.Threads, [&](std::size_t first, std::size_t last) {
+    DichotomousCounts counts = EmptyDichotomousCounts(strata);
+    for (std::size_t position = first; position < last; ++position) {
+      CountDichotomousItem(data, request.SelectedItems[position], strata, counts);
+      results.Items[position] = DichotomousDtfItemInput(counts);
+    }
+    if (last == item_count) results.StratumFrequencies = GroupFrequencies(counts);
+  });
   results.Rows = {{"Tau^2", DtfTauSquared(results.Items)},
                   {"Weighted Tau^2", DtfWeightedTauSquared(results.Items)}};
-  results.StratumFrequencies = GroupFrequencies(counts);
   return results;
 }
 

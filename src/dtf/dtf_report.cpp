@@ -10,23 +10,16 @@ constexpr std::size_t kDtfCellKeep = 14;
 constexpr std::size_t kDtfCellWidth = 15;
 constexpr std::size_t kDtfTableWidth = 60;
 
-std::string DtfLine(const std::string& first, const std::string& value, const std::string& se,
-                    const std::string& z) {
-  return FitCell(first, kDtfCellKeep, kDtfCellWidth, Alignment::Left) +
-         FitCell(value, kDtfCellKeep, kDtfCellWidth, Alignment::Right) +
-         FitCell(se, kDtfCellKeep, kDtfCellWidth, Alignment::Right) +
-         FitCell(z, kDtfCellKeep, kDtfCellWidth, Alignment::Right) + kCrLf;
-}
+std::string DtfLine(const std::vector<Cell>& cells) { return FittedRow(cells, kDtfCellKeep, kDtfCellWidth); }
 
 }  // namespace
 
 std::string WriteDtfTable(std::string_view title, const std::vector<DtfRow>& rows) {
   const std::string hyphens = std::string(kDtfTableWidth, '-') + kCrLf;
-  std::string text = std::string(title) + kCrLf + hyphens + DtfLine("Statistic", "Value", "SE", "Z") +
+  std::string text = std::string(title) + kCrLf + hyphens + DtfLine({std::string("Statistic"), std::string("Value"), std::string("SE"), std::string("Z")}) +
                      hyphens;
   for (const DtfRow& row : rows) {
-    text += DtfLine(row.statistic, FormatResult(row.estimate.Value), FormatResult(row.estimate.Se),
-                    FormatResult(row.estimate.Z));
+    text += DtfLine({row.statistic, row.estimate.Value, row.estimate.Se, row.estimate.Z});
   }
   text += hyphens;
   text += std::string(kCrLf) + kCrLf + kCrLf;

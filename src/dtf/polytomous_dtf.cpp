@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "analysis/parallel_chunks.h"
 #include "dif/liu_agresti.h"
 #include "numbers/number_format.h"
 
@@ -24,17 +25,26 @@ DtfItemInput PolytomousDtfItemInput(const CategoryCounts& counts) {
 
 std::variant<DtfResults, Message> ComputePolytomousDtf(const DataSet& data, const AnalysisRequest& request,
                                                        const Strata& strata) {
-  CategoryCounts counts(strata);
+  const std::size_t item_count = request.SelectedItems.size();
   DtfResults results;
-  for (std::size_t position = 0; position < request.SelectedItems.size(); ++position) {
-    if (std::optional<Message> message = CountItemResponses(data, request, position, strata, counts)) {
-      return *message;
+  results.Variables = request.SelectedItems;
+  results.Items.resize(item_count);
+  std::vector<std::optional<Message>> refusals(item_count);
+  // Each run of items has a count table of its own; the run that holds the
+  // last item keeps its stratum frequencies for the report.
+  ForEachChunk(item_count, request.Threads, [&](std::size_t first, std::size_t last) {
+    CategoryCounts counts(strata);
+    for (std::size_t position = first; position < last; ++position) {
+      refusals[position] = CountItemResponses(data, request, position, strata, counts);
+      if (refusals[position]) return;
+      results.Items[position] = PolytomousDtfItemInput(counts);
     }
-    results.Variables.push_back(request.SelectedItems[position]);
-    results.Items.push_back(PolytomousDtfItemInput(counts));
+    if (last == item_count) results.StratumFrequencies = GroupFrequencies(counts);
+  });
+  for (const std::optional<Message>& refused : refusals) {
+    if (refused) return *refused;
   }
   results.Rows = {{"Nu^2", DtfTauSquared(results.Items)}, {"Weighted Nu^2", DtfWeightedTauSquared(results.Items)}};
-  results.StratumFrequencies = GroupFrequencies(counts);
   return results;
 }
 
