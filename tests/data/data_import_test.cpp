@@ -128,19 +128,36 @@ TEST_F(ImportTest, AFileThatCannotBeReadIsNamed) {
 }
 
 TEST_F(ImportTest, LongLinesAndTokensSpanningReadBlocks) {
-  // A 3 MB line crosses several read blocks; a CR LF split across a block
-  // boundary still ends one line only.
-  std::string line = std::string(3000, '0') + "1";
-  for (int i = 1; i < MAX_VARIABLES; ++i) line += " " + std::string(3000, '0') + "1";
-  DataSet data = Imported(ImportDataFile(Write(line + "\r\n2\r\n"), Delimiter::Space));
-  EXPECT_EQ(data.CaseCount(), 2);
-  EXPECT_EQ(data.Cell(1, MAX_VARIABLES), 1.0f);
-  EXPECT_EQ(data.Cell(2, 1), 2.0f);
-  // A token of a million characters whose CR ends the first read block.
+  // The file is read in blocks of 1 MiB. A first line of 600,000 characters
+  // puts the second, of 1000 tokens of 1047 characters (1,047,999 in all),
+  // across the end of the first block.
+  std::string line = std::string(1046, '0') + "1";
+  for (int i = 1; i < MAX_VARIABLES; ++i) line += " " + std::string(1046, '0') + "1";
+  DataSet data = Imported(ImportDataFile(Write(std::string(599999, '0') + "2\r\n" + line + "\r\n3"), Delimiter::Space));
+  EXPECT_EQ(data.CaseCount(), 3);
+  EXPECT_EQ(data.Cell(1, 1), 2.0f);
+  EXPECT_EQ(data.Cell(2, 1), 1.0f);
+  EXPECT_EQ(data.Cell(2, MAX_VARIABLES), 1.0f);
+  EXPECT_EQ(data.Cell(3, 1), 3.0f);
+  // A token of a million characters whose CR ends the first read block: the
+  // CR LF split across the blocks ends one line only.
   data = Imported(ImportDataFile(Write(std::string((1 << 20) - 2, '0') + "5\r\n7"), Delimiter::Space));
   EXPECT_EQ(data.CaseCount(), 2);
   EXPECT_EQ(data.Cell(1, 1), 5.0f);
   EXPECT_EQ(data.Cell(2, 1), 7.0f);
+}
+
+// A line is held whole while it is read, so its length is bounded: a file
+// without line ends cannot fill the memory.
+TEST_F(ImportTest, ALineOfMoreThanTheLargestLengthIsRefusedWithItsRow) {
+  const std::string longest = std::string(MAX_LINE_LENGTH - 1, '0') + "4";
+  DataSet data = Imported(ImportDataFile(Write("1\r\n" + longest + "\r\n"), Delimiter::Space));
+  EXPECT_EQ(data.CaseCount(), 2);
+  EXPECT_EQ(data.Cell(2, 1), 4.0f);
+  EXPECT_EQ(Refusal(ImportDataFile(Write("1\r\n" + longest + "0\r\n"), Delimiter::Space)),
+            "Row 2 is longer than 1048576 characters.");
+  EXPECT_EQ(Refusal(ImportDataFile(Write(std::string(3 * MAX_LINE_LENGTH, ',')), Delimiter::Comma)),
+            "Row 1 is longer than 1048576 characters.");
 }
 
 TEST(ImportReport, ThreeLinesAndFourEmptyLines) {

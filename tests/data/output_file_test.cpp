@@ -1,4 +1,4 @@
-#include "app/output_file.h"
+#include "data/output_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
