@@ -20,14 +20,21 @@ std::int32_t ColumnCount(const LineWidthCounts& lines_of_width, std::int64_t lin
   return columns;
 }
 
+// Each column is made at its size in place: copies of one prototype column
+// would hold one column more than the data set at the peak.
+std::vector<std::vector<float>> ZeroColumns(std::int32_t count, std::size_t cases) {
+  std::vector<std::vector<float>> columns(static_cast<std::size_t>(count));
+  for (std::vector<float>& column : columns) column.assign(cases, 0.0f);
+  return columns;
+}
+
 }  // namespace
 
 DataSet::DataSet(std::int32_t case_count, std::int32_t variable_count)
     : case_count_(case_count),
       variable_count_(variable_count),
       column_count_(variable_count),
-      columns_(static_cast<std::size_t>(variable_count),
-               std::vector<float>(static_cast<std::size_t>(case_count), 0.0f)) {}
+      columns_(ZeroColumns(variable_count, static_cast<std::size_t>(case_count))) {}
 
 DataSet::DataSet(const LineWidthCounts& lines_of_width) {
   std::int64_t lines = 0;
@@ -39,7 +46,7 @@ DataSet::DataSet(const LineWidthCounts& lines_of_width) {
   case_count_ = static_cast<std::int32_t>(lines);
   variable_count_ = static_cast<std::int32_t>(widest);
   column_count_ = ColumnCount(lines_of_width, lines);
-  columns_.assign(static_cast<std::size_t>(column_count_), std::vector<float>(static_cast<std::size_t>(lines), 0.0f));
+  columns_ = ZeroColumns(column_count_, static_cast<std::size_t>(lines));
   if (column_count_ == variable_count_) return;
   std::size_t line_cells = 0;
   for (std::size_t width = static_cast<std::size_t>(column_count_) + 1; width <= widest; ++width) {

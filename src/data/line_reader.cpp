@@ -14,7 +14,9 @@ namespace {
 constexpr std::size_t kBlockSize = 1 << 20;
 }
 
-LineReader::LineReader(const std::string& path, std::size_t max_line_length) : max_line_length_(max_line_length) {
+// The buffer comes first: when it cannot be had, no file is left open.
+LineReader::LineReader(const std::string& path, std::size_t max_line_length)
+    : max_line_length_(max_line_length), buffer_(kBlockSize) {
   descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor_ < 0) {
     error_ = errno;
@@ -30,9 +32,7 @@ LineReader::LineReader(const std::string& path, std::size_t max_line_length) : m
     }
     ::close(descriptor_);
     descriptor_ = -1;
-    return;
   }
-  buffer_.resize(kBlockSize);
 }
 
 LineReader::~LineReader() {

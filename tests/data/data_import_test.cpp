@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <span>
+#include <vector>
 #include <unistd.h>
 
 namespace quarn {
@@ -115,16 +117,57 @@ TEST_F(ImportTest, ExactlyTheLargestNumberOfVariablesImports) {
   EXPECT_EQ(Imported(ImportDataFile(Write(line), Delimiter::Space)).VariableCount(), MAX_VARIABLES);
 }
 
+// Only a regular file is read: a folder, a FIFO (which would wait for a
+// writer) and a device (which may never end) are refused at once. Neither
+// depends on access rights, so this holds for root as well.
 TEST_F(ImportTest, AFileThatCannotBeReadIsNamed) {
-  const std::string missing = (folder_ / "absent.txt").string();
-  EXPECT_EQ(Refusal(ImportDataFile(missing, Delimiter::Space)), "The file could not be read: " + missing);
-  EXPECT_EQ(Refusal(ImportDataFile(folder_.string(), Delimiter::Space)),
-            "The file could not be read: " + folder_.string());
+  const std::string fifo = (folder_ / "fifo.txt").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {(folder_ / "absent.txt").string(), folder_.string(), fifo, std::string("/dev/null")}) {
+    EXPECT_EQ(Refusal(ImportDataFile(path, Delimiter::Space)), "The file could not be read: " + path);
+  }
   if (::geteuid() != 0) {
     const std::string locked = Write("1\r\n", "locked.txt");
     ::chmod(locked.c_str(), 0);
     EXPECT_EQ(Refusal(ImportDataFile(locked, Delimiter::Space)), "The file could not be read: " + locked);
   }
+}
+
+TEST_F(ImportTest, AFileWithMoreLinesThanTheLargestCaseCountIsRefused) {
+  const std::string path = Write("1\r\n2\r\n3\r\n");
+  EXPECT_EQ(Refusal(ImportDataFile(path, Delimiter::Space, 2)), "The file has more than 2 cases: " + path);
+  EXPECT_EQ(Imported(ImportDataFile(path, Delimiter::Space, 3)).CaseCount(), 3);
+}
+
+// Lines of 1 to 5 tokens in a pattern that repeats every 7 lines: only line
+// 7, 14, ... has 5 tokens, so the later variables are held line by line and
+// the line starts cross blocks of 64 lines. Token k of line i is i * 10 + k.
+TEST_F(ImportTest, RaggedLinesReadTheSameThroughCellsAndColumns) {
+  const auto width = [](std::int32_t line) { return line % 7 == 0 ? 5 : 1 + line % 3; };
+  std::string content;
+  for (std::int32_t line = 1; line <= 300; ++line) {
+    for (std::int32_t k = 1; k <= width(line); ++k) content += (k > 1 ? "," : "") + std::to_string(line * 10 + k);
+    content += "\r\n";
+  }
+  DataSet data = Imported(ImportDataFile(Write(content), Delimiter::Comma));
+  ASSERT_EQ(data.CaseCount(), 300);
+  ASSERT_EQ(data.VariableCount(), 5);
+  std::vector<float> scratch;
+  for (std::int32_t variable = 1; variable <= 6; ++variable) {
+    const std::span<const float> column = data.Column(variable, scratch);
+    ASSERT_EQ(column.size(), 300u);
+    for (std::int32_t line = 1; line <= 300; ++line) {
+      const float expected = variable <= width(line) ? static_cast<float>(line * 10 + variable) : 0.0f;
+      EXPECT_EQ(data.Cell(line, variable), expected) << line << " " << variable;
+      EXPECT_EQ(column[static_cast<std::size_t>(line - 1)], expected) << line << " " << variable;
+    }
+  }
+  // 300 lines reach variable 1 and 214 variable 2, at least half of them:
+  // those two are columns. 128 lines reach variable 3: it is held line by line.
+  scratch.clear();
+  EXPECT_NE(data.Column(2, scratch).data(), scratch.data());
+  EXPECT_TRUE(scratch.empty());
+  EXPECT_EQ(data.Column(3, scratch).data(), scratch.data());
 }
 
 TEST_F(ImportTest, LongLinesAndTokensSpanningReadBlocks) {
