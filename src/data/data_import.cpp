@@ -91,6 +91,9 @@ std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimi
   if (!reader.IsOpen()) return ReadFailure(path);
   LineWidthCounts lines_read_of_width{};
   std::array<float, MAX_VARIABLES> cells{};
+  // A token beyond the widest line of the first reading is refused, as too
+  // many variables where that line had them all, or else as a changed file.
+  const std::size_t widest = static_cast<std::size_t>(data.VariableCount());
   std::string_view line;
   std::int64_t row = 0;
   while (reader.Next(line)) {
@@ -101,8 +104,7 @@ std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimi
       const std::size_t token_end = line.find(delimiter, token_start);
       const std::string_view token = line.substr(
           token_start, token_end == std::string_view::npos ? std::string_view::npos : token_end - token_start);
-      if (column == static_cast<std::size_t>(MAX_VARIABLES)) return TooManyVariables(row);
-      if (column == static_cast<std::size_t>(data.VariableCount())) return ReadFailure(path);
+      if (column == widest) return widest == MAX_VARIABLES ? TooManyVariables(row) : ReadFailure(path);
       float value = 0.0f;
       if (IsMissingToken(token)) {
         value = MISSING_CODE;

@@ -20,21 +20,13 @@ std::int32_t ColumnCount(const LineWidthCounts& lines_of_width, std::int64_t lin
   return columns;
 }
 
-// Each column is made at its size in place: copies of one prototype column
-// would hold one column more than the data set at the peak.
-std::vector<std::vector<float>> ZeroColumns(std::int32_t count, std::size_t cases) {
-  std::vector<std::vector<float>> columns(static_cast<std::size_t>(count));
-  for (std::vector<float>& column : columns) column.assign(cases, 0.0f);
-  return columns;
-}
-
 }  // namespace
 
 DataSet::DataSet(std::int32_t case_count, std::int32_t variable_count)
     : case_count_(case_count),
       variable_count_(variable_count),
       column_count_(variable_count),
-      columns_(ZeroColumns(variable_count, static_cast<std::size_t>(case_count))) {}
+      columns_(static_cast<std::size_t>(variable_count) * static_cast<std::size_t>(case_count), 0.0f) {}
 
 DataSet::DataSet(const LineWidthCounts& lines_of_width) {
   std::int64_t lines = 0;
@@ -46,7 +38,7 @@ DataSet::DataSet(const LineWidthCounts& lines_of_width) {
   case_count_ = static_cast<std::int32_t>(lines);
   variable_count_ = static_cast<std::int32_t>(widest);
   column_count_ = ColumnCount(lines_of_width, lines);
-  columns_ = ZeroColumns(column_count_, static_cast<std::size_t>(lines));
+  columns_.assign(static_cast<std::size_t>(column_count_) * static_cast<std::size_t>(lines), 0.0f);
   if (column_count_ == variable_count_) return;
   std::size_t line_cells = 0;
   for (std::size_t width = static_cast<std::size_t>(column_count_) + 1; width <= widest; ++width) {
@@ -58,7 +50,9 @@ DataSet::DataSet(const LineWidthCounts& lines_of_width) {
 }
 
 std::span<const float> DataSet::Column(std::int32_t variable, std::vector<float>& scratch) const {
-  if (variable <= column_count_) return columns_[static_cast<std::size_t>(variable - 1)];
+  if (variable <= column_count_) {
+    return std::span<const float>(columns_).subspan(ColumnCellIndex(1, variable), static_cast<std::size_t>(case_count_));
+  }
   scratch.assign(static_cast<std::size_t>(case_count_), 0.0f);
   if (variable <= variable_count_) {
     for (std::size_t case_index = 0; case_index < scratch.size(); ++case_index) {
@@ -72,7 +66,10 @@ bool DataSet::StoreLine(std::span<const float> cells) {
   if (stored_cases_ == case_count_ || cells.size() > static_cast<std::size_t>(variable_count_)) return false;
   const std::size_t case_index = static_cast<std::size_t>(stored_cases_);
   const std::size_t in_columns = std::min(cells.size(), static_cast<std::size_t>(column_count_));
-  for (std::size_t variable = 0; variable < in_columns; ++variable) columns_[variable][case_index] = cells[variable];
+  float* cell = columns_.data() + case_index;
+  for (std::size_t variable = 0; variable < in_columns; ++variable, cell += static_cast<std::size_t>(case_count_)) {
+    *cell = cells[variable];
+  }
   if (column_count_ < variable_count_) {
     const std::span<const float> beyond = cells.subspan(in_columns);
     if (line_cells_.size() - stored_line_cells_ < beyond.size()) return false;

@@ -19,7 +19,7 @@ using LineWidthCounts = std::array<std::int64_t, MAX_VARIABLES + 1>;
 // beyond the last token of a short line, or beyond the last variable, reads 0.
 //
 // The leading variables that at least half of the cases have are held as
-// columns, one contiguous run of floats per variable. The cells of the
+// columns, one contiguous run of floats per variable, one run after the other. The cells of the
 // variables after them are held line by line: the cells each line has, one
 // line after the other, with the start of every line. A rectangular file is
 // all columns; a file of many short lines and a few long ones keeps only the
@@ -40,14 +40,14 @@ public:
   float Cell(std::int32_t case_number, std::int32_t variable) const {
     if (variable > variable_count_) return 0.0f;
     if (variable <= column_count_) {
-      return columns_[static_cast<std::size_t>(variable - 1)][static_cast<std::size_t>(case_number - 1)];
+      return columns_[ColumnCellIndex(case_number, variable)];
     }
     return LineCell(static_cast<std::size_t>(case_number - 1), variable);
   }
   // Sets a cell of a variable held as a column (every variable of a data set
   // made with a case and variable count).
   void SetCell(std::int32_t case_number, std::int32_t variable, float value) {
-    columns_[static_cast<std::size_t>(variable - 1)][static_cast<std::size_t>(case_number - 1)] = value;
+    columns_[ColumnCellIndex(case_number, variable)] = value;
   }
   // The cells of one variable (1..MAX_VARIABLES), case 1 first; a variable
   // beyond the last one of the file has a 0 in every case. The cells are
@@ -61,15 +61,19 @@ public:
   bool StoreLine(std::span<const float> cells);
 
 private:
+  std::size_t ColumnCellIndex(std::int32_t case_number, std::int32_t variable) const {
+    return static_cast<std::size_t>(variable - 1) * static_cast<std::size_t>(case_count_) +
+           static_cast<std::size_t>(case_number - 1);
+  }
   float LineCell(std::size_t case_index, std::int32_t variable) const;
   std::size_t LineStart(std::size_t case_index) const;
   void SetLineStart(std::size_t case_index, std::size_t start);
 
   std::int32_t case_count_ = 0;
   std::int32_t variable_count_ = 0;
-  // Variables 1..column_count_ are held as columns.
+  // Variables 1..column_count_ are held as columns, one after the other.
   std::int32_t column_count_ = 0;
-  std::vector<std::vector<float>> columns_;
+  std::vector<float> columns_;
   // The cells of variables column_count_ + 1 and up, line after line. Line
   // i (from 0) starts at block_starts_[i / kLinesPerBlock] + line_offsets_[i];
   // entry CaseCount marks the end of the last line.

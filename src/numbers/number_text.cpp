@@ -172,25 +172,31 @@ bool ReadShortWholeNumber(std::string_view token, float& value) {
   return true;
 }
 
-}  // namespace
-
-TokenNumber ReadTokenNumber(std::string_view token, float& value) {
-  if (ReadShortWholeNumber(token, value)) return TokenNumber::Number;
+// Any number text but a short whole number: the nearest float to it.
+// from_chars refuses a number whose nearest float is a zero or an infinity;
+// its double tells which: a number nearer to 0 than to the smallest float is
+// stored as 0, one too large is refused. Kept out of line, so that reading
+// a short whole number does not pay for the registers this path needs.
+[[gnu::noinline]] TokenNumber ReadDecimalToken(std::string_view token, float& value) {
   std::string_view number = TrimBlanksAndTabs(token);
   if (!IsOneDecimal(number, ".")) return TokenNumber::NotANumber;
   if (number.front() == '+') number.remove_prefix(1);
   if (std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc()) {
     return TokenNumber::Number;
   }
-  // from_chars refuses a number whose nearest float is a zero or an
-  // infinity. Its double tells which: a number too small to be told from 0
-  // is stored as 0, one too large is refused.
   const double wide = NearestDouble(std::string(number));
   if (std::fabs(wide) < 1.0) {
     value = std::signbit(wide) ? -0.0f : 0.0f;
     return TokenNumber::Number;
   }
   return TokenNumber::OutOfRange;
+}
+
+}  // namespace
+
+TokenNumber ReadTokenNumber(std::string_view token, float& value) {
+  if (ReadShortWholeNumber(token, value)) return TokenNumber::Number;
+  return ReadDecimalToken(token, value);
 }
 
 }  // namespace quarn
