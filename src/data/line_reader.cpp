@@ -32,7 +32,10 @@ LineReader::LineReader(const std::string& path, std::size_t max_line_length)
     }
     ::close(descriptor_);
     descriptor_ = -1;
+    return;
   }
+  // The file is a regular one: from here on reading it may wait as usual.
+  ::fcntl(descriptor_, F_SETFL, ::fcntl(descriptor_, F_GETFL) & ~O_NONBLOCK);
 }
 
 LineReader::~LineReader() {
