@@ -6,11 +6,11 @@
 // step at the allocation of the second reading's read block (the file is
 // open by then and not yet read).
 #include <malloc.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
