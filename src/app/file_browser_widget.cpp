@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QStyle>
 
-#include "app/output_file.h"
+#include "data/output_file.h"
 
 namespace quarn {
 

@@ -15,12 +15,12 @@
 
 #include "analysis/analysis_dialog.h"
 #include "analysis/parallel_chunks.h"
-#include "data/twips_widget.h"
 #include "app/modal_dialog.h"
-#include "app/output_file.h"
 #include "app/open_output_dialog.h"
 #include "app/splash_window.h"
 #include "data/navigate_dialog.h"
+#include "data/output_file.h"
+#include "data/twips_widget.h"
 #include "descriptive/variables_dialog.h"
 
 namespace quarn {

@@ -2,8 +2,8 @@
 
 #include <QPushButton>
 
+#include "data/output_file.h"
 #include "data/twips_widget.h"
-#include "app/output_file.h"
 
 namespace quarn {
 

@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "data/output_file.h"
 #include "data/twips_widget.h"
-#include "app/output_file.h"
 
 namespace quarn {
 

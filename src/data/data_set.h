@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -11,13 +12,26 @@ inline constexpr std::int32_t MAX_VARIABLES = 1000;
 // case or an item does not have holds the same value.
 inline constexpr std::int32_t MISSING_CODE = 9999999;
 
-// The one data set in memory: cases by variables of 32-bit floats, stored
-// column by column for the variables the file has. A cell beyond the last
-// variable of the file reads as 0.
+// How many lines of a data file have each number of tokens, 0 to MAX_VARIABLES.
+using LineWidthCounts = std::array<std::int64_t, MAX_VARIABLES + 1>;
+
+// The one data set in memory: cases by variables of 32-bit floats. A cell
+// beyond the last token of a short line, or beyond the last variable, reads 0.
+//
+// The leading variables that at least half of the cases have are held as
+// columns, one contiguous run of floats per variable, one run after the other. The cells of the
+// variables after them are held line by line: the cells each line has, one
+// line after the other, with the start of every line. A rectangular file is
+// all columns; a file of many short lines and a few long ones keeps only the
+// cells its lines hold, not a rectangle of zeros.
 class DataSet {
 public:
   DataSet() = default;
+  // Every cell 0, every variable held as a column.
   DataSet(std::int32_t case_count, std::int32_t variable_count);
+  // Room for the lines of a file of these widths, every cell 0; filled with
+  // StoreLine. The file has at most INT32_MAX lines.
+  explicit DataSet(const LineWidthCounts& lines_of_width);
 
   std::int32_t CaseCount() const { return case_count_; }
   std::int32_t VariableCount() const { return variable_count_; }
@@ -25,10 +39,15 @@ public:
   // Cell (case 1..CaseCount, variable 1..MAX_VARIABLES).
   float Cell(std::int32_t case_number, std::int32_t variable) const {
     if (variable > variable_count_) return 0.0f;
-    return columns_[static_cast<std::size_t>(variable - 1)][static_cast<std::size_t>(case_number - 1)];
+    if (variable <= column_count_) {
+      return columns_[ColumnCellIndex(case_number, variable)];
+    }
+    return LineCell(static_cast<std::size_t>(case_number - 1), variable);
   }
+  // Sets a cell of a variable held as a column (every variable of a data set
+  // made with a case and variable count).
   void SetCell(std::int32_t case_number, std::int32_t variable, float value) {
-    columns_[static_cast<std::size_t>(variable - 1)][static_cast<std::size_t>(case_number - 1)] = value;
+    columns_[ColumnCellIndex(case_number, variable)] = value;
   }
   // The cells of one variable (1..MAX_VARIABLES), case 1 first; a variable
   // beyond the last one of the file has a 0 in every case. The cells are
@@ -36,10 +55,34 @@ public:
   // else written into `scratch`, which must outlive the returned view.
   std::span<const float> Column(std::int32_t variable, std::vector<float>& scratch) const;
 
+  // Stores the cells of the next case, variable 1 first. False when the
+  // data set has no room for them: more cases, a wider line or more cells
+  // than the widths it was made for.
+  bool StoreLine(std::span<const float> cells);
+
 private:
+  std::size_t ColumnCellIndex(std::int32_t case_number, std::int32_t variable) const {
+    return static_cast<std::size_t>(variable - 1) * static_cast<std::size_t>(case_count_) +
+           static_cast<std::size_t>(case_number - 1);
+  }
+  float LineCell(std::size_t case_index, std::int32_t variable) const;
+  std::size_t LineStart(std::size_t case_index) const;
+  void SetLineStart(std::size_t case_index, std::size_t start);
+
   std::int32_t case_count_ = 0;
   std::int32_t variable_count_ = 0;
-  std::vector<std::vector<float>> columns_;
+  // Variables 1..column_count_ are held as columns, one after the other.
+  std::int32_t column_count_ = 0;
+  std::vector<float> columns_;
+  // The cells of variables column_count_ + 1 and up, line after line. Line
+  // i (from 0) starts at block_starts_[i / kLinesPerBlock] + line_offsets_[i];
+  // entry CaseCount marks the end of the last line.
+  static constexpr std::size_t kLinesPerBlock = 64;
+  std::vector<float> line_cells_;
+  std::vector<std::uint16_t> line_offsets_;
+  std::vector<std::size_t> block_starts_;
+  std::int32_t stored_cases_ = 0;
+  std::size_t stored_line_cells_ = 0;
 };
 
 inline bool IsMissing(float cell) { return cell == static_cast<float>(MISSING_CODE); }

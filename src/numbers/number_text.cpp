@@ -2,10 +2,12 @@
 
 #include "numbers/number_format.h"
 
-#include <cfloat>
-#include <cstdint>
+#include <locale.h>
+#include <stdlib.h>
+
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 namespace quarn {
@@ -21,58 +23,74 @@ std::string_view TrimBlanksAndTabs(std::string_view text) {
   return text;
 }
 
-// Matches sign? digits [separator digits] ([eE] sign? digits)? over the whole
-// text and writes it as a plain decimal with "." and without a leading "+",
-// ready for from_chars. At least one digit is needed before the exponent.
-std::optional<std::string> NormalizedDecimal(std::string_view text, std::string_view separator) {
-  std::string normalized;
+// The end of the decimal number that a text starts with: sign? digits
+// [separator digits] ([eE] sign? digits)?, at least one digit before the
+// exponent; npos when the text starts with no digit. A text is one number
+// when the end is its size.
+std::size_t DecimalEnd(std::string_view text, std::string_view separator) {
   std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    if (text[i] == '-') normalized.push_back('-');
-    ++i;
-  }
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   std::size_t mantissa_digits = 0;
   while (i < text.size() && IsDigit(text[i])) {
-    normalized.push_back(text[i++]);
+    ++i;
     ++mantissa_digits;
   }
   if (!separator.empty() && text.substr(i, separator.size()) == separator) {
-    normalized.push_back('.');
     i += separator.size();
     while (i < text.size() && IsDigit(text[i])) {
-      normalized.push_back(text[i++]);
+      ++i;
       ++mantissa_digits;
     }
   }
-  if (mantissa_digits == 0) return std::nullopt;
+  if (mantissa_digits == 0) return std::string_view::npos;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    normalized.push_back('e');
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) normalized.push_back(text[i++]);
+    std::size_t exponent = i + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
     std::size_t exponent_digits = 0;
-    while (i < text.size() && IsDigit(text[i])) {
-      normalized.push_back(text[i++]);
+    while (exponent < text.size() && IsDigit(text[exponent])) {
+      ++exponent;
       ++exponent_digits;
     }
-    if (exponent_digits == 0) return std::nullopt;
+    if (exponent_digits == 0) return i;
+    i = exponent;
   }
-  if (i != text.size()) return std::nullopt;
+  return i;
+}
+
+bool IsOneDecimal(std::string_view text, std::string_view separator) {
+  return DecimalEnd(text, separator) == text.size();
+}
+
+// A text that is one decimal number, written with "." and without a leading
+// "+", ready for from_chars.
+std::string NormalizedDecimal(std::string_view text, std::string_view separator) {
+  std::string normalized;
+  std::size_t i = 0;
+  if (text[i] == '+') ++i;
+  while (i < text.size()) {
+    if (!separator.empty() && text.substr(i, separator.size()) == separator) {
+      normalized.push_back('.');
+      i += separator.size();
+    } else {
+      normalized.push_back(text[i++]);
+    }
+  }
   return normalized;
 }
 
-template <typename Number>
-std::errc ParseDecimal(const std::string& normalized, Number& value) {
-  return std::from_chars(normalized.data(), normalized.data() + normalized.size(), value).ec;
+locale_t CLocale() {
+  static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return c_locale;
 }
 
-// The nearest float to a decimal text, rounded once from the text itself. A
-// text beyond the float range gives an infinity; one below its smallest
-// subnormal gives a signed zero.
-float NearestFloat(const std::string& normalized, double value) {
-  float nearest = 0.0f;
-  if (ParseDecimal(normalized, nearest) == std::errc()) return nearest;
-  if (std::fabs(value) > FLT_MAX) return value < 0 ? -INFINITY : INFINITY;
-  return static_cast<float>(value);
+// The double nearest to a plain decimal with "." and no "+". from_chars
+// leaves its result unset for a value out of range, so strtod in the C
+// locale then gives the value itself: a signed zero or a subnormal when the
+// number is too small, an infinity when it is too large.
+double NearestDouble(const std::string& decimal) {
+  double value = 0.0;
+  if (std::from_chars(decimal.data(), decimal.data() + decimal.size(), value).ec == std::errc()) return value;
+  return ::strtod_l(decimal.c_str(), nullptr, CLocale());
 }
 
 }  // namespace
@@ -115,29 +133,21 @@ double LeadingNumberValue(std::string_view text) {
     }
     if (exponent_digits > 0) number += exponent;
   }
-  double value = 0.0;
-  std::from_chars_result parsed = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (parsed.ec == std::errc::result_out_of_range) {
-    return number.find("e-") != std::string::npos ? 0.0 : (number[0] == '-' ? -HUGE_VAL : HUGE_VAL);
-  }
-  return value;
+  return NearestDouble(number);
 }
 
 std::optional<double> WholeTextValue(std::string_view text, std::string_view separator) {
-  std::optional<std::string> normalized = NormalizedDecimal(TrimBlanksAndTabs(text), separator);
-  if (!normalized) return std::nullopt;
-  double value = 0.0;
-  if (ParseDecimal(*normalized, value) != std::errc()) return std::nullopt;
+  const std::string_view trimmed = TrimBlanksAndTabs(text);
+  if (!IsOneDecimal(trimmed, separator)) return std::nullopt;
+  const double value = NearestDouble(NormalizedDecimal(trimmed, separator));
+  if (std::isinf(value)) return std::nullopt;
   return value;
 }
 
 std::optional<TypedNumber> ReadValidNumberText(std::string_view text, std::string_view separator) {
-  std::optional<std::string> normalized = NormalizedDecimal(TrimBlanksAndTabs(text), separator);
-  if (!normalized) return std::nullopt;
-  double whole = 0.0;
-  if (ParseDecimal(*normalized, whole) != std::errc()) return std::nullopt;
-  if (whole != LeadingNumberValue(text)) return std::nullopt;
-  return TypedNumber{whole, NearestFloat(*normalized, whole)};
+  const std::optional<double> whole = WholeTextValue(text, separator);
+  if (!whole || *whole != LeadingNumberValue(text)) return std::nullopt;
+  return TypedNumber{*whole, static_cast<float>(*whole)};
 }
 
 std::optional<TypedNumber> ReadValidNumberText(std::string_view text) {
@@ -162,26 +172,31 @@ bool ReadShortWholeNumber(std::string_view token, float& value) {
   return true;
 }
 
+// Any number text but a short whole number: the nearest float to it.
+// from_chars refuses a number whose nearest float is a zero or an infinity;
+// its double tells which: a number nearer to 0 than to the smallest float is
+// stored as 0, one too large is refused. Kept out of line, so that reading
+// a short whole number does not pay for the registers this path needs.
+[[gnu::noinline]] TokenNumber ReadDecimalToken(std::string_view token, float& value) {
+  std::string_view number = TrimBlanksAndTabs(token);
+  if (!IsOneDecimal(number, ".")) return TokenNumber::NotANumber;
+  if (number.front() == '+') number.remove_prefix(1);
+  if (std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc()) {
+    return TokenNumber::Number;
+  }
+  const double wide = NearestDouble(std::string(number));
+  if (std::fabs(wide) < 1.0) {
+    value = std::signbit(wide) ? -0.0f : 0.0f;
+    return TokenNumber::Number;
+  }
+  return TokenNumber::OutOfRange;
+}
+
 }  // namespace
 
 TokenNumber ReadTokenNumber(std::string_view token, float& value) {
   if (ReadShortWholeNumber(token, value)) return TokenNumber::Number;
-  std::optional<std::string> normalized = NormalizedDecimal(TrimBlanksAndTabs(token), ".");
-  if (!normalized) return TokenNumber::NotANumber;
-  if (ParseDecimal(*normalized, value) == std::errc()) return TokenNumber::Number;
-  // from_chars also refuses a value that underflows; that one is stored as
-  // its nearest float (zero or a subnormal), only a value too large is refused.
-  double wide = 0.0;
-  std::errc wide_result = ParseDecimal(*normalized, wide);
-  if (wide_result == std::errc() && std::fabs(wide) <= FLT_MAX) {
-    value = static_cast<float>(wide);
-    return TokenNumber::Number;
-  }
-  if (wide_result == std::errc::result_out_of_range && normalized->find("e-") != std::string::npos) {
-    value = (*normalized)[0] == '-' ? -0.0f : 0.0f;
-    return TokenNumber::Number;
-  }
-  return TokenNumber::OutOfRange;
+  return ReadDecimalToken(token, value);
 }
 
 }  // namespace quarn

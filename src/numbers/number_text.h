@@ -15,14 +15,17 @@ double LeadingNumberValue(std::string_view text);
 
 // The text read as one number with the given decimal separator, blanks and
 // tabs before and after allowed; empty when the text as a whole is no number
-// or lies outside the range of a double.
+// or lies beyond the range of a double. A number too small for a double is
+// its nearest double, a signed zero or a subnormal.
 std::optional<double> WholeTextValue(std::string_view text, std::string_view separator);
 
 // A typed value that is a valid number text: its whole-text value exists and
 // equals its leading-number value.
 struct TypedNumber {
   double value = 0.0;
-  // The nearest 32-bit float to the decimal text, rounded once.
+  // The value as a 32-bit float: the text is rounded to the double `value`
+  // first and that double to a float, so a text just above a float midpoint
+  // may round down when its double is the midpoint.
   float nearest_float = 0.0f;
 };
 std::optional<TypedNumber> ReadValidNumberText(std::string_view text, std::string_view separator);
@@ -30,7 +33,9 @@ std::optional<TypedNumber> ReadValidNumberText(std::string_view text);
 
 // A data file token that is a number: optional blanks and tabs around an
 // optional sign, digits with at most one "." (at least one digit), and an
-// optional exponent. "." is the decimal point whatever the locale.
+// optional exponent. "." is the decimal point whatever the locale. The value
+// is the nearest float to the text, rounded once; a number nearer to 0 than
+// to the smallest float is 0, one beyond the largest float is OutOfRange.
 enum class TokenNumber { Number, NotANumber, OutOfRange };
 TokenNumber ReadTokenNumber(std::string_view token, float& value);
 

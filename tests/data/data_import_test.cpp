@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <span>
+#include <vector>
 #include <unistd.h>
 
 namespace quarn {
@@ -115,11 +117,15 @@ TEST_F(ImportTest, ExactlyTheLargestNumberOfVariablesImports) {
   EXPECT_EQ(Imported(ImportDataFile(Write(line), Delimiter::Space)).VariableCount(), MAX_VARIABLES);
 }
 
+// Only a regular file is read: a folder, a FIFO (which would wait for a
+// writer) and a device (which may never end) are refused at once. Neither
+// depends on access rights, so this holds for root as well.
 TEST_F(ImportTest, AFileThatCannotBeReadIsNamed) {
-  const std::string missing = (folder_ / "absent.txt").string();
-  EXPECT_EQ(Refusal(ImportDataFile(missing, Delimiter::Space)), "The file could not be read: " + missing);
-  EXPECT_EQ(Refusal(ImportDataFile(folder_.string(), Delimiter::Space)),
-            "The file could not be read: " + folder_.string());
+  const std::string fifo = (folder_ / "fifo.txt").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {(folder_ / "absent.txt").string(), folder_.string(), fifo, std::string("/dev/null")}) {
+    EXPECT_EQ(Refusal(ImportDataFile(path, Delimiter::Space)), "The file could not be read: " + path);
+  }
   if (::geteuid() != 0) {
     const std::string locked = Write("1\r\n", "locked.txt");
     ::chmod(locked.c_str(), 0);
@@ -127,20 +133,74 @@ TEST_F(ImportTest, AFileThatCannotBeReadIsNamed) {
   }
 }
 
+TEST_F(ImportTest, AFileWithMoreLinesThanTheLargestCaseCountIsRefused) {
+  const std::string path = Write("1\r\n2\r\n3\r\n");
+  EXPECT_EQ(Refusal(ImportDataFile(path, Delimiter::Space, 2)), "The file has more than 2 cases: " + path);
+  EXPECT_EQ(Imported(ImportDataFile(path, Delimiter::Space, 3)).CaseCount(), 3);
+}
+
+// Lines of 1 to 5 tokens in a pattern that repeats every 7 lines: only line
+// 7, 14, ... has 5 tokens, so the later variables are held line by line and
+// the line starts cross blocks of 64 lines. Token k of line i is i * 10 + k.
+TEST_F(ImportTest, RaggedLinesReadTheSameThroughCellsAndColumns) {
+  const auto width = [](std::int32_t line) { return line % 7 == 0 ? 5 : 1 + line % 3; };
+  std::string content;
+  for (std::int32_t line = 1; line <= 300; ++line) {
+    for (std::int32_t k = 1; k <= width(line); ++k) content += (k > 1 ? "," : "") + std::to_string(line * 10 + k);
+    content += "\r\n";
+  }
+  DataSet data = Imported(ImportDataFile(Write(content), Delimiter::Comma));
+  ASSERT_EQ(data.CaseCount(), 300);
+  ASSERT_EQ(data.VariableCount(), 5);
+  std::vector<float> scratch;
+  for (std::int32_t variable = 1; variable <= 6; ++variable) {
+    const std::span<const float> column = data.Column(variable, scratch);
+    ASSERT_EQ(column.size(), 300u);
+    for (std::int32_t line = 1; line <= 300; ++line) {
+      const float expected = variable <= width(line) ? static_cast<float>(line * 10 + variable) : 0.0f;
+      EXPECT_EQ(data.Cell(line, variable), expected) << line << " " << variable;
+      EXPECT_EQ(column[static_cast<std::size_t>(line - 1)], expected) << line << " " << variable;
+    }
+  }
+  // 300 lines reach variable 1 and 214 variable 2, at least half of them:
+  // those two are columns. 128 lines reach variable 3: it is held line by line.
+  scratch.clear();
+  EXPECT_NE(data.Column(2, scratch).data(), scratch.data());
+  EXPECT_TRUE(scratch.empty());
+  EXPECT_EQ(data.Column(3, scratch).data(), scratch.data());
+}
+
 TEST_F(ImportTest, LongLinesAndTokensSpanningReadBlocks) {
-  // A 3 MB line crosses several read blocks; a CR LF split across a block
-  // boundary still ends one line only.
-  std::string line = std::string(3000, '0') + "1";
-  for (int i = 1; i < MAX_VARIABLES; ++i) line += " " + std::string(3000, '0') + "1";
-  DataSet data = Imported(ImportDataFile(Write(line + "\r\n2\r\n"), Delimiter::Space));
-  EXPECT_EQ(data.CaseCount(), 2);
-  EXPECT_EQ(data.Cell(1, MAX_VARIABLES), 1.0f);
-  EXPECT_EQ(data.Cell(2, 1), 2.0f);
-  // A token of a million characters whose CR ends the first read block.
+  // The file is read in blocks of 1 MiB. A first line of 600,000 characters
+  // puts the second, of 1000 tokens of 1047 characters (1,047,999 in all),
+  // across the end of the first block.
+  std::string line = std::string(1046, '0') + "1";
+  for (int i = 1; i < MAX_VARIABLES; ++i) line += " " + std::string(1046, '0') + "1";
+  DataSet data = Imported(ImportDataFile(Write(std::string(599999, '0') + "2\r\n" + line + "\r\n3"), Delimiter::Space));
+  EXPECT_EQ(data.CaseCount(), 3);
+  EXPECT_EQ(data.Cell(1, 1), 2.0f);
+  EXPECT_EQ(data.Cell(2, 1), 1.0f);
+  EXPECT_EQ(data.Cell(2, MAX_VARIABLES), 1.0f);
+  EXPECT_EQ(data.Cell(3, 1), 3.0f);
+  // A token of a million characters whose CR ends the first read block: the
+  // CR LF split across the blocks ends one line only.
   data = Imported(ImportDataFile(Write(std::string((1 << 20) - 2, '0') + "5\r\n7"), Delimiter::Space));
   EXPECT_EQ(data.CaseCount(), 2);
   EXPECT_EQ(data.Cell(1, 1), 5.0f);
   EXPECT_EQ(data.Cell(2, 1), 7.0f);
+}
+
+// A line is held whole while it is read, so its length is bounded: a file
+// without line ends cannot fill the memory.
+TEST_F(ImportTest, ALineOfMoreThanTheLargestLengthIsRefusedWithItsRow) {
+  const std::string longest = std::string(MAX_LINE_LENGTH - 1, '0') + "4";
+  DataSet data = Imported(ImportDataFile(Write("1\r\n" + longest + "\r\n"), Delimiter::Space));
+  EXPECT_EQ(data.CaseCount(), 2);
+  EXPECT_EQ(data.Cell(2, 1), 4.0f);
+  EXPECT_EQ(Refusal(ImportDataFile(Write("1\r\n" + longest + "0\r\n"), Delimiter::Space)),
+            "Row 2 is longer than 1048576 characters.");
+  EXPECT_EQ(Refusal(ImportDataFile(Write(std::string(3 * MAX_LINE_LENGTH, ',')), Delimiter::Comma)),
+            "Row 1 is longer than 1048576 characters.");
 }
 
 TEST(ImportReport, ThreeLinesAndFourEmptyLines) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace quarn {
 namespace {
@@ -34,11 +36,35 @@ TEST(ValidNumberText, UsesTheLocaleSeparatorForTheWholeText) {
   ASSERT_TRUE(ReadValidNumberText("12", ","));
 }
 
-TEST(ValidNumberText, NearestFloatIsRoundedOnceFromTheText) {
+TEST(ValidNumberText, NumbersTooSmallForADoubleAreZeroAndTooLargeOnesAreRefused) {
+  const std::string four_hundred_zeros(400, '0');
+  const std::string ten_to_the_309 = "1" + std::string(310, '0') + "e-1";  // 10^310 / 10 = 1e309
+  for (const std::string& tiny : {std::string("1e-400"), std::string("-1e-400"), "0." + four_hundred_zeros + "1"}) {
+    const std::optional<TypedNumber> number = ReadValidNumberText(tiny, ".");
+    ASSERT_TRUE(number) << tiny;
+    EXPECT_EQ(number->value, 0.0) << tiny;
+    EXPECT_EQ(number->nearest_float, 0.0f) << tiny;
+  }
+  EXPECT_FALSE(ReadValidNumberText(ten_to_the_309, "."));
+  EXPECT_FALSE(WholeTextValue(ten_to_the_309, "."));
+  EXPECT_EQ(LeadingNumberValue(ten_to_the_309), HUGE_VAL);
+  EXPECT_EQ(LeadingNumberValue("-" + ten_to_the_309), -HUGE_VAL);
+}
+
+TEST(ValidNumberText, NearestFloatIsTheFloatOfTheDouble) {
   EXPECT_EQ(ReadValidNumberText("0.1", ".")->nearest_float, 0.1f);
-  // 1.00000005960464477539 is the exact midpoint of 1 and the next float; the
-  // text just above it rounds up, though its nearest double rounds to the midpoint.
-  EXPECT_EQ(ReadValidNumberText("1.000000059604644775390626", ".")->nearest_float, std::nextafter(1.0f, 2.0f));
+  // 1 + 2^-24 = 1.000000059604644775390625 is the midpoint of 1 and the next
+  // float, and a double holds it exactly. The text below lies 1e-24 above it:
+  // rounded once to a float it is the next float up (from_chars shows that),
+  // but its nearest double is the midpoint itself, which rounds to the even 1.
+  const std::string above_midpoint = "1.000000059604644775390626";
+  float rounded_once = 0.0f;
+  std::from_chars(above_midpoint.data(), above_midpoint.data() + above_midpoint.size(), rounded_once);
+  ASSERT_EQ(rounded_once, std::nextafter(1.0f, 2.0f));
+  const std::optional<TypedNumber> typed = ReadValidNumberText(above_midpoint, ".");
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(typed->value, 1.000000059604644775390625);
+  EXPECT_EQ(typed->nearest_float, 1.0f);
 }
 
 TEST(LeadingNumberValue, SkipsWhitespaceAndStopsAtTheFirstForeignCharacter) {
@@ -61,14 +87,29 @@ TEST(TokenNumber, ClassifiesDataFileTokens) {
                         {"1e-50", TokenNumber::Number, 0.0f},      {"-", TokenNumber::NotANumber, 0.0f},
                         {"1a", TokenNumber::NotANumber, 0.0f},     {"  ", TokenNumber::NotANumber, 0.0f},
                         {"1e39", TokenNumber::OutOfRange, 0.0f},   {"-1e39", TokenNumber::OutOfRange, 0.0f},
-                        {"1,5", TokenNumber::NotANumber, 0.0f}};
+                        {"1,5", TokenNumber::NotANumber, 0.0f},    {"1e-400", TokenNumber::Number, 0.0f},
+                        {"-1e-46", TokenNumber::Number, -0.0f},    {"1e-45", TokenNumber::Number, 1.40129846e-45f},
+                        {"1e309", TokenNumber::OutOfRange, 0.0f}};
   for (const Case& c : cases) {
     float value = 0.0f;
     EXPECT_EQ(ReadTokenNumber(c.token, value), c.kind) << c.token;
     if (c.kind == TokenNumber::Number) {
       EXPECT_EQ(value, c.value) << c.token;
+      EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.token;
     }
   }
+}
+
+// Whether a number is too small or too large is told by its value, not by
+// the look of its text: "0.000...01" has no exponent and is tiny, while
+// "1000...0e-1" has a negative exponent and is 1e309, beyond a float.
+TEST(TokenNumber, TellsUnderflowFromOverflowByTheValue) {
+  const std::string tiny_without_exponent = "0." + std::string(400, '0') + "1";
+  const std::string huge_with_negative_exponent = "1" + std::string(310, '0') + "e-1";
+  float value = 1.0f;
+  EXPECT_EQ(ReadTokenNumber(tiny_without_exponent, value), TokenNumber::Number);
+  EXPECT_EQ(value, 0.0f);
+  EXPECT_EQ(ReadTokenNumber(huge_with_negative_exponent, value), TokenNumber::OutOfRange);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-#include "app/output_file.h"
+#include "data/output_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -133,6 +134,42 @@ TEST_F(OutputFileTest, SaveThatFailsWhileWritingLeavesTheExistingFileIntact) {
   EXPECT_EQ(Names(), std::vector<std::string>{"results.txt"});
 }
 
+// The links stay links and the file at their end gets the log; the
+// temporary file is made beside that file, so the rename stays in its folder.
+TEST_F(OutputFileTest, SaveOverASymbolicLinkWritesTheFileItPointsTo) {
+  fs::create_directory(folder_ / "elsewhere");
+  Write("elsewhere/results.txt", "old\r\n");
+  fs::create_symlink("elsewhere/results.txt", folder_ / "relative.txt");
+  fs::create_symlink(folder_ / "relative.txt", folder_ / "absolute.txt");
+  fs::create_symlink("elsewhere/new.txt", folder_ / "dangling.txt");
+
+  ASSERT_EQ(SaveOutputFile(PathOf("absolute.txt"), "new\r\n"), std::nullopt);
+  ASSERT_EQ(SaveOutputFile(PathOf("dangling.txt"), "first\r\n"), std::nullopt);
+
+  EXPECT_EQ(Contents("elsewhere/results.txt"), "new\r\n");
+  EXPECT_EQ(Contents("elsewhere/new.txt"), "first\r\n");
+  for (const char* link : {"absolute.txt", "relative.txt", "dangling.txt"}) {
+    EXPECT_TRUE(fs::is_symlink(folder_ / link)) << link;
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"absolute.txt", "dangling.txt", "elsewhere", "relative.txt"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "elsewhere"), fs::directory_iterator()), 2);
+}
+
+// A FIFO or a device in the place of the file is refused and left as it
+// is; saving never opens it, so a FIFO cannot make the save wait.
+TEST_F(OutputFileTest, SaveOverAFifoOrADeviceIsRefused) {
+  ASSERT_EQ(::mkfifo(PathOf("fifo.txt").c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", folder_ / "null.txt");
+  for (const std::string& path : {PathOf("fifo.txt"), PathOf("null.txt")}) {
+    const std::optional<Message> failure = SaveOutputFile(path, "log\r\n");
+    ASSERT_TRUE(failure.has_value()) << path;
+    EXPECT_EQ(*failure, (Message{"Save Output", "The file could not be saved: " + path + " (not a regular file)"}));
+  }
+  EXPECT_TRUE(fs::is_fifo(folder_ / "fifo.txt"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"fifo.txt", "null.txt"}));
+}
+
 TEST_F(OutputFileTest, ReadEndsLinesAtCrLfLoneCrAndLoneLfAndEndsEveryLineWithCrLf) {
   const struct {
     const char* what;
@@ -157,9 +194,12 @@ TEST_F(OutputFileTest, ReadEndsLinesAtCrLfLoneCrAndLoneLfAndEndsEveryLineWithCrL
   }
 }
 
+// A FIFO would wait for a writer and a device may never end: only a regular
+// file is read.
 TEST_F(OutputFileTest, ReadOfAFileThatCannotBeReadIsAnOpenOutputMessage) {
   fs::create_directory(folder_ / "folder.txt");
-  for (const std::string& path : {PathOf("missing.txt"), PathOf("folder.txt")}) {
+  ASSERT_EQ(::mkfifo(PathOf("fifo.txt").c_str(), 0600), 0);
+  for (const std::string& path : {PathOf("missing.txt"), PathOf("folder.txt"), PathOf("fifo.txt"), std::string("/dev/zero")}) {
     const std::variant<std::string, Message> read = ReadOutputFile(path);
     ASSERT_TRUE(std::holds_alternative<Message>(read)) << path;
     EXPECT_EQ(std::get<Message>(read).title, "Open Output");

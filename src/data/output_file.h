@@ -21,12 +21,16 @@ std::string FilePathIn(std::string_view directory, std::string_view name);
 
 // Writes the log's text to path. The text goes to a temporary file in the
 // same folder that is then renamed over the target, so a failed save leaves
-// an existing file as it was. Returns the "Save Output" message on failure.
+// an existing file as it was. Where path is a symbolic link, the target is
+// the file the link points to (after every further link) and the link stays.
+// Returns the "Save Output" message on failure, and when the target is not
+// a regular file (a folder, a FIFO, a device).
 std::optional<Message> SaveOutputFile(const std::string& path, std::string_view log_text);
 
 // Reads the whole file; a line ends at CR LF, a lone CR or a lone LF. Returns
 // the new log text, every line followed by CR LF, or the "Open Output"
-// message when the file cannot be read (the caller's log stays as it was).
+// message when the file cannot be read or is not a regular file, or the
+// memory runs out (the caller's log stays as it was).
 std::variant<std::string, Message> ReadOutputFile(const std::string& path);
 
 }  // namespace quarn

@@ -1,0 +1,265 @@
+// Tests that watch the allocations of the import and of the output files.
+//
+// This file replaces operator new and delete for the whole core test program.
+// Unless a test arms it, the replacement only counts the bytes held; a test
+// can read the peak of an import, make one chosen allocation fail, or run a
+// step at the allocation of the second reading's read block (the file is
+// open by then and not yet read).
+#include <malloc.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <new>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "data/data_import.h"
+#include "data/output_file.h"
+
+namespace {
+
+// The size of one block that the line reader reads at a time.
+constexpr std::size_t kReadBlock = 1 << 20;
+
+struct AllocationWatch {
+  std::size_t held = 0;
+  std::size_t peak = 0;
+  // The allocation that fails, counted from 0 when armed; -1 for none.
+  long failing = -1;
+  long made = 0;
+  bool failed = false;
+  // Run at the given read block allocation (1 the first), then dropped.
+  std::function<void()> at_read_block;
+  int read_block_number = 0;
+  int read_blocks = 0;
+};
+
+AllocationWatch& Watch() {
+  static AllocationWatch watch;
+  return watch;
+}
+
+void* Allocate(std::size_t size, bool may_throw) {
+  AllocationWatch& watch = Watch();
+  if (watch.failing >= 0 && watch.made++ == watch.failing) {
+    watch.failed = true;
+    if (may_throw) throw std::bad_alloc();
+    return nullptr;
+  }
+  void* memory = std::malloc(size == 0 ? 1 : size);
+  if (memory == nullptr) {
+    if (may_throw) throw std::bad_alloc();
+    return nullptr;
+  }
+  watch.held += ::malloc_usable_size(memory);
+  watch.peak = std::max(watch.peak, watch.held);
+  if (size == kReadBlock && watch.at_read_block && ++watch.read_blocks == watch.read_block_number) {
+    std::function<void()> step = std::move(watch.at_read_block);
+    watch.at_read_block = nullptr;
+    step();
+  }
+  return memory;
+}
+
+void Release(void* memory) {
+  if (memory == nullptr) return;
+  Watch().held -= ::malloc_usable_size(memory);
+  std::free(memory);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size, true); }
+void* operator new[](std::size_t size) { return Allocate(size, true); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, false); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, false); }
+void operator delete(void* memory) noexcept { Release(memory); }
+void operator delete[](void* memory) noexcept { Release(memory); }
+void operator delete(void* memory, std::size_t) noexcept { Release(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { Release(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { Release(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { Release(memory); }
+
+namespace quarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AllocationTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("quarn_allocation_" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string Write(const std::string& content, const std::string& name = "data.txt") {
+    const fs::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+    return path.string();
+  }
+
+  // The most bytes held at once while step runs, above those held before.
+  static std::size_t PeakBytesOf(const std::function<void()>& step) {
+    AllocationWatch& watch = Watch();
+    const std::size_t before = watch.held;
+    watch.peak = before;
+    step();
+    return watch.peak - before;
+  }
+
+  // Runs step with its allocation number `failing` (from 0) failing; false
+  // when step made fewer allocations, so that none failed.
+  static bool FailingAllocation(long failing, const std::function<void()>& step) {
+    AllocationWatch& watch = Watch();
+    watch.failing = failing;
+    watch.made = 0;
+    watch.failed = false;
+    step();
+    watch.failing = -1;
+    return watch.failed;
+  }
+
+  fs::path folder_;
+};
+
+std::string Refusal(const std::variant<DataSet, Message>& outcome) {
+  const Message* message = std::get_if<Message>(&outcome);
+  if (message == nullptr) return "imported";
+  EXPECT_EQ(message->title, "Data Editor");
+  return message->text;
+}
+
+// 999,000 empty lines and one line of 999 commas: 999,001 cases, 1000
+// variables, 1000 cells. Held line by line the data set takes 2 bytes per
+// line start (about 2.0 MB) and 8 bytes per 64 lines (0.12 MB) besides its
+// 4000 bytes of cells; the reading adds one 1 MiB read block: 3.2 MB in all.
+// A rectangle of 999,001 x 1000 floats would take 4.0 GB.
+TEST_F(AllocationTest, AFileOfEmptyLinesAndOneWideLineTakesMemoryForItsLinesNotForARectangle) {
+  const std::string path = Write(std::string(999000, '\r') + std::string(999, ','));
+  std::variant<DataSet, Message> outcome;
+  const std::size_t peak = PeakBytesOf([&] { outcome = ImportDataFile(path, Delimiter::Comma); });
+  ASSERT_TRUE(std::holds_alternative<DataSet>(outcome)) << Refusal(outcome);
+  const DataSet& data = std::get<DataSet>(outcome);
+  EXPECT_EQ(data.CaseCount(), 999001);
+  EXPECT_EQ(data.VariableCount(), 1000);
+  EXPECT_EQ(data.Cell(999001, 1), MISSING_CODE);
+  EXPECT_EQ(data.Cell(999001, 1000), MISSING_CODE);
+  EXPECT_EQ(data.Cell(999000, 1), 0.0f);
+  EXPECT_EQ(data.Cell(1, 1000), 0.0f);
+  EXPECT_LT(peak, std::size_t{4} << 20);
+}
+
+// 20,000 lines of 52 tokens: 52 columns of 20,000 floats, 4,160,000 bytes,
+// each read as it is stored. The import needs the columns, one read block
+// and a few small tables besides.
+TEST_F(AllocationTest, ARectangularFileIsHeldAsColumnsOfExactlyItsCells) {
+  std::string line = "1";
+  for (int k = 2; k <= 52; ++k) line += " " + std::to_string(k);
+  std::string content;
+  for (int i = 0; i < 20000; ++i) content += line + "\r\n";
+  const std::string path = Write(content);
+  std::variant<DataSet, Message> outcome;
+  const std::size_t peak = PeakBytesOf([&] { outcome = ImportDataFile(path, Delimiter::Space); });
+  ASSERT_TRUE(std::holds_alternative<DataSet>(outcome)) << Refusal(outcome);
+  const DataSet& data = std::get<DataSet>(outcome);
+  const std::size_t matrix = std::size_t{4} * 20000 * 52;
+  EXPECT_LE(peak, matrix + kReadBlock + 16384);
+  std::vector<float> scratch;
+  for (std::int32_t variable = 1; variable <= 52; ++variable) {
+    const std::span<const float> column = data.Column(variable, scratch);
+    EXPECT_EQ(column.size(), 20000u);
+    EXPECT_EQ(column[19999], static_cast<float>(variable));
+  }
+  EXPECT_TRUE(scratch.empty());
+}
+
+// Every allocation of an import in turn fails: each time the import ends
+// with its message instead of the exception, until the import needs fewer
+// allocations than the one that fails and succeeds.
+TEST_F(AllocationTest, AnImportThatRunsOutOfMemoryAtAnyAllocationEndsWithAMessage) {
+  const std::string path = Write("1 2 3\r\n4\r\n5\r\n");
+  long failing = 0;
+  for (;; ++failing) {
+    ASSERT_LT(failing, 1000);
+    std::variant<DataSet, Message> outcome;
+    if (!FailingAllocation(failing, [&] { outcome = ImportDataFile(path, Delimiter::Space); })) {
+      ASSERT_TRUE(std::holds_alternative<DataSet>(outcome)) << Refusal(outcome);
+      EXPECT_EQ(std::get<DataSet>(outcome).Cell(1, 3), 3.0f);
+      break;
+    }
+    EXPECT_EQ(Refusal(outcome), "There is not enough memory to import the file: " + path) << failing;
+  }
+  EXPECT_GT(failing, 3);
+}
+
+TEST_F(AllocationTest, OutputFilesThatRunOutOfMemoryEndWithTheirMessages) {
+  const std::string path = Write("a\r\nb\r\n", "log.txt");
+  for (long failing = 0;; ++failing) {
+    ASSERT_LT(failing, 1000);
+    std::variant<std::string, Message> read;
+    if (!FailingAllocation(failing, [&] { read = ReadOutputFile(path); })) {
+      EXPECT_EQ(std::get<std::string>(read), "a\r\nb\r\n");
+      break;
+    }
+    ASSERT_TRUE(std::holds_alternative<Message>(read)) << failing;
+    EXPECT_EQ(std::get<Message>(read).title, "Open Output");
+  }
+  for (long failing = 0;; ++failing) {
+    ASSERT_LT(failing, 1000);
+    std::optional<Message> saved;
+    if (!FailingAllocation(failing, [&] { saved = SaveOutputFile(path, "c\r\n"); })) {
+      EXPECT_EQ(saved, std::nullopt);
+      break;
+    }
+    ASSERT_TRUE(saved.has_value()) << failing;
+    EXPECT_EQ(saved->title, "Save Output");
+  }
+}
+
+// The file is rewritten in place once the second reading has opened it.
+// Where its lines keep their number and widths the data set is the new
+// version; any other change is refused, as the data set would mix the shape
+// of one version with the cells of the other.
+TEST_F(AllocationTest, AFileThatChangesShapeBetweenTheReadingsIsRefused) {
+  const struct {
+    const char* what;
+    const char* first;
+    const char* second;
+    bool imported;
+  } cases[] = {
+      {"narrower", "1 2 3\r\n4 5 6\r\n", "1 2\r\n4 5\r\n", false},
+      {"narrower and ragged", "1 2 3\r\n4\r\n", "1 2\r\n4 5\r\n", false},
+      {"wider", "1 2\r\n3 4\r\n", "1 2 3\r\n4 5 6\r\n", false},
+      {"another line", "1\r\n2\r\n", "1\r\n2\r\n3\r\n", false},
+      {"a line less", "1\r\n2\r\n3\r\n", "1\r\n2\r\n", false},
+      {"same widths in another order", "1 2 3\r\n4\r\n", "7\r\n8 9 6\r\n", true},
+  };
+  for (const auto& example : cases) {
+    const std::string path = Write(example.first);
+    Watch().read_blocks = 0;
+    Watch().read_block_number = 2;
+    Watch().at_read_block = [&] { Write(example.second); };
+    const std::variant<DataSet, Message> outcome = ImportDataFile(path, Delimiter::Space);
+    ASSERT_FALSE(Watch().at_read_block) << example.what << ": the second reading was not reached";
+    if (!example.imported) {
+      EXPECT_EQ(Refusal(outcome), "The file could not be read: " + path) << example.what;
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<DataSet>(outcome)) << example.what;
+    const DataSet& data = std::get<DataSet>(outcome);
+    EXPECT_EQ(data.Cell(1, 1), 7.0f);
+    EXPECT_EQ(data.Cell(1, 2), 0.0f);
+    EXPECT_EQ(data.Cell(2, 3), 6.0f);
+  }
+}
+
+}  // namespace
+}  // namespace quarn
