@@ -23,8 +23,6 @@ public:
   QListWidget* DirectoryList() const { return directory_list_; }
   QListWidget* FileList() const { return file_list_; }
 
-  // The directory shown, as an absolute path with "/" separators.
-  QString Directory() const { return directory_; }
   // Moves to the directory; false, with nothing changed, when it cannot be listed.
   bool SetDirectory(const QString& path);
   void SetPattern(const QString& pattern);

@@ -19,5 +19,14 @@ TEST(DichotomousDtfItemInput, RoundedLogOddsRatioAndVarianceAsFloats) {
   EXPECT_FALSE(DichotomousDtfItemInput(MakeCounts(1, {{3, 2, 4, 0}, {5, 1, 3, 0}})).IsValid());
 }
 
+// The variance itself is rounded, not its root: strata (5, 3, 2, 4) and
+// (5, 1, 1, 6) have the variance 0.744723 -> 0.7447, while the square of the
+// printed LOR SE 0.863 would be 0.744769 -> 0.7448.
+TEST(DichotomousDtfItemInput, VarianceIsRoundedBeforeAnyRoot) {
+  const DtfItemInput input = DichotomousDtfItemInput(MakeCounts(1, {{5, 3, 2, 4}, {5, 1, 1, 6}}));
+  ASSERT_TRUE(input.IsValid());
+  EXPECT_EQ(*input.ItemLorVariance, 0.7447f);
+}
+
 }  // namespace
 }  // namespace quarn
