@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <variant>
 
 #include "analysis/analysis_dialog.h"
@@ -18,6 +20,7 @@
 #include "app/modal_dialog.h"
 #include "app/open_output_dialog.h"
 #include "app/splash_window.h"
+#include "app/work_progress_dialog.h"
 #include "data/navigate_dialog.h"
 #include "data/output_file.h"
 #include "data/twips_widget.h"
@@ -33,14 +36,34 @@ constexpr int kMinimumHeight = 7000;
 constexpr int kMinimumFrameWidth = 9000;
 constexpr double kCaptionPointSize = 8.25;
 
+// The appends of a run on a worker thread, each kept as it came, to be made
+// on the log in the same pieces and order once the run has ended.
+class RecordedAppends : public OutputSink {
+public:
+  void Append(std::string_view text) override { pieces_.emplace_back(text); }
+  void AppendTo(OutputSink& sink) const {
+    for (const std::string& piece : pieces_) sink.Append(piece);
+  }
+
+private:
+  std::vector<std::string> pieces_;
+};
+
 // The dialog of an analysis of the catalog, whose OK runs that analysis on
-// the data set, on all cores, and appends to the log.
+// the data set, on all cores, and appends to the log. The run itself goes to
+// a worker thread so that the windows keep repainting; the log, a widget, is
+// written here on the window thread.
 QDialog* BuildCatalogDialog(const CatalogEntry& entry, const DataSet& data, Messages& messages, OutputSink& sink,
                             QWidget* parent) {
-  RunChoices run = [&entry, &data, &sink](const AnalysisChoices& choices) {
+  RunChoices run = [&entry, &data, &sink, parent](const AnalysisChoices& choices) {
     AnalysisChoices on_all_cores = choices;
     on_all_cores.threads = AllCores();
-    return RunAnalysis(entry, data, on_all_cores, sink);
+    RecordedAppends appends;
+    std::optional<Message> refusal = ComputeOffUiThread(
+        parent, QStringLiteral("Running analysis..."),
+        [&entry, &data, &on_all_cores, &appends] { return RunAnalysis(entry, data, on_all_cores, appends); });
+    appends.AppendTo(sink);
+    return refusal;
   };
   if (entry.dialog == DialogKind::Variables) {
     return new VariablesDialog(entry.form_name, entry.caption, data.VariableCount(), std::move(run), messages,
@@ -269,15 +292,21 @@ Delimiter MainWindow::ChosenDelimiter() const {
 
 // All or nothing: a refused import leaves the data set, the label, the log
 // and the dialogs as they were. Without a clicked file the data set is only
-// emptied.
+// emptied. The file is read on a worker thread, so that the windows keep
+// repainting through a long import; everything else happens here.
 void MainWindow::ImportData() {
   if (fn_.empty()) {
     data_ = DataSet();
     return;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  std::variant<DataSet, Message> imported = ImportDataFile(fn_, ChosenDelimiter());
-  QApplication::restoreOverrideCursor();
+  const std::string path = fn_;
+  const Delimiter delimiter = ChosenDelimiter();
+  std::variant<DataSet, Message> imported;
+  {
+    BusyPointer busy;
+    imported = ComputeOffUiThread(this, QStringLiteral("Importing data file..."),
+                                  [&path, delimiter] { return ImportDataFile(path, delimiter); });
+  }
   if (const Message* refusal = std::get_if<Message>(&imported)) {
     messages_.Warn(*refusal);
     return;
