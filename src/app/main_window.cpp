@@ -59,9 +59,17 @@ QDialog* BuildCatalogDialog(const CatalogEntry& entry, const DataSet& data, Mess
     AnalysisChoices on_all_cores = choices;
     on_all_cores.threads = AllCores();
     RecordedAppends appends;
-    std::optional<Message> refusal = ComputeOffUiThread(
-        parent, QStringLiteral("Running analysis..."),
-        [&entry, &data, &on_all_cores, &appends] { return RunAnalysis(entry, data, on_all_cores, appends); });
+    std::optional<Message> refusal;
+    try {
+      refusal = ComputeOffUiThread(
+          parent, QStringLiteral("Running analysis..."),
+          [&entry, &data, &on_all_cores, &appends] { return RunAnalysis(entry, data, on_all_cores, appends); });
+    } catch (...) {
+      // What a failed run had appended stays in the log, as it would had it
+      // been written there directly.
+      appends.AppendTo(sink);
+      throw;
+    }
     appends.AppendTo(sink);
     return refusal;
   };
