@@ -15,7 +15,8 @@ public:
   explicit OutputLogWidget(QWidget* parent = nullptr);
 
   // Adds the text at the very end of the log (continuing its last line when
-  // that has no line end) and puts the caret at the start.
+  // that has no line end), puts the caret at the start and scrolls the view
+  // so that the first line of the new text stands at the top.
   void Append(std::string_view text) override;
   // The log becomes the given text.
   void Replace(std::string_view text);

@@ -2,6 +2,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFontDatabase>
+#include <QTextBlock>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,6 +70,10 @@ private slots:
   void AnalysisDialogIsKeptWhenHiddenAndRebuiltAfterCloseBoxOrImport();
 
   void AppendContinuesTheLastLineAndPutsTheCaretAtTheStart();
+  void AppendShowsTheNewTextFromItsFirstLine();
+  void LogFontIsLiberationMonoWhereInstalled();
+  void TypedLettersFindAFolderOrAFile();
+  void DialogsOpenWhereTheyOpenedBefore();
   void CopyAndCutWorkOnlyWhileTheLogHasTheFocusButAlwaysClearTheClipboard();
   void PasteWorksOnlyWhileTheLogHasTheFocus();
   void ClearOutputEmptiesTheLog();
@@ -401,6 +407,86 @@ void MainWindowTest::AppendContinuesTheLastLineAndPutsTheCaretAtTheStart() {
   QCOMPARE(log.Text(), std::string("first\r\nsecond continued\r\n\r\n"));
   QCOMPARE(log.blockCount(), 4);
   QCOMPARE(log.textCursor().position(), 0);
+}
+
+// The number of the line at the top of the log's view.
+static int TopLine(const quarn::OutputLogWidget& log) { return log.cursorForPosition(QPoint(1, 1)).blockNumber(); }
+
+void MainWindowTest::AppendShowsTheNewTextFromItsFirstLine() {
+  Started started;
+  MainWindow& window = started.window;
+  quarn::OutputLogWidget& log = window.Log();
+  std::string earlier;
+  for (int line = 0; line < 300; ++line) earlier += "earlier line " + std::to_string(line) + "\r\n";
+  log.Append(earlier);
+  QCOMPARE(TopLine(log), 0);
+
+  // An import after 300 lines: its first line, line 300, at the top.
+  ClickItemNamed(Child<QListWidget>(&window, "filFile"), "small.txt");
+  QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
+  QCOMPARE(TopLine(log), 300);
+  QVERIFY(log.cursorForPosition(QPoint(1, 1)).block().text().startsWith("Opened the text file: "));
+  QCOMPARE(log.textCursor().position(), 0);
+
+  // A text that continues an unfinished last line starts on that line; the
+  // import report ended with empty lines, the last of them line 307.
+  log.Append("partial");
+  QCOMPARE(TopLine(log), 307);
+  log.Append(" continued\r\nnext\r\n");
+  QCOMPARE(TopLine(log), 307);
+  QCOMPARE(log.cursorForPosition(QPoint(1, 1)).block().text(), QStringLiteral("partial continued"));
+  QCOMPARE(log.textCursor().position(), 0);
+}
+
+void MainWindowTest::LogFontIsLiberationMonoWhereInstalled() {
+  if (!QFontDatabase::hasFamily(QStringLiteral("Liberation Mono"))) {
+    QSKIP("Liberation Mono is not installed (Debian package fonts-liberation)");
+  }
+  Started started;
+  const QFontInfo font(started.window.Log().font());
+  QCOMPARE(font.family(), QStringLiteral("Liberation Mono"));
+  QVERIFY(font.fixedPitch());
+  QCOMPARE(font.pointSizeF(), 9.75);
+}
+
+void MainWindowTest::TypedLettersFindAFolderOrAFile() {
+  QVERIFY(QDir(folder_->path()).mkdir("second"));
+  Started started;
+  MainWindow& window = started.window;
+  auto* files = Child<QListWidget>(&window, "filFile");
+  files->setFocus();
+  QTest::keyClicks(files, "sm");
+  QCOMPARE(Child<QLabel>(&window, "lblSelectedFile")->text(), QStringLiteral("small.txt"));
+
+  auto* directories = Child<QListWidget>(&window, "dirDirectory");
+  directories->setFocus();
+  QTest::keyClicks(directories, "su");
+  QCOMPARE(directories->currentItem()->text(), QStringLiteral("sub"));
+  QTest::keyClick(directories, Qt::Key_Return);
+  QCOMPARE(Entries(files), QStringList{"inner.txt"});
+}
+
+// Each dialog shows centred over the window, its first time as the next.
+// (Left to Qt, the first showing is placed before the window manager has
+// framed the dialog and lands a frame's breadth from later ones.)
+void MainWindowTest::DialogsOpenWhereTheyOpenedBefore() {
+  Started started;
+  MainWindow& window = started.window;
+  window.move(40, 30);
+  for (const char* command : {"mnuDichotomousModels", "mnuDSFCumulative", "mnuDescriptives", "mnuSaveOutput",
+                              "mnuOpenOutput", "mnuNavigateDataFile"}) {
+    QList<QRect> places;
+    for (int opening = 0; opening < 2; ++opening) {
+      WhenModalShows([&places](QDialog* dialog) {
+        places.append(dialog->geometry());
+        dialog->reject();
+      });
+      Command(&window, command)->trigger();
+    }
+    QCOMPARE(places.size(), 2);
+    QCOMPARE(places[1], places[0]);
+    QCOMPARE(places[0].center(), window.geometry().center());
+  }
 }
 
 void MainWindowTest::CopyAndCutWorkOnlyWhileTheLogHasTheFocusButAlwaysClearTheClipboard() {
