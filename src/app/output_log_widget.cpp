@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QScrollBar>
+#include <QTimer>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -81,19 +82,27 @@ OutputLogWidget::OutputLogWidget(QWidget* parent) : QPlainTextEdit(parent) {
 
 // The caret goes to the start of the log, but the view shows the new text
 // from its first line: the line the text starts on, which is the last line
-// of the log before it (continued when it had no line end). Lines never
-// wrap, so the vertical scroll value counts lines.
+// of the log before it (continued when it had no line end). An analysis
+// appends its report in several pieces within one handler, so the texts
+// appended before the event loop next runs count as one, shown from the
+// first line of the first. Lines never wrap, so the vertical scroll value
+// counts lines.
 void OutputLogWidget::Append(std::string_view text) {
-  const int first_new_line = document()->blockCount() - 1;
+  if (!appending_) {
+    appending_ = true;
+    first_new_line_ = document()->blockCount() - 1;
+    QTimer::singleShot(0, this, [this] { appending_ = false; });
+  }
   QTextCursor end(document());
   end.movePosition(QTextCursor::End);
   end.insertText(TextFromBytes(text));
   moveCursor(QTextCursor::Start);
-  verticalScrollBar()->setValue(first_new_line);
+  verticalScrollBar()->setValue(first_new_line_);
 }
 
 void OutputLogWidget::Replace(std::string_view text) {
   clear();
+  appending_ = false;
   Append(text);
 }
 

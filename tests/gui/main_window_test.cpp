@@ -416,25 +416,47 @@ void MainWindowTest::AppendShowsTheNewTextFromItsFirstLine() {
   Started started;
   MainWindow& window = started.window;
   quarn::OutputLogWidget& log = window.Log();
+  const auto top_line_text = [&log] { return log.cursorForPosition(QPoint(1, 1)).block().text(); };
   std::string earlier;
   for (int line = 0; line < 300; ++line) earlier += "earlier line " + std::to_string(line) + "\r\n";
   log.Append(earlier);
+  QCoreApplication::processEvents();
   QCOMPARE(TopLine(log), 0);
 
   // An import after 300 lines: its first line, line 300, at the top.
   ClickItemNamed(Child<QListWidget>(&window, "filFile"), "small.txt");
   QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
+  QCoreApplication::processEvents();
   QCOMPARE(TopLine(log), 300);
-  QVERIFY(log.cursorForPosition(QPoint(1, 1)).block().text().startsWith("Opened the text file: "));
+  QVERIFY(top_line_text().startsWith("Opened the text file: "));
   QCOMPARE(log.textCursor().position(), 0);
 
-  // A text that continues an unfinished last line starts on that line; the
-  // import report ended with empty lines, the last of them line 307.
+  // An analysis appends its report in pieces; the view shows its header,
+  // which starts on line 307, the last line of the import report (empty,
+  // after the report's line end).
+  WhenModalShows([](QDialog* dialog) {
+    quarn::testing::ClickCheckBox(Child<QListWidget>(dialog, "lstItems"), 0);
+    quarn::testing::ClickCheckBox(Child<QListWidget>(dialog, "lstGroups"), 2);
+    QTest::keyClicks(Child<QLineEdit>(dialog, "txtReferenceValue"), "2");
+    QTest::keyClicks(Child<QLineEdit>(dialog, "txtFocalValue"), "1");
+    QTest::mouseClick(Child<QWidget>(dialog, "cmdOK"), Qt::LeftButton);
+  });
+  Command(&window, "mnuDichotomousModels")->trigger();
+  QCoreApplication::processEvents();
+  QVERIFY(started.messages.warnings.empty());
+  QVERIFY(window.Log().Text().find("DIF STATISTICS: DICHOTOMOUS ITEMS") != std::string::npos);
+  QCOMPARE(TopLine(log), 307);
+  QVERIFY(top_line_text().startsWith("DIF analysis: "));
+  const int after_report = log.blockCount() - 1;
+
+  // A text that continues an unfinished last line starts on that line.
   log.Append("partial");
-  QCOMPARE(TopLine(log), 307);
+  QCoreApplication::processEvents();
+  QCOMPARE(TopLine(log), after_report);
   log.Append(" continued\r\nnext\r\n");
-  QCOMPARE(TopLine(log), 307);
-  QCOMPARE(log.cursorForPosition(QPoint(1, 1)).block().text(), QStringLiteral("partial continued"));
+  QCoreApplication::processEvents();
+  QCOMPARE(TopLine(log), after_report);
+  QCOMPARE(top_line_text(), QStringLiteral("partial continued"));
   QCOMPARE(log.textCursor().position(), 0);
 }
 
