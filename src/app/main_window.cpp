@@ -92,12 +92,11 @@ QMenu* AddMenu(QWidget* parent_menu, const char* name, const char* caption) {
   return menu;
 }
 
-// Left to itself, Qt centres a dialog over its parent as it first shows it,
-// before the window manager has framed it, and keeps that place afterwards
-// only once the frame is known: the first showing then lands a frame's
-// breadth away from every later one. A dialog placed before its first
-// showing keeps the place it is given, centred over the window, and later
-// showings keep wherever the user has left it.
+// Qt centres a dialog that has no place of its own as it first shows it,
+// before the window manager has framed it, so that the first showing lands
+// a frame's breadth away from every later one. A dialog given its place
+// before it is first shown keeps it: centred over the window, and on later
+// showings wherever the user has left it.
 void PlaceOverWindow(QWidget* dialog, const QWidget* window) {
   QRect place(QPoint(0, 0), dialog->size());
   place.moveCenter(window->geometry().center());
