@@ -123,6 +123,17 @@ QMenu* AddMenu(QWidget* parent_menu, const char* name, const char* caption) {
   return menu;
 }
 
+// Qt centres a dialog that has no place of its own as it first shows it,
+// before the window manager has framed it, so that the first showing lands
+// a frame's breadth away from every later one. A dialog given its place
+// before it is first shown keeps it: centred over the window, and on later
+// showings wherever the user has left it.
+void PlaceOverWindow(QWidget* dialog, const QWidget* window) {
+  QRect place(QPoint(0, 0), dialog->size());
+  place.moveCenter(window->geometry().center());
+  dialog->setGeometry(place);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Messages& messages, QWidget* parent)
@@ -332,12 +343,18 @@ void MainWindow::DiscardAnalysisDialogs() {
 }
 
 void MainWindow::OpenOutput() {
-  if (open_dialog_.isNull()) open_dialog_ = new OpenOutputDialog(*log_, messages_, this);
+  if (open_dialog_.isNull()) {
+    open_dialog_ = new OpenOutputDialog(*log_, messages_, this);
+    PlaceOverWindow(open_dialog_, this);
+  }
   RunModalDialog(open_dialog_);
 }
 
 SaveOutputDialog::Outcome MainWindow::SaveOutput() {
-  if (save_dialog_.isNull()) save_dialog_ = new SaveOutputDialog(*log_, messages_, this);
+  if (save_dialog_.isNull()) {
+    save_dialog_ = new SaveOutputDialog(*log_, messages_, this);
+    PlaceOverWindow(save_dialog_, this);
+  }
   RunModalDialog(save_dialog_);
   return save_dialog_.isNull() ? SaveOutputDialog::Outcome::Cancelled : save_dialog_->LastOutcome();
 }
@@ -394,6 +411,7 @@ void MainWindow::Paste() {
 
 void MainWindow::NavigateDataFile() {
   QPointer<QDialog> navigate = new NavigateDialog(data_, this);
+  PlaceOverWindow(navigate, this);
   RunModalDialog(navigate);
   delete navigate.data();
 }
@@ -404,7 +422,10 @@ void MainWindow::OpenAnalysisDialog(std::string_view form_name) {
                                   [form_name](const CatalogEntry& candidate) { return candidate.form_name == form_name; });
   if (entry == catalog.end()) return;
   QPointer<QDialog>& dialog = analysis_dialogs_[static_cast<std::size_t>(entry - catalog.begin())];
-  if (dialog.isNull()) dialog = build_dialog_(*entry, data_, messages_, *log_, this);
+  if (dialog.isNull()) {
+    dialog = build_dialog_(*entry, data_, messages_, *log_, this);
+    PlaceOverWindow(dialog, this);
+  }
   RunModalDialog(dialog);
 }
 
