@@ -42,10 +42,12 @@ SaveOutputDialog::SaveOutputDialog(const OutputLogWidget& log, Messages& message
 }
 
 // Each showing lists the directory afresh, so files saved or removed since
-// the last one are seen.
+// the last one are seen, and puts the caret in the name box, so that a name
+// typed at once and Enter save under that name.
 void SaveOutputDialog::showEvent(QShowEvent* event) {
   outcome_ = Outcome::Cancelled;
   browser_->Refresh();
+  saved_file_name_->setFocus();
   QDialog::showEvent(event);
 }
 

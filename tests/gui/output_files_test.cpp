@@ -62,6 +62,7 @@ private slots:
   void DialogsHaveTheirControls();
   void SaveWritesTheLogUnderTheTypedNameWithTxt();
   void SaveTakesTheClickedNameAndOverwritesWithoutAsking();
+  void NameTypedAtOnceAndEnterSave();
   void SaveWithoutANameWarnsAndWritesNothing();
   void FailedSaveWarnsWithTheReasonAndStaysOpen();
   void OpenReplacesTheLogWithTheLinesOfTheFile();
@@ -159,6 +160,20 @@ void OutputFilesTest::SaveWritesTheLogUnderTheTypedNameWithTxt() {
   QVERIFY(!save.isVisible());
   QCOMPARE(save.LastOutcome(), quarn::SaveOutputDialog::Outcome::Saved);
   QCOMPARE(Child<QLineEdit>(&save, "txtSavedFileName")->text(), QStringLiteral("results"));
+}
+
+// The dialog opens with the caret in the name box: typing a name and
+// pressing Enter saves under it.
+void OutputFilesTest::NameTypedAtOnceAndEnterSave() {
+  log_->Append("report\r\n");
+  quarn::SaveOutputDialog save(*log_, messages_);
+  save.show();
+  QVERIFY(QTest::qWaitForWindowActive(&save));
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Child<QLineEdit>(&save, "txtSavedFileName")));
+  QTest::keyClicks(QApplication::focusWidget(), "typed");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QVERIFY(messages_.warnings.empty());
+  QCOMPARE(Contents(folder_->filePath("typed.txt")), QByteArray("report\r\n"));
 }
 
 void OutputFilesTest::SaveTakesTheClickedNameAndOverwritesWithoutAsking() {
