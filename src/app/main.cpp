@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <chrono>
 
 #include "app/main_window.h"
@@ -11,6 +12,9 @@ constexpr std::chrono::seconds kSplashWait{2};
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  // The installed desktop entry and icon name the windows in the task bar.
+  QGuiApplication::setDesktopFileName(QStringLiteral("quarn"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quarn")));
   // The controls are placed for the narrow "MS Sans Serif"; where it is
   // missing, the nearest narrow sans-serif font stands in.
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
