@@ -30,11 +30,13 @@ public:
   // Every cell 0, every variable held as a column.
   DataSet(std::int32_t case_count, std::int32_t variable_count);
   // Room for the lines of a file of these widths, every cell 0; filled with
-  // StoreLine. The file has at most INT32_MAX lines.
+  // StoreLine, then IndexLines. The file has at most INT32_MAX lines.
   explicit DataSet(const LineWidthCounts& lines_of_width);
 
   std::int32_t CaseCount() const { return case_count_; }
   std::int32_t VariableCount() const { return variable_count_; }
+  // Variables 1..ColumnCount are held as columns, the others line by line.
+  std::int32_t ColumnCount() const { return column_count_; }
 
   // Cell (case 1..CaseCount, variable 1..MAX_VARIABLES).
   float Cell(std::int32_t case_number, std::int32_t variable) const {
@@ -55,10 +57,19 @@ public:
   // else written into `scratch`, which must outlive the returned view.
   std::span<const float> Column(std::int32_t variable, std::vector<float>& scratch) const;
 
-  // Stores the cells of the next case, variable 1 first. False when the
-  // data set has no room for them: more cases, a wider line or more cells
-  // than the widths it was made for.
-  bool StoreLine(std::span<const float> cells);
+  // The cells a line of this many tokens holds line by line.
+  std::size_t LineCellsOf(std::size_t tokens) const {
+    return tokens > static_cast<std::size_t>(column_count_) ? tokens - static_cast<std::size_t>(column_count_) : 0;
+  }
+  // Stores the cells of one case (from 0), variable 1 first; those beyond the
+  // columns go to the line-by-line cells from `line_cell` on. Lines may be
+  // stored in any order and from several threads at once, each case once.
+  // False when the data set has no room for them: a case beyond the last, a
+  // wider line or more line cells than the widths it was made for.
+  bool StoreLine(std::size_t case_index, std::size_t line_cell, std::span<const float> cells);
+  // Once every line is stored: makes the line starts of the cells held line
+  // by line from the number of cells each line stored.
+  void IndexLines();
 
 private:
   std::size_t ColumnCellIndex(std::int32_t case_number, std::int32_t variable) const {
@@ -76,13 +87,12 @@ private:
   std::vector<float> columns_;
   // The cells of variables column_count_ + 1 and up, line after line. Line
   // i (from 0) starts at block_starts_[i / kLinesPerBlock] + line_offsets_[i];
-  // entry CaseCount marks the end of the last line.
+  // entry CaseCount marks the end of the last line. Until IndexLines, entry
+  // i + 1 holds the number of cells line i stored.
   static constexpr std::size_t kLinesPerBlock = 64;
   std::vector<float> line_cells_;
   std::vector<std::uint16_t> line_offsets_;
   std::vector<std::size_t> block_starts_;
-  std::int32_t stored_cases_ = 0;
-  std::size_t stored_line_cells_ = 0;
 };
 
 inline bool IsMissing(float cell) { return cell == static_cast<float>(MISSING_CODE); }

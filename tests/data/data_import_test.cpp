@@ -135,8 +135,11 @@ TEST_F(ImportTest, AFileThatCannotBeReadIsNamed) {
 
 TEST_F(ImportTest, AFileWithMoreLinesThanTheLargestCaseCountIsRefused) {
   const std::string path = Write("1\r\n2\r\n3\r\n");
-  EXPECT_EQ(Refusal(ImportDataFile(path, Delimiter::Space, 2)), "The file has more than 2 cases: " + path);
-  EXPECT_EQ(Imported(ImportDataFile(path, Delimiter::Space, 3)).CaseCount(), 3);
+  ImportOptions options;
+  options.max_cases = 2;
+  EXPECT_EQ(Refusal(ImportDataFile(path, Delimiter::Space, options)), "The file has more than 2 cases: " + path);
+  options.max_cases = 3;
+  EXPECT_EQ(Imported(ImportDataFile(path, Delimiter::Space, options)).CaseCount(), 3);
 }
 
 // Lines of 1 to 5 tokens in a pattern that repeats every 7 lines: only line
