@@ -276,7 +276,9 @@ void MainWindow::ImportData() {
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  std::variant<DataSet, Message> imported = ImportDataFile(fn_, ChosenDelimiter());
+  ImportOptions on_all_cores;
+  on_all_cores.threads = AllCores();
+  std::variant<DataSet, Message> imported = ImportDataFile(fn_, ChosenDelimiter(), on_all_cores);
   QApplication::restoreOverrideCursor();
   if (const Message* refusal = std::get_if<Message>(&imported)) {
     messages_.Warn(*refusal);

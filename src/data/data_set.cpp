@@ -1,9 +1,24 @@
 #include "data/data_set.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace quarn {
+
+void AdviseHugePages(void* table, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
+  const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(table) + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(table) + bytes) & ~(kHugePage - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+  static_cast<void>(table);
+  static_cast<void>(bytes);
+#endif
+}
 
 namespace {
 
@@ -38,7 +53,7 @@ DataSet::DataSet(const LineWidthCounts& lines_of_width) {
   case_count_ = static_cast<std::int32_t>(lines);
   variable_count_ = static_cast<std::int32_t>(widest);
   column_count_ = HeldColumns(lines_of_width, lines);
-  columns_.assign(static_cast<std::size_t>(column_count_) * static_cast<std::size_t>(lines), 0.0f);
+  columns_.resize(static_cast<std::size_t>(column_count_) * static_cast<std::size_t>(lines));
   if (column_count_ == variable_count_) return;
   std::size_t line_cells = 0;
   for (std::size_t width = static_cast<std::size_t>(column_count_) + 1; width <= widest; ++width) {
@@ -71,7 +86,9 @@ bool DataSet::StoreLine(std::size_t case_index, std::size_t line_cell, std::span
   const std::size_t in_columns = cells.size() - in_lines;
   float* cell = columns_.data() + case_index;
   const std::size_t stride = static_cast<std::size_t>(case_count_);
-  for (std::size_t variable = 0; variable < in_columns; ++variable, cell += stride) *cell = cells[variable];
+  std::size_t variable = 0;
+  for (; variable < in_columns; ++variable, cell += stride) *cell = cells[variable];
+  for (; variable < static_cast<std::size_t>(column_count_); ++variable, cell += stride) *cell = 0.0f;
   if (column_count_ < variable_count_) {
     std::copy(cells.begin() + static_cast<std::ptrdiff_t>(in_columns), cells.end(),
               line_cells_.begin() + static_cast<std::ptrdiff_t>(line_cell));

@@ -2,10 +2,44 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace quarn {
+
+// Asks the system to back a large table with huge pages where it can, so
+// that filling it takes a few hundred page faults instead of one per 4 KiB.
+void AdviseHugePages(void* table, std::size_t bytes);
+
+// Allocates like std::allocator but leaves new elements of a resize
+// unwritten, so that the threads that fill a large table are the first to
+// touch its pages, each its own part.
+template <typename T>
+struct UnwrittenAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnwrittenAllocator<U>;
+  };
+  UnwrittenAllocator() = default;
+  template <typename U>
+  UnwrittenAllocator(const UnwrittenAllocator<U>&) {}
+  T* allocate(std::size_t count) {
+    T* table = std::allocator<T>::allocate(count);
+    AdviseHugePages(table, count * sizeof(T));
+    return table;
+  }
+  template <typename U>
+  void construct(U* place) {
+    ::new (static_cast<void*>(place)) U;
+  }
+  template <typename U, typename... Arguments>
+  void construct(U* place, Arguments&&... arguments) {
+    ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
+  }
+};
 
 inline constexpr std::int32_t MAX_VARIABLES = 1000;
 // The code of a missing response. A stratum, group code or odds ratio that a
@@ -29,8 +63,9 @@ public:
   DataSet() = default;
   // Every cell 0, every variable held as a column.
   DataSet(std::int32_t case_count, std::int32_t variable_count);
-  // Room for the lines of a file of these widths, every cell 0; filled with
-  // StoreLine, then IndexLines. The file has at most INT32_MAX lines.
+  // Room for the lines of a file of these widths, its cells not yet written:
+  // StoreLine writes every cell of a case, then IndexLines ends the filling.
+  // The file has at most INT32_MAX lines.
   explicit DataSet(const LineWidthCounts& lines_of_width);
 
   std::int32_t CaseCount() const { return case_count_; }
@@ -65,7 +100,8 @@ public:
   // columns go to the line-by-line cells from `line_cell` on. Lines may be
   // stored in any order and from several threads at once, each case once.
   // False when the data set has no room for them: a case beyond the last, a
-  // wider line or more line cells than the widths it was made for.
+  // wider line or more line cells than the widths it was made for. The
+  // columns the line does not reach get 0.
   bool StoreLine(std::size_t case_index, std::size_t line_cell, std::span<const float> cells);
   // Once every line is stored: makes the line starts of the cells held line
   // by line from the number of cells each line stored.
@@ -84,7 +120,7 @@ private:
   std::int32_t variable_count_ = 0;
   // Variables 1..column_count_ are held as columns, one after the other.
   std::int32_t column_count_ = 0;
-  std::vector<float> columns_;
+  std::vector<float, UnwrittenAllocator<float>> columns_;
   // The cells of variables column_count_ + 1 and up, line after line. Line
   // i (from 0) starts at block_starts_[i / kLinesPerBlock] + line_offsets_[i];
   // entry CaseCount marks the end of the last line. Until IndexLines, entry

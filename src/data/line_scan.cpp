@@ -23,7 +23,7 @@ struct ByteMasks {
 };
 
 #if defined(__SSE2__)
-ByteMasks MasksOf(const char* bytes, char delimiter) {
+[[gnu::always_inline]] inline ByteMasks MasksOf(const char* bytes, char delimiter) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i separator = _mm_set1_epi8(delimiter);
@@ -41,7 +41,7 @@ ByteMasks MasksOf(const char* bytes, char delimiter) {
   return masks;
 }
 #else
-ByteMasks MasksOf(const char* bytes, char delimiter) {
+[[gnu::always_inline]] inline ByteMasks MasksOf(const char* bytes, char delimiter) {
   ByteMasks masks;
   for (int i = 0; i < 64; ++i) {
     const std::uint64_t bit = std::uint64_t{1} << i;
@@ -59,7 +59,7 @@ class LineEndCounter {
 public:
   LineEndCounter(char delimiter, bool after_cr) : delimiter_(delimiter), carry_cr_(after_cr ? 1 : 0) {}
 
-  void Scan(const char* bytes, std::size_t count) {
+  [[gnu::always_inline]] void Scan(const char* bytes, std::size_t count) {
     std::size_t i = 0;
     for (; i + 64 <= count; i += 64) Word(MasksOf(bytes + i, delimiter_), 64);
     if (i < count) {
@@ -84,7 +84,7 @@ public:
   }
 
 private:
-  void Word(const ByteMasks& masks, int count) {
+  [[gnu::always_inline]] void Word(const ByteMasks& masks, int count) {
     const std::uint64_t skipped = masks.lf & ((masks.cr << 1) | carry_cr_);
     carry_cr_ = (masks.cr >> (count - 1)) & 1;
     std::uint64_t line_ends = masks.cr | (masks.lf & ~skipped);
@@ -129,6 +129,24 @@ private:
   ScannedLines lines_;
 };
 
+// The scan with the processor's population count where it has one.
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("popcnt")]] void ScanWithPopcount(LineEndCounter& counter, const char* bytes, std::size_t count) {
+  counter.Scan(bytes, count);
+}
+#endif
+
+void ScanBlock(LineEndCounter& counter, const char* bytes, std::size_t count) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool has_popcount = __builtin_cpu_supports("popcnt");
+  if (has_popcount) {
+    ScanWithPopcount(counter, bytes, count);
+    return;
+  }
+#endif
+  counter.Scan(bytes, count);
+}
+
 }  // namespace
 
 ScannedLines ScanLines(const RegularFile& file, std::int64_t begin, std::int64_t end, char delimiter,
@@ -155,7 +173,7 @@ ScannedLines ScanLines(const RegularFile& file, std::int64_t begin, std::int64_t
       failed.error = error;
       return failed;
     }
-    counter.Scan(block.data(), static_cast<std::size_t>(read));
+    ScanBlock(counter, block.data(), static_cast<std::size_t>(read));
     offset += read;
     if (static_cast<std::size_t>(read) < wanted) {
       if (end < 0) break;

@@ -118,6 +118,12 @@ bool LineFiller::ReadLines(const char* text, std::size_t size) {
         const char* const token = p;
         unsigned digit = static_cast<unsigned char>(*p) - '0';
         if (digit < 10) {
+          // One digit and the delimiter: most tokens of most files.
+          if (p[1] == delimiter) {
+            cells_[tokens++] = static_cast<float>(digit);
+            p += 2;
+            continue;
+          }
           std::uint32_t whole = digit;
           ++p;
           while ((digit = static_cast<unsigned char>(*p) - '0') < 10 && p - token < 7) {
