@@ -10,6 +10,10 @@
 #include "data/data_file_format.h"
 #include "numbers/number_text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quarn {
 
 namespace {
@@ -28,6 +32,24 @@ std::size_t CompleteLinesEnd(const char* buffer, std::size_t begin, std::size_t 
   if (cut > begin && buffer[cut - 1] == '\r' && cut < end && buffer[cut] == '\n') ++cut;
   return cut;
 }
+
+#if defined(__SSE2__)
+// Sixteen characters that are eight tokens of one digit, each with the
+// delimiter after it, as in a file of item responses: their values at once.
+[[gnu::always_inline]] inline bool ReadEightDigitTokens(const char* text, char delimiter, float* cells) {
+  const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const __m128i digits = _mm_sub_epi8(characters, _mm_set1_epi8('0'));
+  const __m128i nine = _mm_set1_epi8(9);
+  const int is_digit = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(digits, nine), nine));
+  const int is_delimiter = _mm_movemask_epi8(_mm_cmpeq_epi8(characters, _mm_set1_epi8(delimiter)));
+  if (((is_digit & 0x5555) | (is_delimiter & 0xAAAA)) != 0xFFFF) return false;
+  const __m128i values = _mm_and_si128(digits, _mm_set1_epi16(0x00FF));
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_ps(cells, _mm_cvtepi32_ps(_mm_unpacklo_epi16(values, zero)));
+  _mm_storeu_ps(cells + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(values, zero)));
+  return true;
+}
+#endif
 
 // Classifies the tokens of complete lines and stores the lines, counting
 // them down from the plan.
@@ -97,9 +119,10 @@ bool LineFiller::StoreLine(std::size_t tokens) {
   return true;
 }
 
-// One look at each character: a whole number of up to seven digits followed
-// by the delimiter or the line end, the common response code, is read here;
-// any other token goes to the general reading of its text.
+// One look at each character: runs of one-digit tokens, and a whole number
+// of up to seven digits followed by the delimiter or the line end, the
+// common response codes, are read here; any other token goes to the general
+// reading of its text.
 bool LineFiller::ReadLines(const char* text, std::size_t size) {
   const char* p = text;
   const char* const stop = text + size;
@@ -118,6 +141,13 @@ bool LineFiller::ReadLines(const char* text, std::size_t size) {
         const char* const token = p;
         unsigned digit = static_cast<unsigned char>(*p) - '0';
         if (digit < 10) {
+#if defined(__SSE2__)
+          if (stop - p >= 16 && widest_ - tokens >= 8 && ReadEightDigitTokens(p, delimiter, cells_.data() + tokens)) {
+            tokens += 8;
+            p += 16;
+            continue;
+          }
+#endif
           // One digit and the delimiter: most tokens of most files.
           if (p[1] == delimiter) {
             cells_[tokens++] = static_cast<float>(digit);
