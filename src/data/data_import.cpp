@@ -86,6 +86,15 @@ private:
   std::int64_t long_row_ = 0;
 };
 
+// The read blocks of all threads together stay within this budget: with many
+// threads each reads in smaller blocks.
+constexpr std::size_t kReadBlockBudget = std::size_t{32} << 20;
+constexpr std::size_t kSmallestSharedBlock = std::size_t{64} << 10;
+
+std::size_t BlockSizeFor(std::size_t stretches, const ImportOptions& options) {
+  return std::min(options.block_size, std::max(kSmallestSharedBlock, kReadBlockBudget / stretches));
+}
+
 std::size_t StretchCount(std::int64_t bytes, const ImportOptions& options) {
   const std::int64_t blocks = (bytes + static_cast<std::int64_t>(options.block_size) - 1) /
                               static_cast<std::int64_t>(options.block_size);
@@ -113,11 +122,12 @@ std::variant<MeasuredFile, Message> MeasureFile(const std::string& path, char de
     const std::int64_t k = static_cast<std::int64_t>(stretch);
     return measured.data_start + bytes / stretches * k + bytes % stretches * k / stretches;
   };
+  const std::size_t block_size = BlockSizeFor(count, options);
   std::vector<ScannedLines> scanned(count);
   ForEachChunk(count, options.threads, [&](std::size_t first, std::size_t last) {
     for (std::size_t stretch = first; stretch < last; ++stretch) {
       scanned[stretch] = ScanLines(file, boundary(stretch), stretch + 1 < count ? boundary(stretch + 1) : -1,
-                                   delimiter, options.block_size);
+                                   delimiter, block_size);
     }
   });
 
@@ -202,10 +212,11 @@ std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimi
       line_cell += static_cast<std::size_t>(stretch.lines_of_width[width]) * data.LineCellsOf(width);
     }
   }
+  const std::size_t block_size = BlockSizeFor(count, options);
   std::vector<FillOutcome> outcomes(count);
   ForEachChunk(count, options.threads, [&](std::size_t first, std::size_t last) {
     for (std::size_t k = first; k < last; ++k) {
-      if (plans[k].begin != plans[k].end) outcomes[k] = FillLines(file, plans[k], delimiter, options.block_size, data);
+      if (plans[k].begin != plans[k].end) outcomes[k] = FillLines(file, plans[k], delimiter, block_size, data);
     }
   });
   for (const FillOutcome& outcome : outcomes) {
