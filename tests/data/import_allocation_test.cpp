@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,31 +50,55 @@ AllocationWatch& Watch() {
   return watch;
 }
 
+// The threads of an import allocate at once: the watch changes under this
+// lock, which allocates nothing itself.
+class WatchLock {
+public:
+  WatchLock() {
+    while (Flag().test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~WatchLock() { Flag().clear(std::memory_order_release); }
+
+private:
+  static std::atomic_flag& Flag() {
+    static std::atomic_flag flag;
+    return flag;
+  }
+};
+
 void* Allocate(std::size_t size, bool may_throw) {
   AllocationWatch& watch = Watch();
-  if (watch.failing >= 0 && watch.made++ == watch.failing) {
-    watch.failed = true;
-    if (may_throw) throw std::bad_alloc();
-    return nullptr;
+  bool fails = false;
+  {
+    const WatchLock lock;
+    if (watch.failing >= 0 && watch.made++ == watch.failing) fails = watch.failed = true;
   }
-  void* memory = std::malloc(size == 0 ? 1 : size);
+  void* memory = fails ? nullptr : std::malloc(size == 0 ? 1 : size);
   if (memory == nullptr) {
     if (may_throw) throw std::bad_alloc();
     return nullptr;
   }
-  watch.held += ::malloc_usable_size(memory);
-  watch.peak = std::max(watch.peak, watch.held);
-  if (size == watch.step_size && watch.at_read_block && ++watch.read_blocks == watch.read_block_number) {
-    std::function<void()> step = std::move(watch.at_read_block);
-    watch.at_read_block = nullptr;
-    step();
+  std::function<void()> step;
+  {
+    const WatchLock lock;
+    watch.held += ::malloc_usable_size(memory);
+    watch.peak = std::max(watch.peak, watch.held);
+    if (size == watch.step_size && watch.at_read_block && ++watch.read_blocks == watch.read_block_number) {
+      step = std::move(watch.at_read_block);
+      watch.at_read_block = nullptr;
+    }
   }
+  if (step) step();
   return memory;
 }
 
 void Release(void* memory) {
   if (memory == nullptr) return;
-  Watch().held -= ::malloc_usable_size(memory);
+  {
+    const WatchLock lock;
+    Watch().held -= ::malloc_usable_size(memory);
+  }
   std::free(memory);
 }
 
