@@ -9,8 +9,7 @@ namespace {
 constexpr std::size_t kBlockSize = 1 << 20;
 }
 
-LineReader::LineReader(const std::string& path, std::size_t max_line_length)
-    : buffer_(kBlockSize), file_(path), max_line_length_(max_line_length), error_(file_.Error()) {}
+LineReader::LineReader(const std::string& path) : buffer_(kBlockSize), file_(path), error_(file_.Error()) {}
 
 // Moves the unread rest to the front, doubles the buffer when the rest fills
 // it, and reads behind the rest as much as the buffer holds.
@@ -42,7 +41,7 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::Next(std::string_view& line) {
-  if (!file_.IsOpen() || failed_ || line_too_long_) return false;
+  if (!file_.IsOpen() || failed_) return false;
   std::size_t searched = begin_;
   for (;;) {
     const char* start = buffer_.data() + searched;
@@ -50,10 +49,6 @@ bool LineReader::Next(std::string_view& line) {
     const char* line_end = std::find_if(start, stop, [](char c) { return c == '\r' || c == '\n'; });
     if (line_end != stop) {
       std::size_t position = static_cast<std::size_t>(line_end - buffer_.data());
-      if (position - begin_ > max_line_length_) {
-        line_too_long_ = true;
-        return false;
-      }
       // A CR at the end of the block may be the first half of CR LF.
       if (*line_end == '\r' && position + 1 == end_ && !at_end_of_file_) {
         std::size_t offset = position - begin_;
@@ -70,10 +65,6 @@ bool LineReader::Next(std::string_view& line) {
       return true;
     }
     std::size_t offset = end_ - begin_;
-    if (offset > max_line_length_) {
-      line_too_long_ = true;
-      return false;
-    }
     if (Fill()) {
       searched = begin_ + offset;
       continue;

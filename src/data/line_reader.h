@@ -14,20 +14,18 @@ namespace quarn {
 // or a lone LF; the last line needs no line end. A UTF-8 byte-order mark at
 // the very start is skipped.
 //
-// Only a regular file is read (see RegularFile). A line longer than the given
-// number of characters stops the reading.
+// Only a regular file is read (see RegularFile).
 class LineReader {
 public:
-  explicit LineReader(const std::string& path, std::size_t max_line_length = SIZE_MAX);
+  explicit LineReader(const std::string& path);
 
   // False when the file could not be opened or is not a regular file.
   bool IsOpen() const { return file_.IsOpen(); }
   bool IsNotRegularFile() const { return file_.IsNotRegularFile(); }
   // The next line, valid until the next call; false at the end of the file,
-  // when reading failed (Failed) or at a line that is too long (LineTooLong).
+  // or when reading failed (Failed).
   bool Next(std::string_view& line);
   bool Failed() const { return failed_; }
-  bool LineTooLong() const { return line_too_long_; }
   // The error number of a failed open or read.
   int Error() const { return error_; }
 
@@ -38,12 +36,10 @@ private:
   std::vector<char> buffer_;
   RegularFile file_;
   std::int64_t offset_ = 0;
-  std::size_t max_line_length_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool at_end_of_file_ = false;
   bool failed_ = false;
-  bool line_too_long_ = false;
   bool at_start_ = true;
   int error_ = 0;
 };
