@@ -225,9 +225,8 @@ std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimi
       data = DataSet(measured.lines_of_width);
       LineWidthCounts lines_left = measured.lines_of_width;
       const FillPlan whole_file{true, 0, -1, 0, 0, &lines_left, false};
-      if (std::optional<Message> refusal = RefusalOf(FillLines(file, whole_file, delimiter, options.block_size, data), path)) {
-        return *refusal;
-      }
+      const FillOutcome one_pass = FillLines(file, whole_file, delimiter, options.block_size, data);
+      if (std::optional<Message> refusal = RefusalOf(one_pass, path)) return *refusal;
       break;
     }
     if (std::optional<Message> refusal = RefusalOf(outcome, path)) return *refusal;

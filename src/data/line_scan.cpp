@@ -164,7 +164,9 @@ ScannedLines ScanLines(const RegularFile& file, std::int64_t begin, std::int64_t
   std::int64_t offset = begin;
   for (;;) {
     std::size_t wanted = block.size();
-    if (end >= 0) wanted = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(wanted), end - offset));
+    if (end >= 0) {
+      wanted = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(wanted), end - offset));
+    }
     if (wanted == 0) break;
     const std::int64_t read = file.ReadAt(offset, block.data(), wanted, error);
     if (read < 0) {

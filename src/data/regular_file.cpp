@@ -38,7 +38,8 @@ RegularFile::~RegularFile() {
 std::int64_t RegularFile::ReadAt(std::int64_t offset, char* into, std::size_t size, int& error) const {
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t read = ::pread(descriptor_, into + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    const off_t at = static_cast<off_t>(offset) + static_cast<off_t>(done);
+    const ssize_t read = ::pread(descriptor_, into + done, size - done, at);
     if (read < 0) {
       if (errno == EINTR) continue;
       error = errno;
