@@ -1,20 +1,5 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <functional>
-
-namespace quarn {
-
-// Splits 0..count - 1 into at most `threads` runs of consecutive indices and
-// calls compute(first, last) for each, one run on the calling thread and the
-// others on threads of their own; returns when all are done. With 1 thread
-// everything runs on the calling thread. An exception thrown by any run is
-// thrown again here, after every run has ended.
-void ForEachChunk(std::size_t count, std::int32_t threads,
-                  const std::function<void(std::size_t first, std::size_t last)>& compute);
-
-// The number of threads "all cores" stands for on this machine.
-std::int32_t AllCores();
-
-}  // namespace quarn
+// The analyses split their items and cases over threads with the helper that
+// the import uses too; it lives on the data floor so that both can reach it.
+#include "data/parallel_chunks.h"

@@ -320,11 +320,14 @@ void MainWindow::ImportData() {
   }
   const std::string path = fn_;
   const Delimiter delimiter = ChosenDelimiter();
+  ImportOptions on_all_cores;
+  on_all_cores.threads = AllCores();
   std::variant<DataSet, Message> imported;
   {
     BusyPointer busy;
-    imported = ComputeOffUiThread(this, QStringLiteral("Importing data file..."),
-                                  [&path, delimiter] { return ImportDataFile(path, delimiter); });
+    imported = ComputeOffUiThread(this, QStringLiteral("Importing data file..."), [&path, delimiter, on_all_cores] {
+      return ImportDataFile(path, delimiter, on_all_cores);
+    });
   }
   if (const Message* refusal = std::get_if<Message>(&imported)) {
     messages_.Warn(*refusal);

@@ -10,6 +10,7 @@
 #include "batch/message_line.h"
 #include "catalog.h"
 #include "data/data_import.h"
+#include "data/parallel_chunks.h"
 
 namespace quarn {
 
@@ -51,7 +52,9 @@ int RunBatch(const std::vector<std::string_view>& arguments, std::FILE* out, std
   const BatchCommand& command = std::get<BatchCommand>(parsed);
   if (command.help) return WriteOutput(out, err, UsageText()) ? kExitRan : kExitMessage;
 
-  std::variant<DataSet, Message> imported = ImportDataFile(command.data_file, command.delimiter);
+  ImportOptions import_options;
+  import_options.threads = command.threads.value_or(AllCores());
+  std::variant<DataSet, Message> imported = ImportDataFile(command.data_file, command.delimiter, import_options);
   if (const Message* message = std::get_if<Message>(&imported)) {
     Tell(err, MessageLine(*message));
     return kExitMessage;

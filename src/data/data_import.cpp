@@ -1,26 +1,20 @@
 #include "data/data_import.h"
 
 #include <algorithm>
-#include <array>
+#include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
-#include <string_view>
+#include <vector>
 
-#include "data/line_reader.h"
-#include "numbers/number_text.h"
+#include "data/line_scan.h"
+#include "data/parallel_chunks.h"
+#include "data/regular_file.h"
+#include "data/token_fill.h"
 
 namespace quarn {
 
 namespace {
-
-char DelimiterCharacter(Delimiter delimiter) {
-  switch (delimiter) {
-    case Delimiter::Comma: return ',';
-    case Delimiter::Tab: return '\t';
-    case Delimiter::Space: break;
-  }
-  return ' ';
-}
 
 Message Refusal(std::string text) { return Message{kDataEditorTitle, std::move(text)}; }
 
@@ -49,89 +43,207 @@ Message NotEnoughMemory(const std::string& path) {
   return Refusal("There is not enough memory to import the file: " + path);
 }
 
-// An empty line has no tokens; any other line has one more than it has
-// delimiters. Counts above MAX_VARIABLES count as MAX_VARIABLES: such a line
-// is refused when it is read.
-std::size_t TokenCount(std::string_view line, char delimiter) {
-  if (line.empty()) return 0;
-  const std::size_t tokens = 1 + static_cast<std::size_t>(std::count(line.begin(), line.end(), delimiter));
-  return std::min(tokens, static_cast<std::size_t>(MAX_VARIABLES));
-}
-
-bool IsMissingToken(std::string_view token) { return token.empty() || token == " " || token == "."; }
-
-// The first reading: how many lines have each number of tokens, so that the
-// data set is laid out once at its final size.
-std::variant<LineWidthCounts, Message> MeasureFile(const std::string& path, char delimiter, std::int32_t max_cases) {
-  LineReader reader(path, MAX_LINE_LENGTH);
-  if (!reader.IsOpen()) return ReadFailure(path);
+// The lines of one stretch of the file, as the first reading found them:
+// those whose line end lies in it, and for the last stretch the last line
+// if it has none.
+struct Stretch {
+  std::int64_t begin = 0;
+  // -1 for the last stretch: to the end of the file.
+  std::int64_t end = -1;
+  std::size_t first_case = 0;
   LineWidthCounts lines_of_width{};
-  std::int64_t lines = 0;
-  std::string_view line;
-  while (reader.Next(line)) {
-    if (++lines > max_cases) return TooManyCases(path, max_cases);
-    ++lines_of_width[TokenCount(line, delimiter)];
+};
+
+struct MeasuredFile {
+  std::int64_t data_start = 0;
+  std::vector<Stretch> stretches;
+  LineWidthCounts lines_of_width{};
+};
+
+// The lines found so far, in file order, with the first refusal among them.
+class LineTally {
+public:
+  explicit LineTally(std::int32_t max_cases) : max_cases_(max_cases) {}
+
+  // The next `count` lines, the first line too long among them at `first_long`
+  // (from 0) or -1. False when they bring a refusal: a line too long, or the
+  // line after the largest number of cases (when not too long itself).
+  bool Add(std::int64_t count, std::int64_t first_long) {
+    if (first_long >= 0 && lines_ + first_long < static_cast<std::int64_t>(max_cases_) + 1) {
+      long_row_ = lines_ + first_long + 1;
+      return false;
+    }
+    lines_ += count;
+    return lines_ <= max_cases_;
   }
-  if (reader.LineTooLong()) return LineTooLong(lines + 1);
-  if (reader.Failed()) return ReadFailure(path);
-  return lines_of_width;
+  std::int64_t Lines() const { return lines_; }
+  // The row of the line too long, or 0 when the refusal is the number of lines.
+  std::int64_t LongRow() const { return long_row_; }
+
+private:
+  std::int32_t max_cases_;
+  std::int64_t lines_ = 0;
+  std::int64_t long_row_ = 0;
+};
+
+// The read blocks of all threads together stay within this budget: with many
+// threads each reads in smaller blocks.
+constexpr std::size_t kReadBlockBudget = std::size_t{32} << 20;
+constexpr std::size_t kSmallestSharedBlock = std::size_t{64} << 10;
+
+std::size_t BlockSizeFor(std::size_t stretches, const ImportOptions& options) {
+  return std::min(options.block_size, std::max(kSmallestSharedBlock, kReadBlockBudget / stretches));
 }
 
-// The second reading fills the data set. A file that is not the one the
-// first reading measured (more or fewer lines, lines of other widths) is
-// refused like a file that cannot be read: its data set would hold cells no
-// version of the file had.
-std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimiter, std::int32_t max_cases) {
-  std::variant<LineWidthCounts, Message> measured = MeasureFile(path, delimiter, max_cases);
-  if (const Message* refusal = std::get_if<Message>(&measured)) return *refusal;
-  const LineWidthCounts& lines_of_width = std::get<LineWidthCounts>(measured);
-  DataSet data(lines_of_width);
+std::size_t StretchCount(std::int64_t bytes, const ImportOptions& options) {
+  const std::int64_t blocks = (bytes + static_cast<std::int64_t>(options.block_size) - 1) /
+                              static_cast<std::int64_t>(options.block_size);
+  return static_cast<std::size_t>(std::clamp<std::int64_t>(blocks, 1, std::max(options.threads, 1)));
+}
 
-  LineReader reader(path, MAX_LINE_LENGTH);
-  if (!reader.IsOpen()) return ReadFailure(path);
-  LineWidthCounts lines_read_of_width{};
-  std::array<float, MAX_VARIABLES> cells{};
-  // A token beyond the widest line of the first reading is refused, as too
-  // many variables where that line had them all, or else as a changed file.
-  const std::size_t widest = static_cast<std::size_t>(data.VariableCount());
-  std::string_view line;
-  std::int64_t row = 0;
-  while (reader.Next(line)) {
-    ++row;
-    std::size_t column = 0;
-    std::size_t token_start = 0;
-    while (!line.empty()) {
-      const std::size_t token_end = line.find(delimiter, token_start);
-      const std::string_view token = line.substr(
-          token_start, token_end == std::string_view::npos ? std::string_view::npos : token_end - token_start);
-      if (column == widest) return widest == MAX_VARIABLES ? TooManyVariables(row) : ReadFailure(path);
-      float value = 0.0f;
-      if (IsMissingToken(token)) {
-        value = MISSING_CODE;
-      } else if (ReadTokenNumber(token, value) != TokenNumber::Number) {
-        return InvalidEntry(row, static_cast<std::int64_t>(column) + 1);
-      }
-      cells[column++] = value;
-      if (token_end == std::string_view::npos) break;
-      token_start = token_end + 1;
+// The first reading: the number of lines of each width in every stretch of
+// the file, so that the data set is laid out once at its final size and the
+// stretches can be read at once.
+std::variant<MeasuredFile, Message> MeasureFile(const std::string& path, char delimiter,
+                                                const ImportOptions& options) {
+  RegularFile file(path);
+  if (!file.IsOpen()) return ReadFailure(path);
+  MeasuredFile measured;
+  char mark[3] = {};
+  int error = 0;
+  const std::int64_t mark_read = file.ReadAt(0, mark, sizeof mark, error);
+  if (mark_read < 0) return ReadFailure(path);
+  measured.data_start = mark_read == 3 && std::memcmp(mark, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+
+  const std::int64_t bytes = std::max<std::int64_t>(file.Size() - measured.data_start, 0);
+  const std::size_t count = StretchCount(bytes, options);
+  const auto boundary = [&](std::size_t stretch) {
+    const std::int64_t stretches = static_cast<std::int64_t>(count);
+    const std::int64_t k = static_cast<std::int64_t>(stretch);
+    return measured.data_start + bytes / stretches * k + bytes % stretches * k / stretches;
+  };
+  const std::size_t block_size = BlockSizeFor(count, options);
+  std::vector<ScannedLines> scanned(count);
+  ForEachChunk(count, options.threads, [&](std::size_t first, std::size_t last) {
+    for (std::size_t stretch = first; stretch < last; ++stretch) {
+      scanned[stretch] = ScanLines(file, boundary(stretch), stretch + 1 < count ? boundary(stretch + 1) : -1,
+                                   delimiter, block_size);
     }
-    ++lines_read_of_width[column];
-    if (!data.StoreLine(std::span<const float>(cells.data(), column))) return ReadFailure(path);
+  });
+
+  // Lines that cross stretches are put together here, in file order, and
+  // each counts in the stretch that holds its line end.
+  measured.stretches.resize(count);
+  LineTally tally(options.max_cases);
+  LineSegment open;
+  std::int64_t line_start = measured.data_start;
+  const auto refusal = [&]() -> Message {
+    return tally.LongRow() > 0 ? LineTooLong(tally.LongRow()) : TooManyCases(path, options.max_cases);
+  };
+  for (std::size_t k = 0; k < count; ++k) {
+    const ScannedLines& lines = scanned[k];
+    if (lines.read_failed || lines.ended_early) return ReadFailure(path);
+    Stretch& stretch = measured.stretches[k];
+    stretch.begin = line_start;
+    stretch.first_case = static_cast<std::size_t>(tally.Lines());
+    if (!lines.has_line_end) {
+      open.length += lines.head.length;
+      open.delimiters += lines.head.delimiters;
+      continue;
+    }
+    const LineSegment joined{open.length + lines.head.length, open.delimiters + lines.head.delimiters};
+    if (!tally.Add(1, joined.length > static_cast<std::int64_t>(MAX_LINE_LENGTH) ? 0 : -1)) return refusal();
+    ++stretch.lines_of_width[LineWidth(joined)];
+    if (!tally.Add(lines.inner_lines, lines.first_long_inner_line)) return refusal();
+    for (std::size_t width = 0; width < stretch.lines_of_width.size(); ++width) {
+      stretch.lines_of_width[width] += lines.inner_widths[width];
+    }
+    open = lines.tail;
+    line_start = lines.after_last_line_end;
   }
-  if (reader.LineTooLong()) return LineTooLong(row + 1);
-  if (reader.Failed() || lines_read_of_width != lines_of_width) return ReadFailure(path);
+  for (std::size_t k = 0; k + 1 < count; ++k) measured.stretches[k].end = measured.stretches[k + 1].begin;
+  if (open.length > 0) {
+    if (!tally.Add(1, open.length > static_cast<std::int64_t>(MAX_LINE_LENGTH) ? 0 : -1)) return refusal();
+    ++measured.stretches.back().lines_of_width[LineWidth(open)];
+  }
+  for (const Stretch& stretch : measured.stretches) {
+    for (std::size_t width = 0; width < stretch.lines_of_width.size(); ++width) {
+      measured.lines_of_width[width] += stretch.lines_of_width[width];
+    }
+  }
+  return measured;
+}
+
+std::optional<Message> RefusalOf(const FillOutcome& outcome, const std::string& path) {
+  switch (outcome.kind) {
+    case FillOutcome::Kind::Filled: return std::nullopt;
+    case FillOutcome::Kind::InvalidEntry: return InvalidEntry(outcome.row, outcome.column);
+    case FillOutcome::Kind::TooManyVariables: return TooManyVariables(outcome.row);
+    case FillOutcome::Kind::LineTooLong: return LineTooLong(outcome.row);
+    case FillOutcome::Kind::ReadFailure:
+    case FillOutcome::Kind::Inconsistent: break;
+  }
+  return ReadFailure(path);
+}
+
+// The second reading fills the data set, its stretches at once. A file that
+// is not the one the first reading measured (more or fewer lines, lines of
+// other widths) is refused like a file that cannot be read: its data set
+// would hold cells no version of the file had. Where the stretches no longer
+// match the file but the file may still have the measured lines, the whole
+// file is read again as one stretch, which gives what one pass in file order
+// gives.
+std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimiter, const ImportOptions& options) {
+  std::variant<MeasuredFile, Message> measurement = MeasureFile(path, delimiter, options);
+  if (const Message* refusal = std::get_if<Message>(&measurement)) return *refusal;
+  MeasuredFile& measured = std::get<MeasuredFile>(measurement);
+  DataSet data(measured.lines_of_width);
+
+  RegularFile file(path);
+  if (!file.IsOpen()) return ReadFailure(path);
+  const std::size_t count = measured.stretches.size();
+  std::vector<FillPlan> plans(count);
+  std::size_t line_cell = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    Stretch& stretch = measured.stretches[k];
+    plans[k] = FillPlan{stretch.begin == measured.data_start, stretch.begin, stretch.end, stretch.first_case,
+                        line_cell, &stretch.lines_of_width, count > 1};
+    for (std::size_t width = 0; width < stretch.lines_of_width.size(); ++width) {
+      line_cell += static_cast<std::size_t>(stretch.lines_of_width[width]) * data.LineCellsOf(width);
+    }
+  }
+  const std::size_t block_size = BlockSizeFor(count, options);
+  std::vector<FillOutcome> outcomes(count);
+  ForEachChunk(count, options.threads, [&](std::size_t first, std::size_t last) {
+    for (std::size_t k = first; k < last; ++k) {
+      if (plans[k].begin != plans[k].end) outcomes[k] = FillLines(file, plans[k], delimiter, block_size, data);
+    }
+  });
+  for (const FillOutcome& outcome : outcomes) {
+    if (outcome.kind == FillOutcome::Kind::Inconsistent && count > 1) {
+      data = DataSet();
+      data = DataSet(measured.lines_of_width);
+      LineWidthCounts lines_left = measured.lines_of_width;
+      const FillPlan whole_file{true, 0, -1, 0, 0, &lines_left, false};
+      const FillOutcome one_pass = FillLines(file, whole_file, delimiter, options.block_size, data);
+      if (std::optional<Message> refusal = RefusalOf(one_pass, path)) return *refusal;
+      break;
+    }
+    if (std::optional<Message> refusal = RefusalOf(outcome, path)) return *refusal;
+  }
+  data.IndexLines();
   return data;
 }
 
 }  // namespace
 
-std::variant<DataSet, Message> ImportDataFile(const std::string& path, Delimiter delimiter) {
-  return ImportDataFile(path, delimiter, INT32_MAX);
-}
-
-std::variant<DataSet, Message> ImportDataFile(const std::string& path, Delimiter delimiter, std::int32_t max_cases) {
+std::variant<DataSet, Message> ImportDataFile(const std::string& path, Delimiter delimiter,
+                                              const ImportOptions& options) {
+  ImportOptions checked = options;
+  checked.threads = std::max(options.threads, 1);
+  checked.block_size = std::max<std::size_t>(options.block_size, 1);
   try {
-    return ReadDataFile(path, DelimiterCharacter(delimiter), max_cases);
+    return ReadDataFile(path, DelimiterCharacter(delimiter), checked);
   } catch (const std::bad_alloc&) {
     return NotEnoughMemory(path);
   } catch (const std::length_error&) {

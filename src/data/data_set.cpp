@@ -1,15 +1,30 @@
 #include "data/data_set.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace quarn {
+
+void AdviseHugePages(void* table, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
+  const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(table) + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(table) + bytes) & ~(kHugePage - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+  static_cast<void>(table);
+  static_cast<void>(bytes);
+#endif
+}
 
 namespace {
 
 // A variable is held as a column while at least half of the lines reach it,
 // so a column holds at most twice the cells the file has for it.
-std::int32_t ColumnCount(const LineWidthCounts& lines_of_width, std::int64_t lines) {
+std::int32_t HeldColumns(const LineWidthCounts& lines_of_width, std::int64_t lines) {
   std::int32_t columns = 0;
   std::int64_t lines_reaching = lines;
   for (std::int32_t variable = 1; variable <= MAX_VARIABLES; ++variable) {
@@ -37,8 +52,8 @@ DataSet::DataSet(const LineWidthCounts& lines_of_width) {
   }
   case_count_ = static_cast<std::int32_t>(lines);
   variable_count_ = static_cast<std::int32_t>(widest);
-  column_count_ = ColumnCount(lines_of_width, lines);
-  columns_.assign(static_cast<std::size_t>(column_count_) * static_cast<std::size_t>(lines), 0.0f);
+  column_count_ = HeldColumns(lines_of_width, lines);
+  columns_.resize(static_cast<std::size_t>(column_count_) * static_cast<std::size_t>(lines));
   if (column_count_ == variable_count_) return;
   std::size_t line_cells = 0;
   for (std::size_t width = static_cast<std::size_t>(column_count_) + 1; width <= widest; ++width) {
@@ -62,23 +77,33 @@ std::span<const float> DataSet::Column(std::int32_t variable, std::vector<float>
   return scratch;
 }
 
-bool DataSet::StoreLine(std::span<const float> cells) {
-  if (stored_cases_ == case_count_ || cells.size() > static_cast<std::size_t>(variable_count_)) return false;
-  const std::size_t case_index = static_cast<std::size_t>(stored_cases_);
-  const std::size_t in_columns = std::min(cells.size(), static_cast<std::size_t>(column_count_));
+bool DataSet::StoreLine(std::size_t case_index, std::size_t line_cell, std::span<const float> cells) {
+  if (case_index >= static_cast<std::size_t>(case_count_) || cells.size() > static_cast<std::size_t>(variable_count_)) {
+    return false;
+  }
+  const std::size_t in_lines = LineCellsOf(cells.size());
+  if (in_lines > 0 && (line_cell > line_cells_.size() || line_cells_.size() - line_cell < in_lines)) return false;
+  const std::size_t in_columns = cells.size() - in_lines;
   float* cell = columns_.data() + case_index;
-  for (std::size_t variable = 0; variable < in_columns; ++variable, cell += static_cast<std::size_t>(case_count_)) {
-    *cell = cells[variable];
-  }
+  const std::size_t stride = static_cast<std::size_t>(case_count_);
+  std::size_t variable = 0;
+  for (; variable < in_columns; ++variable, cell += stride) *cell = cells[variable];
+  for (; variable < static_cast<std::size_t>(column_count_); ++variable, cell += stride) *cell = 0.0f;
   if (column_count_ < variable_count_) {
-    const std::span<const float> beyond = cells.subspan(in_columns);
-    if (line_cells_.size() - stored_line_cells_ < beyond.size()) return false;
-    std::copy(beyond.begin(), beyond.end(), line_cells_.begin() + static_cast<std::ptrdiff_t>(stored_line_cells_));
-    stored_line_cells_ += beyond.size();
-    SetLineStart(case_index + 1, stored_line_cells_);
+    std::copy(cells.begin() + static_cast<std::ptrdiff_t>(in_columns), cells.end(),
+              line_cells_.begin() + static_cast<std::ptrdiff_t>(line_cell));
+    line_offsets_[case_index + 1] = static_cast<std::uint16_t>(in_lines);
   }
-  ++stored_cases_;
   return true;
+}
+
+void DataSet::IndexLines() {
+  if (column_count_ == variable_count_) return;
+  std::size_t start = 0;
+  for (std::size_t case_index = 1; case_index <= static_cast<std::size_t>(case_count_); ++case_index) {
+    start += line_offsets_[case_index];
+    SetLineStart(case_index, start);
+  }
 }
 
 float DataSet::LineCell(std::size_t case_index, std::int32_t variable) const {

@@ -2,10 +2,44 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace quarn {
+
+// Asks the system to back a large table with huge pages where it can, so
+// that filling it takes a few hundred page faults instead of one per 4 KiB.
+void AdviseHugePages(void* table, std::size_t bytes);
+
+// Allocates like std::allocator but leaves new elements of a resize
+// unwritten, so that the threads that fill a large table are the first to
+// touch its pages, each its own part.
+template <typename T>
+struct UnwrittenAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnwrittenAllocator<U>;
+  };
+  UnwrittenAllocator() = default;
+  template <typename U>
+  UnwrittenAllocator(const UnwrittenAllocator<U>&) {}
+  T* allocate(std::size_t count) {
+    T* table = std::allocator<T>::allocate(count);
+    AdviseHugePages(table, count * sizeof(T));
+    return table;
+  }
+  template <typename U>
+  void construct(U* place) {
+    ::new (static_cast<void*>(place)) U;
+  }
+  template <typename U, typename... Arguments>
+  void construct(U* place, Arguments&&... arguments) {
+    ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
+  }
+};
 
 inline constexpr std::int32_t MAX_VARIABLES = 1000;
 // The code of a missing response. A stratum, group code or odds ratio that a
@@ -29,12 +63,15 @@ public:
   DataSet() = default;
   // Every cell 0, every variable held as a column.
   DataSet(std::int32_t case_count, std::int32_t variable_count);
-  // Room for the lines of a file of these widths, every cell 0; filled with
-  // StoreLine. The file has at most INT32_MAX lines.
+  // Room for the lines of a file of these widths, its cells not yet written:
+  // StoreLine writes every cell of a case, then IndexLines ends the filling.
+  // The file has at most INT32_MAX lines.
   explicit DataSet(const LineWidthCounts& lines_of_width);
 
   std::int32_t CaseCount() const { return case_count_; }
   std::int32_t VariableCount() const { return variable_count_; }
+  // Variables 1..ColumnCount are held as columns, the others line by line.
+  std::int32_t ColumnCount() const { return column_count_; }
 
   // Cell (case 1..CaseCount, variable 1..MAX_VARIABLES).
   float Cell(std::int32_t case_number, std::int32_t variable) const {
@@ -55,10 +92,20 @@ public:
   // else written into `scratch`, which must outlive the returned view.
   std::span<const float> Column(std::int32_t variable, std::vector<float>& scratch) const;
 
-  // Stores the cells of the next case, variable 1 first. False when the
-  // data set has no room for them: more cases, a wider line or more cells
-  // than the widths it was made for.
-  bool StoreLine(std::span<const float> cells);
+  // The cells a line of this many tokens holds line by line.
+  std::size_t LineCellsOf(std::size_t tokens) const {
+    return tokens > static_cast<std::size_t>(column_count_) ? tokens - static_cast<std::size_t>(column_count_) : 0;
+  }
+  // Stores the cells of one case (from 0), variable 1 first; those beyond the
+  // columns go to the line-by-line cells from `line_cell` on. Lines may be
+  // stored in any order and from several threads at once, each case once.
+  // False when the data set has no room for them: a case beyond the last, a
+  // wider line or more line cells than the widths it was made for. The
+  // columns the line does not reach get 0.
+  bool StoreLine(std::size_t case_index, std::size_t line_cell, std::span<const float> cells);
+  // Once every line is stored: makes the line starts of the cells held line
+  // by line from the number of cells each line stored.
+  void IndexLines();
 
 private:
   std::size_t ColumnCellIndex(std::int32_t case_number, std::int32_t variable) const {
@@ -73,16 +120,15 @@ private:
   std::int32_t variable_count_ = 0;
   // Variables 1..column_count_ are held as columns, one after the other.
   std::int32_t column_count_ = 0;
-  std::vector<float> columns_;
+  std::vector<float, UnwrittenAllocator<float>> columns_;
   // The cells of variables column_count_ + 1 and up, line after line. Line
   // i (from 0) starts at block_starts_[i / kLinesPerBlock] + line_offsets_[i];
-  // entry CaseCount marks the end of the last line.
+  // entry CaseCount marks the end of the last line. Until IndexLines, entry
+  // i + 1 holds the number of cells line i stored.
   static constexpr std::size_t kLinesPerBlock = 64;
   std::vector<float> line_cells_;
   std::vector<std::uint16_t> line_offsets_;
   std::vector<std::size_t> block_starts_;
-  std::int32_t stored_cases_ = 0;
-  std::size_t stored_line_cells_ = 0;
 };
 
 inline bool IsMissing(float cell) { return cell == static_cast<float>(MISSING_CODE); }

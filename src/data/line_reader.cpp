@@ -1,11 +1,6 @@
 #include "data/line_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace quarn {
@@ -14,33 +9,7 @@ namespace {
 constexpr std::size_t kBlockSize = 1 << 20;
 }
 
-// The buffer comes first: when it cannot be had, no file is left open.
-LineReader::LineReader(const std::string& path, std::size_t max_line_length)
-    : max_line_length_(max_line_length), buffer_(kBlockSize) {
-  descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor_ < 0) {
-    error_ = errno;
-    return;
-  }
-  struct stat status {};
-  const bool checked = ::fstat(descriptor_, &status) == 0;
-  if (!checked || !S_ISREG(status.st_mode)) {
-    if (checked) {
-      not_regular_file_ = true;
-    } else {
-      error_ = errno;
-    }
-    ::close(descriptor_);
-    descriptor_ = -1;
-    return;
-  }
-  // The file is a regular one: from here on reading it may wait as usual.
-  ::fcntl(descriptor_, F_SETFL, ::fcntl(descriptor_, F_GETFL) & ~O_NONBLOCK);
-}
-
-LineReader::~LineReader() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-}
+LineReader::LineReader(const std::string& path) : buffer_(kBlockSize), file_(path), error_(file_.Error()) {}
 
 // Moves the unread rest to the front, doubles the buffer when the rest fills
 // it, and reads behind the rest as much as the buffer holds.
@@ -53,19 +22,16 @@ bool LineReader::Fill() {
     end_ = rest;
   }
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-  ssize_t read = 0;
-  do {
-    read = ::read(descriptor_, buffer_.data() + end_, buffer_.size() - end_);
-  } while (read < 0 && errno == EINTR);
+  const std::int64_t read = file_.ReadAt(offset_, buffer_.data() + end_, buffer_.size() - end_, error_);
   if (read <= 0) {
     if (read < 0) {
       failed_ = true;
-      error_ = errno;
     } else {
       at_end_of_file_ = true;
     }
     return false;
   }
+  offset_ += read;
   end_ += static_cast<std::size_t>(read);
   if (at_start_) {
     if (end_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) begin_ = 3;
@@ -75,7 +41,7 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::Next(std::string_view& line) {
-  if (descriptor_ < 0 || failed_ || line_too_long_) return false;
+  if (!file_.IsOpen() || failed_) return false;
   std::size_t searched = begin_;
   for (;;) {
     const char* start = buffer_.data() + searched;
@@ -83,10 +49,6 @@ bool LineReader::Next(std::string_view& line) {
     const char* line_end = std::find_if(start, stop, [](char c) { return c == '\r' || c == '\n'; });
     if (line_end != stop) {
       std::size_t position = static_cast<std::size_t>(line_end - buffer_.data());
-      if (position - begin_ > max_line_length_) {
-        line_too_long_ = true;
-        return false;
-      }
       // A CR at the end of the block may be the first half of CR LF.
       if (*line_end == '\r' && position + 1 == end_ && !at_end_of_file_) {
         std::size_t offset = position - begin_;
@@ -103,10 +65,6 @@ bool LineReader::Next(std::string_view& line) {
       return true;
     }
     std::size_t offset = end_ - begin_;
-    if (offset > max_line_length_) {
-      line_too_long_ = true;
-      return false;
-    }
     if (Fill()) {
       searched = begin_ + offset;
       continue;

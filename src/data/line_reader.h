@@ -6,46 +6,40 @@
 #include <string_view>
 #include <vector>
 
+#include "data/regular_file.h"
+
 namespace quarn {
 
 // Reads a file line by line in large blocks. A line ends at CR LF, a lone CR
 // or a lone LF; the last line needs no line end. A UTF-8 byte-order mark at
 // the very start is skipped.
 //
-// Only a regular file is read: a folder, a FIFO or a device is refused once
-// opened (the opened file is the one checked, so nothing can take its place
-// between the check and the reading), and opening a FIFO does not wait for a
-// writer. A line longer than the given number of characters stops the reading.
+// Only a regular file is read (see RegularFile).
 class LineReader {
 public:
-  explicit LineReader(const std::string& path, std::size_t max_line_length = SIZE_MAX);
-  ~LineReader();
-  LineReader(const LineReader&) = delete;
-  LineReader& operator=(const LineReader&) = delete;
+  explicit LineReader(const std::string& path);
 
   // False when the file could not be opened or is not a regular file.
-  bool IsOpen() const { return descriptor_ >= 0; }
-  bool IsNotRegularFile() const { return not_regular_file_; }
+  bool IsOpen() const { return file_.IsOpen(); }
+  bool IsNotRegularFile() const { return file_.IsNotRegularFile(); }
   // The next line, valid until the next call; false at the end of the file,
-  // when reading failed (Failed) or at a line that is too long (LineTooLong).
+  // or when reading failed (Failed).
   bool Next(std::string_view& line);
   bool Failed() const { return failed_; }
-  bool LineTooLong() const { return line_too_long_; }
   // The error number of a failed open or read.
   int Error() const { return error_; }
 
 private:
   bool Fill();
 
-  int descriptor_ = -1;
-  std::size_t max_line_length_;
+  // The buffer comes first: when it cannot be had, no file is left open.
   std::vector<char> buffer_;
+  RegularFile file_;
+  std::int64_t offset_ = 0;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool at_end_of_file_ = false;
   bool failed_ = false;
-  bool line_too_long_ = false;
-  bool not_regular_file_ = false;
   bool at_start_ = true;
   int error_ = 0;
 };

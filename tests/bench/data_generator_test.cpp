@@ -15,8 +15,11 @@
 namespace quarn {
 namespace {
 
+// Each test imports from a file of its own, since ctest runs tests side by side.
 DataSet Imported(const std::string& file, Delimiter delimiter) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "quarn_generated_test.txt";
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     (std::string("quarn_generated_") +
+                                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
   std::ofstream(path, std::ios::binary) << file;
   std::variant<DataSet, Message> imported = ImportDataFile(path.string(), delimiter);
   std::filesystem::remove(path);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -135,8 +137,11 @@ TEST_F(ImportTest, AFileThatCannotBeReadIsNamed) {
 
 TEST_F(ImportTest, AFileWithMoreLinesThanTheLargestCaseCountIsRefused) {
   const std::string path = Write("1\r\n2\r\n3\r\n");
-  EXPECT_EQ(Refusal(ImportDataFile(path, Delimiter::Space, 2)), "The file has more than 2 cases: " + path);
-  EXPECT_EQ(Imported(ImportDataFile(path, Delimiter::Space, 3)).CaseCount(), 3);
+  ImportOptions options;
+  options.max_cases = 2;
+  EXPECT_EQ(Refusal(ImportDataFile(path, Delimiter::Space, options)), "The file has more than 2 cases: " + path);
+  options.max_cases = 3;
+  EXPECT_EQ(Imported(ImportDataFile(path, Delimiter::Space, options)).CaseCount(), 3);
 }
 
 // Lines of 1 to 5 tokens in a pattern that repeats every 7 lines: only line
@@ -201,6 +206,96 @@ TEST_F(ImportTest, ALineOfMoreThanTheLargestLengthIsRefusedWithItsRow) {
             "Row 2 is longer than 1048576 characters.");
   EXPECT_EQ(Refusal(ImportDataFile(Write(std::string(3 * MAX_LINE_LENGTH, ',')), Delimiter::Comma)),
             "Row 1 is longer than 1048576 characters.");
+}
+
+// An import in words: its message, or its counts and every cell (as bits,
+// so that -0 and 0 differ), read cell by cell and column by column.
+std::string Summary(const std::variant<DataSet, Message>& outcome) {
+  if (const Message* message = std::get_if<Message>(&outcome)) return message->text;
+  const DataSet& data = std::get<DataSet>(outcome);
+  std::string summary = std::to_string(data.CaseCount()) + " x " + std::to_string(data.VariableCount());
+  std::vector<float> scratch;
+  for (std::int32_t variable = 1; variable <= data.VariableCount() + 1; ++variable) {
+    const std::span<const float> column = data.Column(variable, scratch);
+    summary += "\n";
+    for (std::int32_t row = 1; row <= data.CaseCount(); ++row) {
+      const float cell = data.Cell(row, variable);
+      if (std::bit_cast<std::uint32_t>(cell) != std::bit_cast<std::uint32_t>(column[static_cast<std::size_t>(row - 1)])) {
+        return "cell and column differ at " + std::to_string(row) + ", " + std::to_string(variable);
+      }
+      summary += std::to_string(std::bit_cast<std::uint32_t>(cell)) + " ";
+    }
+  }
+  return summary;
+}
+
+// Files whose line ends, tokens, refusals and byte-order mark fall on every
+// boundary of the stretches that threads read and of the read blocks: read
+// on one thread in blocks of 1 MiB, and on up to 16 threads in blocks down to
+// one character, each gives the same data set or the same message. The
+// counts and messages expected are worked out by hand from the lines.
+TEST_F(ImportTest, AnyThreadsAndBlocksGiveWhatOnePassInFileOrderGives) {
+  const std::string too_wide = [] {
+    std::string line = "1";
+    for (int i = 1; i < MAX_VARIABLES + 1; ++i) line += " 1";
+    return line;
+  }();
+  const std::string widest = too_wide.substr(2);
+  const std::string too_long = std::string(MAX_LINE_LENGTH, '0') + "1";
+  const std::string longest = std::string(MAX_LINE_LENGTH - 1, '0') + "4";
+  std::string ragged;  // widths 1 to 5 by turns: variables 4 and 5 are held line by line
+  for (int line = 0; line < 40; ++line) {
+    for (int k = 0; k <= line % 5; ++k) ragged += (k > 0 ? "," : "") + std::to_string(line * 10 + k);
+    ragged += line % 3 == 0 ? "\r\n" : line % 3 == 1 ? "\r" : "\n";
+  }
+  struct Case {
+    std::string content;
+    Delimiter delimiter;
+    std::string expected;  // the message, or the counts of the data set
+    std::int32_t max_cases = INT32_MAX;
+  };
+  const Case cases[] = {
+      {"", Delimiter::Space, "0 x 0"},
+      {"\xEF\xBB\xBF", Delimiter::Space, "0 x 0"},
+      {"\r\n", Delimiter::Space, "1 x 0"},
+      {"\n\r", Delimiter::Space, "2 x 0"},
+      {"1 2\r\n3 4\r\n5 6", Delimiter::Space, "3 x 2"},
+      {"\xEF\xBB\xBF" "5\t6\r\n\r\n7\t\t8\n9", Delimiter::Tab, "4 x 3"},
+      {"1\r\r\n\n\r2,3\r\n,,\r\n 4 , ,.\r\n", Delimiter::Comma, "7 x 3"},
+      {"12345678,1234567,-0,+3,1e2,0.1,1e-50,.5,5.,-7\r\n9\r\n", Delimiter::Comma, "2 x 10"},
+      {ragged, Delimiter::Comma, "40 x 5"},
+      {"5\r\n" + widest + "\r\n", Delimiter::Space, "2 x 1000"},
+      {"1 2\r\n3 4\r\n5 x\r\n6 7 y\r\n", Delimiter::Space, "Row 3 of Column 2 has an invalid entry for analysis."},
+      {"1,  \r\n", Delimiter::Comma, "Row 1 of Column 2 has an invalid entry for analysis."},
+      {std::string("1\r\n1\0002\r\n", 8), Delimiter::Space, "Row 2 of Column 1 has an invalid entry for analysis."},
+      {"1 2\r\n" + too_wide + "\r\n1 x\r\n", Delimiter::Space, "Row 2 has more than 1000 variables."},
+      {"1 2\r\n1 x\r\n" + too_wide, Delimiter::Space, "Row 2 of Column 2 has an invalid entry for analysis."},
+      {"1 2\r\n1 1 x" + too_wide.substr(5), Delimiter::Space, "Row 2 of Column 3 has an invalid entry for analysis."},
+      {"1 x\r\n" + too_long + "\r\n", Delimiter::Space, "Row 2 is longer than 1048576 characters."},
+      {"1\r\n2\r\n" + too_long, Delimiter::Space, "Row 3 is longer than 1048576 characters."},
+      {"1\r\n" + longest + "\r\n2", Delimiter::Space, "3 x 1"},
+      {"1\r\n2\r\n3", Delimiter::Space, "The file has more than 2 cases: ", 2},
+      {"1\r\n2\r\n" + too_long, Delimiter::Space, "Row 3 is longer than 1048576 characters.", 2},
+      {"1\r\n2\r\n3\r\n" + too_long, Delimiter::Space, "The file has more than 2 cases: ", 2},
+  };
+  for (const Case& c : cases) {
+    const std::string path = Write(c.content);
+    ImportOptions options;
+    options.max_cases = c.max_cases;
+    const std::string one_pass = Summary(ImportDataFile(path, c.delimiter, options));
+    const std::string expected = c.expected.ends_with(": ") ? c.expected + path : c.expected;
+    EXPECT_EQ(one_pass.substr(0, one_pass.find('\n')), expected) << c.content.substr(0, 40);
+    const bool long_file = c.content.size() > 100000;
+    for (const std::int32_t threads : {1, 2, 5, 16}) {
+      for (const std::size_t block : long_file ? std::vector<std::size_t>{4096, 65536}
+                                               : std::vector<std::size_t>{1, 2, 3, 7, 64}) {
+        options.threads = threads;
+        options.block_size = block;
+        EXPECT_EQ(Summary(ImportDataFile(path, c.delimiter, options)), one_pass)
+            << c.content.substr(0, 40) << " threads " << threads << " block " << block;
+      }
+    }
+  }
 }
 
 TEST(ImportReport, ThreeLinesAndFourEmptyLines) {

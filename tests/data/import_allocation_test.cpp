@@ -3,14 +3,16 @@
 // This file replaces operator new and delete for the whole core test program.
 // Unless a test arms it, the replacement only counts the bytes held; a test
 // can read the peak of an import, make one chosen allocation fail, or run a
-// step at the allocation of the second reading's read block (the file is
-// open by then and not yet read).
+// step at an allocation of a chosen size: the second reading's read block
+// (the file is open by then and not yet read) or the data set's columns
+// (the first reading is over and the second not begun).
 #include <malloc.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,8 +37,10 @@ struct AllocationWatch {
   long failing = -1;
   long made = 0;
   bool failed = false;
-  // Run at the given read block allocation (1 the first), then dropped.
+  // Run at the given allocation of `step_size` bytes (1 the first), then
+  // dropped: by default the read blocks.
   std::function<void()> at_read_block;
+  std::size_t step_size = kReadBlock;
   int read_block_number = 0;
   int read_blocks = 0;
 };
@@ -46,31 +50,55 @@ AllocationWatch& Watch() {
   return watch;
 }
 
+// The threads of an import allocate at once: the watch changes under this
+// lock, which allocates nothing itself.
+class WatchLock {
+public:
+  WatchLock() {
+    while (Flag().test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~WatchLock() { Flag().clear(std::memory_order_release); }
+
+private:
+  static std::atomic_flag& Flag() {
+    static std::atomic_flag flag;
+    return flag;
+  }
+};
+
 void* Allocate(std::size_t size, bool may_throw) {
   AllocationWatch& watch = Watch();
-  if (watch.failing >= 0 && watch.made++ == watch.failing) {
-    watch.failed = true;
-    if (may_throw) throw std::bad_alloc();
-    return nullptr;
+  bool fails = false;
+  {
+    const WatchLock lock;
+    if (watch.failing >= 0 && watch.made++ == watch.failing) fails = watch.failed = true;
   }
-  void* memory = std::malloc(size == 0 ? 1 : size);
+  void* memory = fails ? nullptr : std::malloc(size == 0 ? 1 : size);
   if (memory == nullptr) {
     if (may_throw) throw std::bad_alloc();
     return nullptr;
   }
-  watch.held += ::malloc_usable_size(memory);
-  watch.peak = std::max(watch.peak, watch.held);
-  if (size == kReadBlock && watch.at_read_block && ++watch.read_blocks == watch.read_block_number) {
-    std::function<void()> step = std::move(watch.at_read_block);
-    watch.at_read_block = nullptr;
-    step();
+  std::function<void()> step;
+  {
+    const WatchLock lock;
+    watch.held += ::malloc_usable_size(memory);
+    watch.peak = std::max(watch.peak, watch.held);
+    if (size == watch.step_size && watch.at_read_block && ++watch.read_blocks == watch.read_block_number) {
+      step = std::move(watch.at_read_block);
+      watch.at_read_block = nullptr;
+    }
   }
+  if (step) step();
   return memory;
 }
 
 void Release(void* memory) {
   if (memory == nullptr) return;
-  Watch().held -= ::malloc_usable_size(memory);
+  {
+    const WatchLock lock;
+    Watch().held -= ::malloc_usable_size(memory);
+  }
   std::free(memory);
 }
 
@@ -258,6 +286,58 @@ TEST_F(AllocationTest, AFileThatChangesShapeBetweenTheReadingsIsRefused) {
     EXPECT_EQ(data.Cell(1, 1), 7.0f);
     EXPECT_EQ(data.Cell(1, 2), 0.0f);
     EXPECT_EQ(data.Cell(2, 3), 6.0f);
+  }
+}
+
+// The same on several threads, the file rewritten between the two readings:
+// every stretch of the second reading finds the new version. 300 lines of
+// three tokens (3600 bytes of columns, the one allocation of that size) or
+// of widths 3 and 1 become other lines. Where the new lines have the widths
+// of the old ones but other lengths, the stretches of the first reading no
+// longer start at line starts, and the whole file is read again in one pass.
+TEST_F(AllocationTest, AFileThatChangesShapeBetweenTheReadingsIsRefusedOnAnyNumberOfThreads) {
+  const auto lines = [](const std::string& line, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += line;
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::string first;
+    std::string second;
+    bool imported;
+    float cells[3];  // of the new version: (1, 1), (1, 2), (300, 3)
+  } cases[] = {
+      {"narrower", lines("1 2 3\r\n", 300), lines("1 2\r\n", 300), false, {}},
+      {"another line", lines("1 2 3\r\n", 300), lines("1 2 3\r\n", 301), false, {}},
+      {"same widths in another order", lines("1 2 3\r\n", 150) + lines("4\r\n", 150),
+       lines("7\r\n", 150) + lines("8 9 6\r\n", 150), true, {7.0f, 0.0f, 6.0f}},
+      {"same widths, other lengths", lines("1 2 3\r\n", 150) + lines("4\r\n", 150),
+       lines("10 20 30\r\n", 150) + lines("40\r\n", 150), true, {10.0f, 20.0f, 0.0f}},
+  };
+  for (const auto& example : cases) {
+    for (const std::int32_t threads : {1, 4}) {
+      const std::string path = Write(example.first);
+      Watch().step_size = 3600;
+      Watch().read_blocks = 0;
+      Watch().read_block_number = 1;
+      Watch().at_read_block = [&] { Write(example.second); };
+      ImportOptions options;
+      options.threads = threads;
+      options.block_size = 64;
+      const std::variant<DataSet, Message> outcome = ImportDataFile(path, Delimiter::Space, options);
+      Watch().step_size = kReadBlock;
+      ASSERT_FALSE(Watch().at_read_block) << example.what << ": the columns were not made";
+      if (!example.imported) {
+        EXPECT_EQ(Refusal(outcome), "The file could not be read: " + path) << example.what << " " << threads;
+        continue;
+      }
+      ASSERT_TRUE(std::holds_alternative<DataSet>(outcome)) << example.what << " " << Refusal(outcome);
+      const DataSet& data = std::get<DataSet>(outcome);
+      EXPECT_EQ(data.Cell(1, 1), example.cells[0]) << example.what << " " << threads;
+      EXPECT_EQ(data.Cell(1, 2), example.cells[1]) << example.what << " " << threads;
+      EXPECT_EQ(data.Cell(300, 3), example.cells[2]) << example.what << " " << threads;
+    }
   }
 }
 

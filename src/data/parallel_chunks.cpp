@@ -1,4 +1,4 @@
-#include "analysis/parallel_chunks.h"
+#include "data/parallel_chunks.h"
 
 #include <algorithm>
 #include <exception>

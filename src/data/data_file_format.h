@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+
+namespace quarn {
+
+enum class Delimiter { Space, Comma, Tab };
+
+inline char DelimiterCharacter(Delimiter delimiter) {
+  switch (delimiter) {
+    case Delimiter::Comma: return ',';
+    case Delimiter::Tab: return '\t';
+    case Delimiter::Space: break;
+  }
+  return ' ';
+}
+
+// The most characters a line of a data file may have, its line end not counted.
+inline constexpr std::size_t MAX_LINE_LENGTH = 1048576;
+
+// The size of the blocks in which the import reads a file.
+inline constexpr std::size_t kImportBlockSize = std::size_t{1} << 20;
+
+}  // namespace quarn

@@ -1,0 +1,192 @@
+#include "data/line_scan.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "data/data_file_format.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quarn {
+
+namespace {
+
+// One bit for each of 64 bytes: which are CR, LF and the delimiter.
+struct ByteMasks {
+  std::uint64_t cr = 0;
+  std::uint64_t lf = 0;
+  std::uint64_t delimiter = 0;
+};
+
+#if defined(__SSE2__)
+[[gnu::always_inline]] inline ByteMasks MasksOf(const char* bytes, char delimiter) {
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i separator = _mm_set1_epi8(delimiter);
+  ByteMasks masks;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    const auto bits = [&](__m128i wanted) {
+      return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, wanted))))
+             << (16 * part);
+    };
+    masks.cr |= bits(cr);
+    masks.lf |= bits(lf);
+    masks.delimiter |= bits(separator);
+  }
+  return masks;
+}
+#else
+[[gnu::always_inline]] inline ByteMasks MasksOf(const char* bytes, char delimiter) {
+  ByteMasks masks;
+  for (int i = 0; i < 64; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (bytes[i] == '\r') masks.cr |= bit;
+    if (bytes[i] == '\n') masks.lf |= bit;
+    if (bytes[i] == delimiter) masks.delimiter |= bit;
+  }
+  return masks;
+}
+#endif
+
+// Counts as it goes: positions are from the start of the stretch, the
+// delimiters and skipped LFs (those right after a CR) before each position.
+class LineEndCounter {
+public:
+  LineEndCounter(char delimiter, bool after_cr) : delimiter_(delimiter), carry_cr_(after_cr ? 1 : 0) {}
+
+  [[gnu::always_inline]] void Scan(const char* bytes, std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 64 <= count; i += 64) Word(MasksOf(bytes + i, delimiter_), 64);
+    if (i < count) {
+      // The last bytes padded with NULs, which are neither line ends nor
+      // delimiters.
+      char padded[64] = {};
+      std::memcpy(padded, bytes + i, count - i);
+      Word(MasksOf(padded, delimiter_), static_cast<int>(count - i));
+    }
+  }
+
+  ScannedLines& Finish() {
+    const LineSegment rest{(position_ - last_end_ - 1) - (skips_ - skips_at_last_end_),
+                           delimiters_ - delimiters_at_last_end_};
+    if (lines_.has_line_end) {
+      lines_.tail = rest;
+    } else {
+      lines_.head = rest;
+    }
+    lines_.after_last_line_end = last_end_ + 1;
+    return lines_;
+  }
+
+private:
+  [[gnu::always_inline]] void Word(const ByteMasks& masks, int count) {
+    const std::uint64_t skipped = masks.lf & ((masks.cr << 1) | carry_cr_);
+    carry_cr_ = (masks.cr >> (count - 1)) & 1;
+    std::uint64_t line_ends = masks.cr | (masks.lf & ~skipped);
+    while (line_ends != 0) {
+      const int bit = std::countr_zero(line_ends);
+      line_ends &= line_ends - 1;
+      const std::uint64_t before = (std::uint64_t{1} << bit) - 1;
+      const std::int64_t at = position_ + bit;
+      const std::int64_t delimiters = delimiters_ + std::popcount(masks.delimiter & before);
+      const std::int64_t skips = skips_ + std::popcount(skipped & before);
+      EndLine(LineSegment{(at - last_end_ - 1) - (skips - skips_at_last_end_), delimiters - delimiters_at_last_end_});
+      last_end_ = at;
+      delimiters_at_last_end_ = delimiters;
+      skips_at_last_end_ = skips;
+    }
+    position_ += count;
+    delimiters_ += std::popcount(masks.delimiter);
+    skips_ += std::popcount(skipped);
+  }
+
+  void EndLine(const LineSegment& line) {
+    if (!lines_.has_line_end) {
+      lines_.has_line_end = true;
+      lines_.head = line;
+      return;
+    }
+    if (line.length > static_cast<std::int64_t>(MAX_LINE_LENGTH) && lines_.first_long_inner_line < 0) {
+      lines_.first_long_inner_line = lines_.inner_lines;
+    }
+    ++lines_.inner_widths[LineWidth(line)];
+    ++lines_.inner_lines;
+  }
+
+  char delimiter_;
+  std::uint64_t carry_cr_;
+  std::int64_t position_ = 0;
+  std::int64_t delimiters_ = 0;
+  std::int64_t skips_ = 0;
+  std::int64_t last_end_ = -1;
+  std::int64_t delimiters_at_last_end_ = 0;
+  std::int64_t skips_at_last_end_ = 0;
+  ScannedLines lines_;
+};
+
+// The scan with the processor's population count where it has one.
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("popcnt")]] void ScanWithPopcount(LineEndCounter& counter, const char* bytes, std::size_t count) {
+  counter.Scan(bytes, count);
+}
+#endif
+
+void ScanBlock(LineEndCounter& counter, const char* bytes, std::size_t count) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool has_popcount = __builtin_cpu_supports("popcnt");
+  if (has_popcount) {
+    ScanWithPopcount(counter, bytes, count);
+    return;
+  }
+#endif
+  counter.Scan(bytes, count);
+}
+
+}  // namespace
+
+ScannedLines ScanLines(const RegularFile& file, std::int64_t begin, std::int64_t end, char delimiter,
+                       std::size_t block_size) {
+  std::vector<char> block(block_size);
+  int error = 0;
+  char before = 0;
+  if (begin > 0 && file.ReadAt(begin - 1, &before, 1, error) < 0) {
+    ScannedLines failed;
+    failed.read_failed = true;
+    failed.error = error;
+    return failed;
+  }
+  LineEndCounter counter(delimiter, before == '\r');
+  std::int64_t offset = begin;
+  for (;;) {
+    std::size_t wanted = block.size();
+    if (end >= 0) {
+      wanted = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(wanted), end - offset));
+    }
+    if (wanted == 0) break;
+    const std::int64_t read = file.ReadAt(offset, block.data(), wanted, error);
+    if (read < 0) {
+      ScannedLines failed;
+      failed.read_failed = true;
+      failed.error = error;
+      return failed;
+    }
+    ScanBlock(counter, block.data(), static_cast<std::size_t>(read));
+    offset += read;
+    if (static_cast<std::size_t>(read) < wanted) {
+      if (end < 0) break;
+      ScannedLines shorter;
+      shorter.ended_early = true;
+      return shorter;
+    }
+  }
+  ScannedLines& lines = counter.Finish();
+  lines.after_last_line_end += begin;
+  return lines;
+}
+
+}  // namespace quarn

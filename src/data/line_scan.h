@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "data/data_set.h"
+#include "data/regular_file.h"
+
+namespace quarn {
+
+// Part of a line: its characters (a line end's LF that belongs to the CR
+// before it not counted) and its delimiters.
+struct LineSegment {
+  std::int64_t length = 0;
+  std::int64_t delimiters = 0;
+};
+
+// The tokens of a line: none when it is empty, else one more than its
+// delimiters; above MAX_VARIABLES counts as MAX_VARIABLES (such a line is
+// refused when it is read).
+inline std::size_t LineWidth(const LineSegment& line) {
+  if (line.length == 0) return 0;
+  return line.delimiters + 1 >= MAX_VARIABLES ? static_cast<std::size_t>(MAX_VARIABLES)
+                                              : static_cast<std::size_t>(line.delimiters + 1);
+}
+
+// What the first reading finds in one stretch of a file. A line ends at CR
+// LF, a lone CR or a lone LF; the line end of a line is in the stretch when
+// its CR, or its LF without a CR before it, is.
+struct ScannedLines {
+  bool read_failed = false;
+  int error = 0;
+  // The file ended before the end of the stretch.
+  bool ended_early = false;
+  // Whether the stretch holds a line end.
+  bool has_line_end = false;
+  // Before the first line end (the whole stretch without one): the end of a
+  // line that started before the stretch.
+  LineSegment head;
+  // The lines between the first line end and the last, by width.
+  LineWidthCounts inner_widths{};
+  std::int64_t inner_lines = 0;
+  // The first of those lines longer than MAX_LINE_LENGTH (from 0), or -1.
+  std::int64_t first_long_inner_line = -1;
+  // After the last line end: the start of a line that ends later.
+  LineSegment tail;
+  // The offset in the file just after the last line end.
+  std::int64_t after_last_line_end = 0;
+};
+
+// Scans the bytes begin..end - 1 of the file (to its end when end is -1) in
+// blocks of block_size: a look at each byte for the line ends and the
+// delimiters, nothing more.
+ScannedLines ScanLines(const RegularFile& file, std::int64_t begin, std::int64_t end, char delimiter,
+                       std::size_t block_size);
+
+}  // namespace quarn

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "data/data_set.h"
+#include "data/regular_file.h"
+
+namespace quarn {
+
+// The lines of one stretch of a file that the second reading stores, as the
+// first reading found them.
+struct FillPlan {
+  // The stretch starts at the start of the file, after a byte-order mark if
+  // the file has one, or else at the start of a line.
+  bool at_file_start = true;
+  std::int64_t begin = 0;
+  // Just after the line end of the stretch's last line, or -1: to the end of
+  // the file.
+  std::int64_t end = -1;
+  // The case of the first line (from 0) and where its cells held line by
+  // line start.
+  std::size_t first_case = 0;
+  std::size_t first_line_cell = 0;
+  // The lines of each width still to come; counted down as they are read.
+  LineWidthCounts* lines_of_width = nullptr;
+  // Strict: the stretch is one of several read at once, and anything the
+  // first reading did not find there (a stretch that does not start or end
+  // at a line end, a line of a width not expected) ends it as Inconsistent.
+  // Otherwise the stretch is the whole file, read as one pass would: the
+  // first refusal in file order, and a file of other widths refused at the end.
+  bool strict = false;
+};
+
+struct FillOutcome {
+  enum class Kind { Filled, InvalidEntry, TooManyVariables, LineTooLong, ReadFailure, Inconsistent };
+  Kind kind = Kind::Filled;
+  // The row (from 1) and column (from 1) that the refusal names.
+  std::int64_t row = 0;
+  std::int64_t column = 0;
+};
+
+// Reads the stretch in blocks of block_size, classifies its tokens and
+// stores its lines in the data set.
+FillOutcome FillLines(const RegularFile& file, const FillPlan& plan, char delimiter, std::size_t block_size,
+                      DataSet& data);
+
+}  // namespace quarn
