@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "analysis/parallel_chunks.h"
 #include "generated_data.h"
 #include "whole_run.h"
 
@@ -7,10 +8,10 @@ namespace quarn {
 namespace {
 
 // All 52 variables of the million dichotomous cases: the fifty items, the
-// group and the external stratifier. These analyses take no threads choice;
-// they run on the calling thread.
-AnalysisChoices AllVariables() {
+// group and the external stratifier.
+AnalysisChoices AllVariables(std::int32_t threads) {
   AnalysisChoices choices;
+  choices.threads = threads;
   for (std::int32_t variable = 1; variable <= bench::kDichotomousItems + 2; ++variable) {
     choices.checked_items.push_back(variable);
   }
@@ -18,16 +19,16 @@ AnalysisChoices AllVariables() {
 }
 
 void BM_DescriptivesRun(benchmark::State& state) {
-  bench::TimeWholeRun(state, "descriptives", bench::MillionDichotomousCases(), AllVariables(),
+  bench::TimeWholeRun(state, "descriptives", bench::MillionDichotomousCases(), AllVariables(static_cast<std::int32_t>(state.range(0))),
                       0xe3ce62887a0c55b2ull);
 }
-BENCHMARK(BM_DescriptivesRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DescriptivesRun)->ArgName("threads")->Arg(1)->Arg(AllCores())->Unit(benchmark::kMillisecond);
 
 void BM_FrequenciesRun(benchmark::State& state) {
-  bench::TimeWholeRun(state, "frequencies", bench::MillionDichotomousCases(), AllVariables(),
+  bench::TimeWholeRun(state, "frequencies", bench::MillionDichotomousCases(), AllVariables(static_cast<std::int32_t>(state.range(0))),
                       0xc24acd4d6828cd03ull);
 }
-BENCHMARK(BM_FrequenciesRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrequenciesRun)->ArgName("threads")->Arg(1)->Arg(AllCores())->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quarn

@@ -52,7 +52,7 @@ std::optional<Message> CheckAndRun(const CatalogEntry& entry, const DataSet& dat
     if (choices.checked_items.empty()) {
       return Message{kAnalysisErrorTitle, "At least one item must be selected."};
     }
-    return entry.variable_analysis(data, choices.checked_items, sink);
+    return entry.variable_analysis(data, choices.checked_items, choices.threads, sink);
   }
   std::variant<AnalysisRequest, Message> checked = ValidateRequest(choices);
   if (const Message* message = std::get_if<Message>(&checked)) return *message;

@@ -20,7 +20,7 @@ using GroupAnalysis = std::optional<Message> (*)(const DataSet& data, const Anal
 // An analysis of the two descriptive dialogs: the checked variables only.
 using VariableAnalysis = std::optional<Message> (*)(const DataSet& data,
                                                     const std::vector<std::int32_t>& variables,
-                                                    OutputSink& sink);
+                                                    std::int32_t threads, OutputSink& sink);
 
 enum class DialogKind { Variables, Groups };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/parallel_chunks.h"
 #include "analysis/report_frame.h"
 #include "numbers/number_format.h"
 
@@ -83,9 +84,11 @@ std::string WriteDescriptivesTable(const std::vector<DescribedVariable>& rows) {
 }
 
 std::optional<Message> RunDescriptives(const DataSet& data, const std::vector<std::int32_t>& variables,
-                                       OutputSink& sink) {
-  std::vector<DescribedVariable> rows;
-  for (const std::int32_t variable : variables) rows.push_back({variable, DescribeVariable(data, variable)});
+                                       std::int32_t threads, OutputSink& sink) {
+  std::vector<DescribedVariable> rows(variables.size());
+  ForEachChunk(variables.size(), threads, [&](std::size_t first, std::size_t last) {
+    for (std::size_t k = first; k < last; ++k) rows[k] = {variables[k], DescribeVariable(data, variables[k])};
+  });
   sink.Append(WriteDescriptivesTable(rows));
   return std::nullopt;
 }

@@ -30,7 +30,8 @@ struct DescribedVariable {
 std::string WriteDescriptivesTable(const std::vector<DescribedVariable>& rows);
 
 // The "DESCRIPTIVES" table of the checked variables, appended in one piece.
+// The variables are described on up to `threads` threads.
 std::optional<Message> RunDescriptives(const DataSet& data, const std::vector<std::int32_t>& variables,
-                                       OutputSink& sink);
+                                       std::int32_t threads, OutputSink& sink);
 
 }  // namespace quarn

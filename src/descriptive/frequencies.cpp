@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "analysis/parallel_chunks.h"
 #include "analysis/report_frame.h"
 #include "numbers/number_format.h"
 
@@ -57,27 +58,47 @@ VariableFrequencies CountFrequencies(const DataSet& data, std::int32_t variable)
   VariableFrequencies frequencies;
   frequencies.Total = data.CaseCount();
   // A float of 2^24 or more in magnitude is already whole, so every cell
-  // has its whole number, however large.
-  std::map<double, std::int64_t> counts;
+  // has its whole number, however large. The usual codes, whole numbers of
+  // small magnitude, are counted in a table; any other value in a map.
+  constexpr std::int64_t kTableReach = 1024;
+  std::vector<std::int64_t> small(2 * kTableReach + 1, 0);
+  std::map<double, std::int64_t> others;
   std::vector<float> scratch;
   for (const float cell : data.Column(variable, scratch)) {
     const double whole = std::nearbyint(static_cast<double>(cell)) + 0.0;
     if (whole == static_cast<double>(MISSING_CODE)) {
       ++frequencies.Missing;
+    } else if (std::fabs(whole) <= static_cast<double>(kTableReach)) {
+      ++small[static_cast<std::size_t>(static_cast<std::int64_t>(whole) + kTableReach)];
     } else {
-      ++counts[whole];
+      ++others[whole];
     }
   }
-  frequencies.Values.reserve(counts.size());
-  for (const auto& [value, count] : counts) frequencies.Values.push_back({value, count});
+  // Ascending: the values below the table, the table, the values above it.
+  auto add_others = [&](bool below) {
+    for (const auto& [value, count] : others) {
+      if ((value < 0.0) == below) frequencies.Values.push_back({value, count});
+    }
+  };
+  add_others(true);
+  for (std::size_t slot = 0; slot < small.size(); ++slot) {
+    if (small[slot] > 0) {
+      frequencies.Values.push_back({static_cast<double>(static_cast<std::int64_t>(slot) - kTableReach), small[slot]});
+    }
+  }
+  add_others(false);
   return frequencies;
 }
 
 std::optional<Message> RunFrequencies(const DataSet& data, const std::vector<std::int32_t>& variables,
-                                      OutputSink& sink) {
-  for (const std::int32_t variable : variables) {
-    sink.Append(WriteFrequencyTable(variable, CountFrequencies(data, variable)));
-  }
+                                      std::int32_t threads, OutputSink& sink) {
+  // The variables are counted on several threads; their tables are appended
+  // in list order, one append each.
+  std::vector<VariableFrequencies> counted(variables.size());
+  ForEachChunk(variables.size(), threads, [&](std::size_t first, std::size_t last) {
+    for (std::size_t k = first; k < last; ++k) counted[k] = CountFrequencies(data, variables[k]);
+  });
+  for (std::size_t k = 0; k < variables.size(); ++k) sink.Append(WriteFrequencyTable(variables[k], counted[k]));
   return std::nullopt;
 }
 

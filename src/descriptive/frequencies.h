@@ -31,6 +31,6 @@ std::string WriteFrequencyTable(std::int32_t variable, const VariableFrequencies
 // One "FREQUENCIES AND PERCENTAGES FOR: " table per checked variable, each
 // appended as soon as it is built.
 std::optional<Message> RunFrequencies(const DataSet& data, const std::vector<std::int32_t>& variables,
-                                      OutputSink& sink);
+                                      std::int32_t threads, OutputSink& sink);
 
 }  // namespace quarn
