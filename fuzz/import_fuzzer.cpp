@@ -228,14 +228,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const char delimiter_character = delimiter == Delimiter::Comma ? ',' : delimiter == Delimiter::Tab ? '\t' : ' ';
   const std::uint8_t shape = bytes[1];
   std::string file(reinterpret_cast<const char*>(bytes + 2), size - 2);
-  // Bits 0-1: a long line of kLongestLine - 2 to + 2 characters (bits 5-7
-  // choose), zeros or delimiters; bit 2: a line of 998 to 1002 tokens
-  // (bits 5-7 again); bit 3: the line goes after the rest, not before.
+  // The high half of byte 1 may add a line (1: of zeros, 2: of delimiters,
+  // kLongestLine - 2 to + 2 characters; 3: of 998 to 1002 tokens, bits 0-2
+  // choose the length); bit 3 puts it after the rest, not before. The other
+  // values add none, so that most runs stay small and fast.
+  const std::size_t offset = (shape & 7) % 5;
   std::string added;
-  if ((shape & 3) != 0) {
-    added = LongLine(kLongestLine - 2 + (shape >> 5) % 5, (shape & 3) == 2, delimiter_character);
-  } else if ((shape & 4) != 0) {
-    added = WideLine(kMostVariables - 2 + (shape >> 5) % 5, delimiter_character);
+  switch (shape >> 4) {
+    case 1: added = LongLine(kLongestLine - 2 + offset, false, delimiter_character); break;
+    case 2: added = LongLine(kLongestLine - 2 + offset, true, delimiter_character); break;
+    case 3: added = WideLine(kMostVariables - 2 + offset, delimiter_character); break;
+    default: break;
   }
   if (!added.empty()) file = (shape & 8) != 0 ? file + "\r\n" + added : added + "\r\n" + file;
 
