@@ -66,9 +66,10 @@ bool DataSet::StoreLine(std::span<const float> cells) {
   if (stored_cases_ == case_count_ || cells.size() > static_cast<std::size_t>(variable_count_)) return false;
   const std::size_t case_index = static_cast<std::size_t>(stored_cases_);
   const std::size_t in_columns = std::min(cells.size(), static_cast<std::size_t>(column_count_));
-  float* cell = columns_.data() + case_index;
-  for (std::size_t variable = 0; variable < in_columns; ++variable, cell += static_cast<std::size_t>(case_count_)) {
-    *cell = cells[variable];
+  // Indexed, not stepped through a pointer: without columns there is no
+  // array to point into.
+  for (std::size_t variable = 0; variable < in_columns; ++variable) {
+    columns_[variable * static_cast<std::size_t>(case_count_) + case_index] = cells[variable];
   }
   if (column_count_ < variable_count_) {
     const std::span<const float> beyond = cells.subspan(in_columns);
