@@ -159,19 +159,23 @@ std::string Dotted(std::string_view text, std::string_view separator) {
 }
 
 // The text read back lies within half a unit of its last significant digit.
+// It is read in long double, as the text of the largest double rounded up to
+// 15 digits lies beyond the range of a double.
 void CheckReadsBack(const std::string& text, double value, int digits, std::string_view separator) {
   if (text == ".") return;
-  const double back = ReadDouble(Dotted(text, separator));
+  const long double back = ::strtold_l(Dotted(text, separator).c_str(), nullptr, CLocale());
   if (value == 0.0) {
-    if (back != 0.0) Fail("zero read back as " + std::to_string(back), text);
+    if (back != 0.0L) Fail("zero read back as another number", text);
     return;
   }
-  const double magnitude = std::fabs(value);
-  const double unit = std::pow(10.0, std::floor(std::log10(magnitude)) - (digits - 1));
-  // The text is within half a unit; reading it back adds at most half a
-  // step between neighbouring doubles.
-  const double step = std::nextafter(magnitude, INFINITY) - magnitude;
-  if (!(std::fabs(back - value) <= 0.5 * unit + step)) Fail("read back too far from the number", text);
+  const long double magnitude = std::fabs(static_cast<long double>(value));
+  const long double unit = std::pow(10.0L, std::floor(std::log10(magnitude)) - (digits - 1));
+  // A text exactly half a unit away (a tie of the 16th digit) may read back
+  // a step of a long double further.
+  const long double step = std::ldexp(magnitude, -62);
+  if (!(std::fabs(back - static_cast<long double>(value)) <= 0.5L * unit + step)) {
+    Fail("read back too far from the number", text);
+  }
 }
 
 void CheckFormat(double value, float single, std::string_view separator) {
