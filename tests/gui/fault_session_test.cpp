@@ -134,7 +134,7 @@ void FaultSessionTest::init() {
   folder_ = std::make_unique<QTemporaryDir>();
   previous_directory_ = QDir::currentPath();
   QDir::setCurrent(folder_->path());
-  for (const char* name : {"data.txt", "gone.txt", "fifo.txt", "changing.txt", "large.txt"}) {
+  for (const char* name : {"data.txt", "gone.txt", "fifo.txt", "folder.txt", "changing.txt", "large.txt"}) {
     Write(folder_->filePath(name), kData);
   }
   messages_ = std::make_unique<ScriptedMessages>();
@@ -216,9 +216,9 @@ void FaultSessionTest::EveryFaultOfASessionGivesItsMessageAndLosesNothing() {
   QCOMPARE(saved.toStdString(), window_->Log().Text());
   const Snapshot session = Take();
 
-  // Import faults: a file removed after its click, a FIFO in its place (as
-  // root no access right stops a read), a file whose lines change between
-  // the two readings, and an import that runs out of memory.
+  // Import faults: a file removed after its click, a FIFO or a folder in its
+  // place (as root no access right stops a read), a file whose lines change
+  // between the two readings, and an import that runs out of memory.
   ClickItemNamed(Child<QListWidget>(window_.get(), "filFile"), "gone.txt");
   QVERIFY(QFile::remove(folder_->filePath("gone.txt")));
   Click(window_.get(), "cmdImportData");
@@ -230,6 +230,13 @@ void FaultSessionTest::EveryFaultOfASessionGivesItsMessageAndLosesNothing() {
   QCOMPARE(::mkfifo(folder_->filePath("fifo.txt").toLocal8Bit().constData(), 0600), 0);
   Click(window_.get(), "cmdImportData");
   ExpectOneWarning("Data Editor", folder_->filePath("fifo.txt"));
+  QCOMPARE(Take(), session);
+
+  ClickItemNamed(Child<QListWidget>(window_.get(), "filFile"), "folder.txt");
+  QVERIFY(QFile::remove(folder_->filePath("folder.txt")));
+  QVERIFY(QDir(folder_->path()).mkdir("folder.txt"));
+  Click(window_.get(), "cmdImportData");
+  ExpectOneWarning("Data Editor", folder_->filePath("folder.txt"));
   QCOMPARE(Take(), session);
 
   Fault().read_blocks = 0;
