@@ -1,47 +1,66 @@
 #include "generated_data.h"
 
-#include <cmath>
-#include <random>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <variant>
+
+#include "data/data_import.h"
+#include "generator/data_generator.h"
 
 namespace quarn::bench {
 
-DataSet GeneratedDichotomousData(std::int32_t cases, std::int32_t items, std::uint32_t seed) {
-  DataSet data(cases, items + 1);
-  std::mt19937 random(seed);
-  std::normal_distribution<double> ability(0.0, 1.0);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  for (std::int32_t c = 1; c <= cases; ++c) {
-    const double theta = ability(random);
-    for (std::int32_t item = 1; item <= items; ++item) {
-      const double difficulty = -2.0 + 4.0 * static_cast<double>(item - 1) / static_cast<double>(items);
-      const double p_correct = 1.0 / (1.0 + std::exp(difficulty - theta));
-      data.SetCell(c, item, unit(random) < p_correct ? 1.0f : 0.0f);
-    }
-    data.SetCell(c, items + 1, unit(random) < 1.0 / 3.0 ? 1.0f : 0.0f);
+namespace {
+
+DataSet GeneratedAndImported(const GeneratorSettings& settings, const char* file_name) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / file_name;
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << GenerateDataFile(settings);
+    if (!out.flush()) throw std::runtime_error("cannot write the data file of the benchmarks");
   }
+  std::variant<DataSet, Message> imported = ImportDataFile(file.string(), Delimiter::Space);
+  std::filesystem::remove(file);
+  if (const Message* refusal = std::get_if<Message>(&imported)) throw std::runtime_error(refusal->text);
+  return std::move(std::get<DataSet>(imported));
+}
+
+}  // namespace
+
+const DataSet& MillionDichotomousCases() {
+  static const DataSet data = [] {
+    GeneratorSettings settings;
+    settings.cases = 1000000;
+    settings.items = kDichotomousItems;
+    settings.seed = 3;
+    return GeneratedAndImported(settings, "quarn_bench_dichotomous.txt");
+  }();
   return data;
 }
 
-DataSet GeneratedPolytomousData(std::int32_t cases, std::int32_t items, std::int32_t top_category,
-                                std::uint32_t seed) {
-  DataSet data(cases, items + 1);
-  std::mt19937 random(seed);
-  std::normal_distribution<double> ability(0.0, 1.0);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  for (std::int32_t c = 1; c <= cases; ++c) {
-    const double theta = ability(random);
-    for (std::int32_t item = 1; item <= items; ++item) {
-      const double difficulty = -1.0 + 2.0 * static_cast<double>(item - 1) / static_cast<double>(items);
-      std::int32_t score = 0;
-      for (std::int32_t step = 1; step <= top_category; ++step) {
-        const double threshold = difficulty + (static_cast<double>(step) - 0.5 * (top_category + 1)) * 0.6;
-        if (unit(random) < 1.0 / (1.0 + std::exp(threshold - theta))) ++score;
-      }
-      data.SetCell(c, item, static_cast<float>(score));
-    }
-    data.SetCell(c, items + 1, unit(random) < 1.0 / 3.0 ? 1.0f : 0.0f);
-  }
+const DataSet& MillionPolytomousCases() {
+  static const DataSet data = [] {
+    GeneratorSettings settings;
+    settings.cases = 1000000;
+    settings.items = kPolytomousItems;
+    settings.kind = ItemKind::Polytomous;
+    settings.categories = 5;
+    settings.seed = 4;
+    return GeneratedAndImported(settings, "quarn_bench_polytomous.txt");
+  }();
   return data;
+}
+
+AnalysisChoices AllItemsByGroup(std::int32_t items, std::int32_t threads) {
+  AnalysisChoices choices{.checked_items = {},
+                          .group_var = items + 1,
+                          .reference_text = "0",
+                          .focal_text = "1",
+                          .print_strata = true,
+                          .threads = threads};
+  for (std::int32_t item = 1; item <= items; ++item) choices.checked_items.push_back(item);
+  return choices;
 }
 
 }  // namespace quarn::bench

@@ -2,20 +2,29 @@
 
 #include <cstdint>
 
+#include "analysis/analysis_request.h"
 #include "data/data_set.h"
 
 namespace quarn::bench {
 
-// A reproducible test-shaped data set: `items` 0/1 items in variables
-// 1..items, answered by cases of normally distributed ability with item
-// difficulties spread evenly, and a 0/1 grouping variable in variable
-// items + 1 (about a third of the cases in group 1).
-DataSet GeneratedDichotomousData(std::int32_t cases, std::int32_t items, std::uint32_t seed);
+// The data sets of the benchmarks, each made once by the data generator
+// (the same bytes as quarn-generate writes with the settings named), written
+// to the temporary folder and imported as the button imports it.
 
-// The same shape with items scored 0..top_category: each response counts the
-// category thresholds, spread around the item's difficulty, that the case's
-// ability passes with logistic noise.
-DataSet GeneratedPolytomousData(std::int32_t cases, std::int32_t items, std::int32_t top_category,
-                                std::uint32_t seed);
+// quarn-generate --cases 1000000 --items 50 --seed 3: fifty 0/1 items in
+// Var 1..50, the group in Var 51 (0 reference, 1 focal), an external
+// stratifier in Var 52. The file is the 106 MB one of the import benchmark.
+inline constexpr std::int32_t kDichotomousItems = 50;
+const DataSet& MillionDichotomousCases();
+
+// quarn-generate --cases 1000000 --items 20 --kind polytomous --categories 5
+// --seed 4: twenty items scored 0..4 in Var 1..20, the group in Var 21, an
+// external stratifier in Var 22.
+inline constexpr std::int32_t kPolytomousItems = 20;
+const DataSet& MillionPolytomousCases();
+
+// Items 1..items checked, the group in the variable after them with
+// reference "0" and focal "1", matched on the sum, strata printed.
+AnalysisChoices AllItemsByGroup(std::int32_t items, std::int32_t threads);
 
 }  // namespace quarn::bench

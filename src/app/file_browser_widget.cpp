@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
+
+#include <functional>
 
 #include "data/output_file.h"
 
@@ -12,7 +16,50 @@ namespace quarn {
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
-const QString kIndent = QStringLiteral("  ");
+constexpr int kDepthRole = Qt::UserRole + 1;
+constexpr int kIndentPixels = 8;
+
+// Draws each folder of the directory list indented by its depth. The depth
+// is kept apart from the name, so that typing the first letters of a name
+// finds it.
+class IndentingDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem indented = option;
+    indented.rect.setLeft(option.rect.left() + Indent(index));
+    QStyledItemDelegate::paint(painter, indented, index);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QStyledItemDelegate::sizeHint(option, index) + QSize(Indent(index), 0);
+  }
+
+private:
+  static int Indent(const QModelIndex& index) { return index.data(kDepthRole).toInt() * kIndentPixels; }
+};
+
+// Return or Enter on a folder of the directory list opens it, and goes no
+// further: in a dialog it would also press the default button.
+class OpenOnEnter : public QObject {
+public:
+  OpenOnEnter(QListWidget* list, std::function<void(const QString&)> open)
+      : QObject(list), list_(list), open_(std::move(open)) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    if (QListWidgetItem* item = list_->currentItem()) open_(item->data(kPathRole).toString());
+    return true;
+  }
+
+private:
+  QListWidget* list_;
+  std::function<void(const QString&)> open_;
+};
 
 bool CanList(const QString& path) {
   const QFileInfo info(path);
@@ -44,6 +91,9 @@ FileBrowserWidget::FileBrowserWidget(QWidget* window)
     drive_list_->addItem(QDir::toNativeSeparators(drive.absolutePath()), drive.absolutePath());
   }
   connect(drive_list_, &QComboBox::activated, this, &FileBrowserWidget::ChooseDrive);
+  directory_list_->setItemDelegate(new IndentingDelegate(directory_list_));
+  directory_list_->installEventFilter(
+      new OpenOnEnter(directory_list_, [this](const QString& path) { SetDirectory(path); }));
   connect(directory_list_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
     SetDirectory(item->data(kPathRole).toString());
   });
@@ -96,8 +146,8 @@ void FileBrowserWidget::ShowDriveOfDirectory() {
   drive_list_->setCurrentIndex(best);
 }
 
-// The chain from the root to the directory, each one step further indented,
-// then the directory's subdirectories one step further still.
+// The chain from the root to the directory, each one step deeper, then the
+// directory's subdirectories one step deeper still.
 void FileBrowserWidget::FillDirectoryList() {
   directory_list_->clear();
   const QIcon open_icon = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
@@ -105,15 +155,17 @@ void FileBrowserWidget::FillDirectoryList() {
   const QStringList chain = PathChain(directory_);
   for (qsizetype depth = 0; depth < chain.size(); ++depth) {
     const QString name = depth == 0 ? QDir::toNativeSeparators(chain[depth]) : QFileInfo(chain[depth]).fileName();
-    auto* item = new QListWidgetItem(open_icon, kIndent.repeated(depth) + name, directory_list_);
+    auto* item = new QListWidgetItem(open_icon, name, directory_list_);
     item->setData(kPathRole, chain[depth]);
+    item->setData(kDepthRole, static_cast<int>(depth));
   }
   directory_list_->setCurrentRow(static_cast<int>(chain.size() - 1));
   const QDir dir(directory_);
-  const QString indent = kIndent.repeated(chain.size());
+  const int subdirectory_depth = static_cast<int>(chain.size());
   for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-    auto* item = new QListWidgetItem(closed_icon, indent + name, directory_list_);
+    auto* item = new QListWidgetItem(closed_icon, name, directory_list_);
     item->setData(kPathRole, dir.absoluteFilePath(name));
+    item->setData(kDepthRole, subdirectory_depth);
   }
 }
 

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <variant>
 
 #include "analysis/analysis_dialog.h"
@@ -18,6 +20,7 @@
 #include "app/modal_dialog.h"
 #include "app/open_output_dialog.h"
 #include "app/splash_window.h"
+#include "app/work_progress_dialog.h"
 #include "data/navigate_dialog.h"
 #include "data/output_file.h"
 #include "data/twips_widget.h"
@@ -33,14 +36,42 @@ constexpr int kMinimumHeight = 7000;
 constexpr int kMinimumFrameWidth = 9000;
 constexpr double kCaptionPointSize = 8.25;
 
+// The appends of a run on a worker thread, each kept as it came, to be made
+// on the log in the same pieces and order once the run has ended.
+class RecordedAppends : public OutputSink {
+public:
+  void Append(std::string_view text) override { pieces_.emplace_back(text); }
+  void AppendTo(OutputSink& sink) const {
+    for (const std::string& piece : pieces_) sink.Append(piece);
+  }
+
+private:
+  std::vector<std::string> pieces_;
+};
+
 // The dialog of an analysis of the catalog, whose OK runs that analysis on
-// the data set, on all cores, and appends to the log.
+// the data set, on all cores, and appends to the log. The run itself goes to
+// a worker thread so that the windows keep repainting; the log, a widget, is
+// written here on the window thread.
 QDialog* BuildCatalogDialog(const CatalogEntry& entry, const DataSet& data, Messages& messages, OutputSink& sink,
                             QWidget* parent) {
-  RunChoices run = [&entry, &data, &sink](const AnalysisChoices& choices) {
+  RunChoices run = [&entry, &data, &sink, parent](const AnalysisChoices& choices) {
     AnalysisChoices on_all_cores = choices;
     on_all_cores.threads = AllCores();
-    return RunAnalysis(entry, data, on_all_cores, sink);
+    RecordedAppends appends;
+    std::optional<Message> refusal;
+    try {
+      refusal = ComputeOffUiThread(
+          parent, QStringLiteral("Running analysis..."),
+          [&entry, &data, &on_all_cores, &appends] { return RunAnalysis(entry, data, on_all_cores, appends); });
+    } catch (...) {
+      // What a failed run had appended stays in the log, as it would had it
+      // been written there directly.
+      appends.AppendTo(sink);
+      throw;
+    }
+    appends.AppendTo(sink);
+    return refusal;
   };
   if (entry.dialog == DialogKind::Variables) {
     return new VariablesDialog(entry.form_name, entry.caption, data.VariableCount(), std::move(run), messages,
@@ -90,6 +121,17 @@ QMenu* AddMenu(QWidget* parent_menu, const char* name, const char* caption) {
   auto* menu = new QMenu(QString::fromLatin1(caption), parent_menu);
   menu->setObjectName(QString::fromLatin1(name));
   return menu;
+}
+
+// Qt centres a dialog that has no place of its own as it first shows it,
+// before the window manager has framed it, so that the first showing lands
+// a frame's breadth away from every later one. A dialog given its place
+// before it is first shown keeps it: centred over the window, and on later
+// showings wherever the user has left it.
+void PlaceOverWindow(QWidget* dialog, const QWidget* window) {
+  QRect place(QPoint(0, 0), dialog->size());
+  place.moveCenter(window->geometry().center());
+  dialog->setGeometry(place);
 }
 
 }  // namespace
@@ -269,15 +311,21 @@ Delimiter MainWindow::ChosenDelimiter() const {
 
 // All or nothing: a refused import leaves the data set, the label, the log
 // and the dialogs as they were. Without a clicked file the data set is only
-// emptied.
+// emptied. The file is read on a worker thread, so that the windows keep
+// repainting through a long import; everything else happens here.
 void MainWindow::ImportData() {
   if (fn_.empty()) {
     data_ = DataSet();
     return;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  std::variant<DataSet, Message> imported = ImportDataFile(fn_, ChosenDelimiter());
-  QApplication::restoreOverrideCursor();
+  const std::string path = fn_;
+  const Delimiter delimiter = ChosenDelimiter();
+  std::variant<DataSet, Message> imported;
+  {
+    BusyPointer busy;
+    imported = ComputeOffUiThread(this, QStringLiteral("Importing data file..."),
+                                  [&path, delimiter] { return ImportDataFile(path, delimiter); });
+  }
   if (const Message* refusal = std::get_if<Message>(&imported)) {
     messages_.Warn(*refusal);
     return;
@@ -295,12 +343,18 @@ void MainWindow::DiscardAnalysisDialogs() {
 }
 
 void MainWindow::OpenOutput() {
-  if (open_dialog_.isNull()) open_dialog_ = new OpenOutputDialog(*log_, messages_, this);
+  if (open_dialog_.isNull()) {
+    open_dialog_ = new OpenOutputDialog(*log_, messages_, this);
+    PlaceOverWindow(open_dialog_, this);
+  }
   RunModalDialog(open_dialog_);
 }
 
 SaveOutputDialog::Outcome MainWindow::SaveOutput() {
-  if (save_dialog_.isNull()) save_dialog_ = new SaveOutputDialog(*log_, messages_, this);
+  if (save_dialog_.isNull()) {
+    save_dialog_ = new SaveOutputDialog(*log_, messages_, this);
+    PlaceOverWindow(save_dialog_, this);
+  }
   RunModalDialog(save_dialog_);
   return save_dialog_.isNull() ? SaveOutputDialog::Outcome::Cancelled : save_dialog_->LastOutcome();
 }
@@ -357,6 +411,7 @@ void MainWindow::Paste() {
 
 void MainWindow::NavigateDataFile() {
   QPointer<QDialog> navigate = new NavigateDialog(data_, this);
+  PlaceOverWindow(navigate, this);
   RunModalDialog(navigate);
   delete navigate.data();
 }
@@ -367,7 +422,10 @@ void MainWindow::OpenAnalysisDialog(std::string_view form_name) {
                                   [form_name](const CatalogEntry& candidate) { return candidate.form_name == form_name; });
   if (entry == catalog.end()) return;
   QPointer<QDialog>& dialog = analysis_dialogs_[static_cast<std::size_t>(entry - catalog.begin())];
-  if (dialog.isNull()) dialog = build_dialog_(*entry, data_, messages_, *log_, this);
+  if (dialog.isNull()) {
+    dialog = build_dialog_(*entry, data_, messages_, *log_, this);
+    PlaceOverWindow(dialog, this);
+  }
   RunModalDialog(dialog);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QScrollBar>
+#include <QTimer>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -30,21 +32,32 @@ QString WithCrLf(QString text) {
   return text;
 }
 
-// The reports' columns line up only in a fixed-pitch font: Courier where it
-// exists, else the first fixed-pitch font the system offers. Some systems map
-// the generic "monospace" to a font that is not fixed-pitch, so each
-// candidate is checked.
+QFont TypewriterFont(const QString& family) {
+  QFont font(family);
+  font.setStyleHint(QFont::TypeWriter);
+  return font;
+}
+
+// The reports' columns line up only in a fixed-pitch font. Liberation Mono
+// has Courier New's metrics, so the columns fall as they would in Courier,
+// with solid strokes that read well on a screen; it is taken only where it
+// is installed, not through a stand-in. Then Courier (or what the system
+// substitutes for it), then the first fixed-pitch font the system offers.
+// Some systems map the generic "monospace" to a font that is not
+// fixed-pitch, so each candidate is checked.
 QFont FixedPitchLogFont() {
-  QFont courier(QStringLiteral("Courier"));
-  courier.setStyleHint(QFont::TypeWriter);
-  QFont dejavu(QStringLiteral("DejaVu Sans Mono"));
-  dejavu.setStyleHint(QFont::TypeWriter);
-  const QFont candidates[] = {courier, QFontDatabase::systemFont(QFontDatabase::FixedFont), dejavu};
-  QFont chosen = candidates[0];
-  for (const QFont& candidate : candidates) {
-    if (QFontInfo(candidate).fixedPitch()) {
-      chosen = candidate;
-      break;
+  const QString liberation = QStringLiteral("Liberation Mono");
+  QFont chosen = TypewriterFont(QStringLiteral("Courier"));
+  if (QFontDatabase::hasFamily(liberation) && QFontInfo(TypewriterFont(liberation)).fixedPitch()) {
+    chosen = TypewriterFont(liberation);
+  } else {
+    const QFont candidates[] = {chosen, QFontDatabase::systemFont(QFontDatabase::FixedFont),
+                                TypewriterFont(QStringLiteral("DejaVu Sans Mono"))};
+    for (const QFont& candidate : candidates) {
+      if (QFontInfo(candidate).fixedPitch()) {
+        chosen = candidate;
+        break;
+      }
     }
   }
   chosen.setPointSizeF(kLogPointSize);
@@ -62,17 +75,34 @@ OutputLogWidget::OutputLogWidget(QWidget* parent) : QPlainTextEdit(parent) {
   // A log of tens of megabytes would otherwise be kept a second time in the
   // undo history.
   setUndoRedoEnabled(false);
+  // Lets the view scroll until the last line stands at the top, so that a
+  // short report appended at the end can be shown from its first line.
+  setCenterOnScroll(true);
 }
 
+// The caret goes to the start of the log, but the view shows the new text
+// from its first line: the line the text starts on, which is the last line
+// of the log before it (continued when it had no line end). An analysis
+// appends its report in several pieces within one handler, so the texts
+// appended before the event loop next runs count as one, shown from the
+// first line of the first. Lines never wrap, so the vertical scroll value
+// counts lines.
 void OutputLogWidget::Append(std::string_view text) {
+  if (!appending_) {
+    appending_ = true;
+    first_new_line_ = document()->blockCount() - 1;
+    QTimer::singleShot(0, this, [this] { appending_ = false; });
+  }
   QTextCursor end(document());
   end.movePosition(QTextCursor::End);
   end.insertText(TextFromBytes(text));
   moveCursor(QTextCursor::Start);
+  verticalScrollBar()->setValue(first_new_line_);
 }
 
 void OutputLogWidget::Replace(std::string_view text) {
   clear();
+  appending_ = false;
   Append(text);
 }
 

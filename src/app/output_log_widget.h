@@ -15,7 +15,9 @@ public:
   explicit OutputLogWidget(QWidget* parent = nullptr);
 
   // Adds the text at the very end of the log (continuing its last line when
-  // that has no line end) and puts the caret at the start.
+  // that has no line end), puts the caret at the start and scrolls the view
+  // so that the first line of the new text stands at the top. Texts appended
+  // by one handler, before the event loop runs again, count as one text.
   void Append(std::string_view text) override;
   // The log becomes the given text.
   void Replace(std::string_view text);
@@ -23,6 +25,12 @@ public:
   std::string Text() const;
   // The selected text with CR LF line ends.
   QString SelectedText() const;
+
+private:
+  // True from the first append of a handler until the event loop runs again.
+  bool appending_ = false;
+  // The line on which the first text appended by the handler starts.
+  int first_new_line_ = 0;
 };
 
 }  // namespace quarn

@@ -95,7 +95,7 @@ double NearestDouble(const std::string& decimal) {
 
 }  // namespace
 
-double LeadingNumberValue(std::string_view text) {
+double LeadingNumberValue(std::string_view text, std::string_view separator) {
   std::string number;
   std::size_t i = 0;
   auto skip_whitespace = [&] {
@@ -112,10 +112,10 @@ double LeadingNumberValue(std::string_view text) {
     if (IsDigit(text[i])) {
       number.push_back(text[i++]);
       ++digits;
-    } else if (text[i] == '.' && !seen_point) {
+    } else if (!seen_point && !separator.empty() && text.substr(i, separator.size()) == separator) {
       number.push_back('.');
       seen_point = true;
-      ++i;
+      i += separator.size();
     } else {
       break;
     }
@@ -146,7 +146,7 @@ std::optional<double> WholeTextValue(std::string_view text, std::string_view sep
 
 std::optional<TypedNumber> ReadValidNumberText(std::string_view text, std::string_view separator) {
   const std::optional<double> whole = WholeTextValue(text, separator);
-  if (!whole || *whole != LeadingNumberValue(text)) return std::nullopt;
+  if (!whole || *whole != LeadingNumberValue(text, separator)) return std::nullopt;
   return TypedNumber{*whole, static_cast<float>(*whole)};
 }
 

@@ -8,10 +8,12 @@ namespace quarn {
 
 // The number at the start of a text, read as a person reading a typed value
 // would: blanks, tabs and line feeds are skipped wherever they stand, then an
-// optional sign, digits with at most one "." and an optional exponent; reading
-// stops at the first character that cannot continue the number. 0 when the
-// text does not begin with a number.
-double LeadingNumberValue(std::string_view text);
+// optional sign, digits with at most one decimal separator and an optional
+// exponent; reading stops at the first character that cannot continue the
+// number. 0 when the text does not begin with a number. The separator is the
+// locale's, as for the whole-text value, so that "0,5" is one half where a
+// comma is the decimal separator and "0.5" is one half where a point is.
+double LeadingNumberValue(std::string_view text, std::string_view separator);
 
 // The text read as one number with the given decimal separator, blanks and
 // tabs before and after allowed; empty when the text as a whole is no number

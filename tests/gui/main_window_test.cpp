@@ -2,6 +2,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFontDatabase>
+#include <QTextBlock>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,6 +70,10 @@ private slots:
   void AnalysisDialogIsKeptWhenHiddenAndRebuiltAfterCloseBoxOrImport();
 
   void AppendContinuesTheLastLineAndPutsTheCaretAtTheStart();
+  void AppendShowsTheNewTextFromItsFirstLine();
+  void LogFontIsLiberationMonoWhereInstalled();
+  void TypedLettersFindAFolderOrAFile();
+  void DialogsOpenWhereTheyOpenedBefore();
   void CopyAndCutWorkOnlyWhileTheLogHasTheFocusButAlwaysClearTheClipboard();
   void PasteWorksOnlyWhileTheLogHasTheFocus();
   void ClearOutputEmptiesTheLog();
@@ -401,6 +407,108 @@ void MainWindowTest::AppendContinuesTheLastLineAndPutsTheCaretAtTheStart() {
   QCOMPARE(log.Text(), std::string("first\r\nsecond continued\r\n\r\n"));
   QCOMPARE(log.blockCount(), 4);
   QCOMPARE(log.textCursor().position(), 0);
+}
+
+// The number of the line at the top of the log's view.
+static int TopLine(const quarn::OutputLogWidget& log) { return log.cursorForPosition(QPoint(1, 1)).blockNumber(); }
+
+void MainWindowTest::AppendShowsTheNewTextFromItsFirstLine() {
+  Started started;
+  MainWindow& window = started.window;
+  quarn::OutputLogWidget& log = window.Log();
+  const auto top_line_text = [&log] { return log.cursorForPosition(QPoint(1, 1)).block().text(); };
+  std::string earlier;
+  for (int line = 0; line < 300; ++line) earlier += "earlier line " + std::to_string(line) + "\r\n";
+  log.Append(earlier);
+  QCoreApplication::processEvents();
+  QCOMPARE(TopLine(log), 0);
+
+  // An import after 300 lines: its first line, line 300, at the top.
+  ClickItemNamed(Child<QListWidget>(&window, "filFile"), "small.txt");
+  QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QCOMPARE(TopLine(log), 300);
+  QVERIFY(top_line_text().startsWith("Opened the text file: "));
+  QCOMPARE(log.textCursor().position(), 0);
+
+  // An analysis appends its report in pieces; the view shows its header,
+  // which starts on line 307, the last line of the import report (empty,
+  // after the report's line end).
+  WhenModalShows([](QDialog* dialog) {
+    quarn::testing::ClickCheckBox(Child<QListWidget>(dialog, "lstItems"), 0);
+    quarn::testing::ClickCheckBox(Child<QListWidget>(dialog, "lstGroups"), 2);
+    QTest::keyClicks(Child<QLineEdit>(dialog, "txtReferenceValue"), "2");
+    QTest::keyClicks(Child<QLineEdit>(dialog, "txtFocalValue"), "1");
+    QTest::mouseClick(Child<QWidget>(dialog, "cmdOK"), Qt::LeftButton);
+  });
+  Command(&window, "mnuDichotomousModels")->trigger();
+  QCoreApplication::processEvents();
+  QVERIFY(started.messages.warnings.empty());
+  QVERIFY(window.Log().Text().find("DIF STATISTICS: DICHOTOMOUS ITEMS") != std::string::npos);
+  QCOMPARE(TopLine(log), 307);
+  QVERIFY(top_line_text().startsWith("DIF analysis: "));
+  const int after_report = log.blockCount() - 1;
+
+  // A text that continues an unfinished last line starts on that line.
+  log.Append("partial");
+  QCoreApplication::processEvents();
+  QCOMPARE(TopLine(log), after_report);
+  log.Append(" continued\r\nnext\r\n");
+  QCoreApplication::processEvents();
+  QCOMPARE(TopLine(log), after_report);
+  QCOMPARE(top_line_text(), QStringLiteral("partial continued"));
+  QCOMPARE(log.textCursor().position(), 0);
+}
+
+void MainWindowTest::LogFontIsLiberationMonoWhereInstalled() {
+  if (!QFontDatabase::hasFamily(QStringLiteral("Liberation Mono"))) {
+    QSKIP("Liberation Mono is not installed (Debian package fonts-liberation)");
+  }
+  Started started;
+  const QFontInfo font(started.window.Log().font());
+  QCOMPARE(font.family(), QStringLiteral("Liberation Mono"));
+  QVERIFY(font.fixedPitch());
+  QCOMPARE(font.pointSizeF(), 9.75);
+}
+
+void MainWindowTest::TypedLettersFindAFolderOrAFile() {
+  QVERIFY(QDir(folder_->path()).mkdir("second"));
+  Started started;
+  MainWindow& window = started.window;
+  auto* files = Child<QListWidget>(&window, "filFile");
+  files->setFocus();
+  QTest::keyClicks(files, "sm");
+  QCOMPARE(Child<QLabel>(&window, "lblSelectedFile")->text(), QStringLiteral("small.txt"));
+
+  auto* directories = Child<QListWidget>(&window, "dirDirectory");
+  directories->setFocus();
+  QTest::keyClicks(directories, "su");
+  QCOMPARE(directories->currentItem()->text(), QStringLiteral("sub"));
+  QTest::keyClick(directories, Qt::Key_Return);
+  QCOMPARE(Entries(files), QStringList{"inner.txt"});
+}
+
+// Each dialog shows centred over the window, its first time as the next.
+// (Left to Qt, the first showing is placed before the window manager has
+// framed the dialog and lands a frame's breadth from later ones.)
+void MainWindowTest::DialogsOpenWhereTheyOpenedBefore() {
+  Started started;
+  MainWindow& window = started.window;
+  window.move(40, 30);
+  for (const char* command : {"mnuDichotomousModels", "mnuDSFCumulative", "mnuDescriptives", "mnuSaveOutput",
+                              "mnuOpenOutput", "mnuNavigateDataFile"}) {
+    QList<QRect> places;
+    for (int opening = 0; opening < 2; ++opening) {
+      WhenModalShows([&places](QDialog* dialog) {
+        places.append(dialog->geometry());
+        dialog->reject();
+      });
+      Command(&window, command)->trigger();
+    }
+    QCOMPARE(places.size(), 2);
+    QCOMPARE(places[1], places[0]);
+    QCOMPARE(places[0].center(), window.geometry().center());
+  }
 }
 
 void MainWindowTest::CopyAndCutWorkOnlyWhileTheLogHasTheFocusButAlwaysClearTheClipboard() {

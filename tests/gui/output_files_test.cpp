@@ -68,6 +68,8 @@ private slots:
   void OpenLooksForTheClickedNameInTheDirectoryShown();
   void OpenWithoutAFileOrOfAVanishedFileLeavesTheLog();
   void MenuShowsTheSameDialogUntilItsCloseBoxIsUsed();
+  void TypedLettersFindAnEntryAndEnterOpensAFolder_data();
+  void TypedLettersFindAnEntryAndEnterOpensAFolder();
 
 private:
   std::unique_ptr<QTemporaryDir> folder_;
@@ -266,6 +268,52 @@ void OutputFilesTest::MenuShowsTheSameDialogUntilItsCloseBoxIsUsed() {
   });
   QCOMPARE(save_output([](QDialog* dialog) { dialog->close(); }), QStringLiteral("kept"));
   QCOMPARE(save_output([](QDialog* dialog) { Click(dialog, "cmdCancel"); }), QString());
+}
+
+void OutputFilesTest::TypedLettersFindAnEntryAndEnterOpensAFolder_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<QString>("chosen_file");  // where the dialog shows the file chosen in filFile
+  QTest::newRow("Save Output") << "mnuSaveOutput" << "txtSavedFileName";
+  QTest::newRow("Open Output") << "mnuOpenOutput" << "lblSelectedFile";
+}
+
+// In the dialogs as the menu shows them, with Save or Open as the default
+// button: Enter on a folder must open the folder and press neither.
+void OutputFilesTest::TypedLettersFindAnEntryAndEnterOpensAFolder() {
+  QFETCH(QString, command);
+  QFETCH(QString, chosen_file);
+  QVERIFY(QDir(folder_->path()).mkdir("second"));
+  Write(folder_->filePath("sub/beta.txt"), "b\r\n");
+  Write(folder_->filePath("sub/gamma.txt"), "g\r\n");
+  ScriptedMessages messages;
+  quarn::MainWindow window(messages);
+  window.Start(std::chrono::milliseconds(0));
+  QString found_folder;
+  QStringList files_after_enter;
+  QString chosen;
+  bool open_after_enter = false;
+  WhenModalShows([&](QDialog* dialog) {
+    auto* directories = Child<QListWidget>(dialog, "dirDirectory");
+    directories->setFocus();
+    QTest::keyClicks(directories, "su");
+    found_folder = directories->currentItem()->text();
+    QTest::keyClick(directories, Qt::Key_Return);
+    open_after_enter = dialog->isVisible();
+    auto* files = Child<QListWidget>(dialog, "filFile");
+    for (int row = 0; row < files->count(); ++row) files_after_enter.append(files->item(row)->text());
+    files->setFocus();
+    QTest::keyClicks(files, "ga");
+    const QWidget* shown = Child<QWidget>(dialog, chosen_file.toLatin1().constData());
+    if (auto* line = qobject_cast<const QLineEdit*>(shown)) chosen = line->text();
+    if (auto* label = qobject_cast<const QLabel*>(shown)) chosen = label->text();
+    Click(dialog, "cmdCancel");
+  });
+  Child<QAction>(&window, command.toLatin1().constData())->trigger();
+  QCOMPARE(found_folder, QStringLiteral("sub"));
+  QVERIFY(open_after_enter);
+  QVERIFY(messages.warnings.empty());
+  QCOMPARE(files_after_enter, (QStringList{"beta.txt", "gamma.txt"}));
+  QCOMPARE(chosen, QStringLiteral("gamma.txt"));
 }
 
 QTEST_MAIN(OutputFilesTest)

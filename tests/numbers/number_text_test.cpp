@@ -28,12 +28,26 @@ TEST(ValidNumberText, RefusesEverythingElse) {
   for (const char* text : refused) EXPECT_FALSE(ReadValidNumberText(text, ".")) << text;
 }
 
-TEST(ValidNumberText, UsesTheLocaleSeparatorForTheWholeText) {
-  // With a decimal comma the whole-text value of "1,5" is 1.5 but its leading
-  // number is 1, so only texts without a fraction are valid there.
-  EXPECT_FALSE(ReadValidNumberText("1,5", ","));
-  EXPECT_FALSE(ReadValidNumberText("1.5", ","));
-  ASSERT_TRUE(ReadValidNumberText("12", ","));
+// Both readings take the locale's separator as the decimal point, so a
+// fraction can be typed in a decimal-comma locale (a stratum size of 0,5)
+// and there a point is no decimal point at all. Values by hand.
+TEST(ValidNumberText, ReadsFractionsWithTheLocaleSeparator) {
+  struct Case {
+    const char* text;
+    const char* separator;
+    std::optional<double> value;
+  };
+  const Case cases[] = {{"0,5", ",", 0.5},         {" -1,25 ", ",", -1.25},     {"12", ",", 12.0},
+                        {"1,5e1", ",", 15.0},      {",5", ",", 0.5},            {"0.5", ",", std::nullopt},
+                        {"1,5x", ",", std::nullopt}, {"1,5,0", ",", std::nullopt}, {"0,5", ".", std::nullopt},
+                        {"0\xd9\xab" "5", "\xd9\xab", 0.5}};
+  for (const Case& c : cases) {
+    const std::optional<TypedNumber> number = ReadValidNumberText(c.text, c.separator);
+    ASSERT_EQ(number.has_value(), c.value.has_value()) << c.text << " with " << c.separator;
+    if (c.value) {
+      EXPECT_EQ(number->value, *c.value) << c.text << " with " << c.separator;
+    }
+  }
 }
 
 TEST(ValidNumberText, NumbersTooSmallForADoubleAreZeroAndTooLargeOnesAreRefused) {
@@ -47,8 +61,8 @@ TEST(ValidNumberText, NumbersTooSmallForADoubleAreZeroAndTooLargeOnesAreRefused)
   }
   EXPECT_FALSE(ReadValidNumberText(ten_to_the_309, "."));
   EXPECT_FALSE(WholeTextValue(ten_to_the_309, "."));
-  EXPECT_EQ(LeadingNumberValue(ten_to_the_309), HUGE_VAL);
-  EXPECT_EQ(LeadingNumberValue("-" + ten_to_the_309), -HUGE_VAL);
+  EXPECT_EQ(LeadingNumberValue(ten_to_the_309, "."), HUGE_VAL);
+  EXPECT_EQ(LeadingNumberValue("-" + ten_to_the_309, "."), -HUGE_VAL);
 }
 
 TEST(ValidNumberText, NearestFloatIsTheFloatOfTheDouble) {
@@ -68,11 +82,17 @@ TEST(ValidNumberText, NearestFloatIsTheFloatOfTheDouble) {
 }
 
 TEST(LeadingNumberValue, SkipsWhitespaceAndStopsAtTheFirstForeignCharacter) {
-  EXPECT_EQ(LeadingNumberValue("1 2"), 12.0);
-  EXPECT_EQ(LeadingNumberValue(" -1.5x"), -1.5);
-  EXPECT_EQ(LeadingNumberValue("1,5"), 1.0);
-  EXPECT_EQ(LeadingNumberValue("abc"), 0.0);
-  EXPECT_EQ(LeadingNumberValue("2e3z"), 2000.0);
+  struct Case {
+    const char* text;
+    const char* separator;
+    double value;
+  };
+  // With "." nothing but the point is a decimal point; with "," the point
+  // ends the number as any other foreign character does.
+  const Case cases[] = {{"1 2", ".", 12.0},    {" -1.5x", ".", -1.5}, {"1,5", ".", 1.0},    {"abc", ".", 0.0},
+                        {"2e3z", ".", 2000.0}, {"1.5.2", ".", 1.5},   {"0,5", ",", 0.5},    {"0.5", ",", 0.0},
+                        {"1 , 2 5", ",", 1.25}, {"3,5,1", ",", 3.5},  {"-,5e1", ",", -5.0}, {",", ",", 0.0}};
+  for (const Case& c : cases) EXPECT_EQ(LeadingNumberValue(c.text, c.separator), c.value) << c.text;
 }
 
 TEST(TokenNumber, ClassifiesDataFileTokens) {
