@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -31,11 +32,14 @@ namespace {
 // The size of one block that the line reader reads at a time.
 constexpr std::size_t kReadBlock = 1 << 20;
 
+// Armed before a click and disarmed after it; the import may run on a
+// worker thread meanwhile, so the switches are atomic. Only allocations of
+// exactly one read block are touched, never the windows' own.
 struct AllocationFault {
-  // Every allocation of at least this many bytes fails while armed.
-  std::size_t failing_from = SIZE_MAX;
+  std::atomic<bool> read_blocks_fail{false};
   // Run at the given read block allocation (1 the first), then dropped.
   std::function<void()> at_read_block;
+  std::atomic<bool> watching{false};
   int read_block_number = 0;
   int read_blocks = 0;
 };
@@ -47,13 +51,12 @@ AllocationFault& Fault() {
 
 void* Allocate(std::size_t size) {
   AllocationFault& fault = Fault();
-  if (size >= fault.failing_from) throw std::bad_alloc();
+  if (size == kReadBlock && fault.read_blocks_fail) throw std::bad_alloc();
   void* memory = std::malloc(size == 0 ? 1 : size);
   if (memory == nullptr) throw std::bad_alloc();
-  if (size == kReadBlock && fault.at_read_block && ++fault.read_blocks == fault.read_block_number) {
-    std::function<void()> step = std::move(fault.at_read_block);
-    fault.at_read_block = nullptr;
-    step();
+  if (size == kReadBlock && fault.watching && ++fault.read_blocks == fault.read_block_number) {
+    fault.watching = false;
+    fault.at_read_block();
   }
   return memory;
 }
@@ -241,16 +244,21 @@ void FaultSessionTest::EveryFaultOfASessionGivesItsMessageAndLosesNothing() {
 
   Fault().read_blocks = 0;
   Fault().read_block_number = 2;
-  Fault().at_read_block = [this] { Write(folder_->filePath("changing.txt"), "1 2 3 4 5\r\n"); };
+  const QString changing = folder_->filePath("changing.txt");
+  Fault().at_read_block = [changing] {
+    QFile file(changing);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write("1 2 3 4 5\r\n");
+  };
+  Fault().watching = true;
   Import("changing.txt");
-  QVERIFY2(!Fault().at_read_block, "the second reading was not reached");
+  QVERIFY2(!Fault().watching, "the second reading was not reached");
   ExpectOneWarning("Data Editor", folder_->filePath("changing.txt"));
   QCOMPARE(Take(), session);
 
   // As a memory limit would: every allocation of a read block fails.
-  Fault().failing_from = kReadBlock;
+  Fault().read_blocks_fail = true;
   Import("large.txt");
-  Fault().failing_from = SIZE_MAX;
+  Fault().read_blocks_fail = false;
   ExpectOneWarning("Data Editor", "There is not enough memory to import the file");
   QCOMPARE(Take(), session);
 
