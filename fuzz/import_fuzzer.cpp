@@ -3,7 +3,7 @@
 // into lines first, each line into tokens, each token classified on its own,
 // with none of the import's buffering, block reading or column layout.
 //
-// Input: byte 0 chooses the delimiter; byte 1 may add a line near the
+// Input: byte 0 chooses the delimiter and a largest number of cases; byte 1 may add a line near the
 // longest line length or near the largest number of variables (which the
 // fuzzer could not reach by itself) before or after the rest; the rest is the
 // file. Either both parsers refuse the file with the same message, or both
@@ -119,12 +119,19 @@ std::string InvalidEntry(std::size_t row, std::size_t column) {
   return "Row " + std::to_string(row) + " of Column " + std::to_string(column) + " has an invalid entry for analysis.";
 }
 
-Expected Parse(std::string_view file, char delimiter) {
+// The whole file is looked at before any token: the first line that is too
+// long, or the first line beyond the largest number of cases, whichever
+// comes first, refuses it.
+Expected Parse(std::string_view file, char delimiter, std::int32_t max_cases, const std::string& path) {
   Expected expected;
   const std::vector<std::string_view> lines = Lines(file);
   for (std::size_t row = 1; row <= lines.size(); ++row) {
     if (lines[row - 1].size() > kLongestLine) {
       expected.message = "Row " + std::to_string(row) + " is longer than 1048576 characters.";
+      return expected;
+    }
+    if (row > static_cast<std::size_t>(max_cases)) {
+      expected.message = "The file has more than " + std::to_string(max_cases) + " cases: " + path;
       return expected;
     }
   }
@@ -226,6 +233,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (size < 2) return 0;
   const Delimiter delimiter = static_cast<Delimiter>(bytes[0] % 3);
   const char delimiter_character = delimiter == Delimiter::Comma ? ',' : delimiter == Delimiter::Tab ? '\t' : ' ';
+  // Half of the values of byte 0 set a largest number of cases of 1 to 4.
+  const std::int32_t case_limit = (bytes[0] / 3) % 8;
+  const std::int32_t max_cases = case_limit < 4 ? INT32_MAX : case_limit - 3;
   const std::uint8_t shape = bytes[1];
   std::string file(reinterpret_cast<const char*>(bytes + 2), size - 2);
   // The high half of byte 1 may add a line (1: of zeros, 2: of delimiters,
@@ -247,7 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) std::abort();
   if (std::fwrite(file.data(), 1, file.size(), out) != file.size() || std::fclose(out) != 0) std::abort();
-  const std::variant<quarn::DataSet, quarn::Message> imported = quarn::ImportDataFile(path, delimiter);
-  Compare(imported, Parse(file, delimiter_character));
+  const std::variant<quarn::DataSet, quarn::Message> imported = quarn::ImportDataFile(path, delimiter, max_cases);
+  Compare(imported, Parse(file, delimiter_character, max_cases, path));
   return 0;
 }

@@ -6,7 +6,8 @@
 //
 // What must hold:
 // - the leading-number value is that of the text with its blanks, tabs and
-//   line feeds taken out, read by the C library up to where the grammar ends;
+//   line feeds taken out and the separator as its point, read by the C
+//   library up to where the grammar ends;
 // - a text is a valid number text exactly when, apart from blanks and tabs
 //   around it, it is one decimal number written with the separator, of a
 //   finite value equal to its leading-number value, and then its value is
@@ -80,12 +81,22 @@ std::string LongestNumberStart(std::string_view text) {
   return std::string(text.substr(0, end));
 }
 
-double ExpectedLeadingValue(std::string_view text) {
-  std::string squeezed;
-  for (char c : text) {
-    if (c != ' ' && c != '\t' && c != '\n') squeezed.push_back(c);
+// The text without its blanks, tabs and line feeds, its separator written
+// "." and any other "." made a letter, read as far as it is a number.
+double ExpectedLeadingValue(std::string_view text, std::string_view separator) {
+  std::string dotted;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.substr(i, separator.size()) == separator) {
+      dotted.push_back('.');
+      i += separator.size();
+    } else if (text[i] == ' ' || text[i] == '\t' || text[i] == '\n') {
+      ++i;
+    } else {
+      dotted.push_back(text[i] == '.' ? 'x' : text[i]);
+      ++i;
+    }
   }
-  const std::string number = LongestNumberStart(squeezed);
+  const std::string number = LongestNumberStart(dotted);
   return number.empty() ? 0.0 : ReadDouble(number);
 }
 
@@ -113,8 +124,8 @@ std::optional<double> ExpectedWholeValue(std::string_view text, std::string_view
 }
 
 void CheckTypedText(std::string_view text, std::string_view separator) {
-  const double leading = quarn::LeadingNumberValue(text);
-  const double expected_leading = ExpectedLeadingValue(text);
+  const double leading = quarn::LeadingNumberValue(text, separator);
+  const double expected_leading = ExpectedLeadingValue(text, separator);
   if (!SameBits(leading, expected_leading)) Fail("leading value " + std::to_string(leading), text);
 
   const std::optional<double> whole = ExpectedWholeValue(text, separator);
@@ -231,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   CheckFormat(value, single, separator);
   CheckRounding(value, decimals, separator);
   // A typed number, as reports round the values they are given.
-  const double typed = ExpectedLeadingValue(text);
+  const double typed = ExpectedLeadingValue(text, separator);
   CheckFormat(typed, static_cast<float>(typed), separator);
   CheckRounding(typed, decimals, separator);
   return 0;
