@@ -110,13 +110,6 @@ double LastDigitUnit(const std::string& word) {
   return std::pow(10.0, -static_cast<double>(word.size() - point - 1));
 }
 
-// Compares the report of the swapped request with the original, number by
-// number: a value of a column marked '-' changes its sign, any other stays.
-// Two texts may differ where a cell was cut to its width (a negative number
-// has one character less for its digits) or where the value lies at the
-// midpoint between two printed values, so that the arithmetic of the two
-// directions rounds it either way: both are one unit of the last digit
-// apart and are counted as `ties`, and said.
 struct SwapComparison {
   std::int64_t numbers = 0;
   std::int64_t ties = 0;
@@ -138,6 +131,13 @@ std::string SignsOf(const std::string& table, const std::vector<std::string>& wo
   return std::string(words.size(), '+');
 }
 
+// Compares the report of the swapped request with the original, number by
+// number: a value of a column marked '-' changes its sign, any other stays.
+// Two texts may differ where a cell was cut to its width (a negative number
+// has one character less for its digits) or where the value lies at the
+// midpoint between two printed values, so that the arithmetic of the two
+// directions rounds it either way: both are one unit of the last digit
+// apart and are counted as `ties`, and said.
 void CompareSwapped(const std::string& what, const std::string& original, const std::string& swapped,
                     SwapComparison& comparison) {
   const std::vector<std::string> a_lines = Lines(original);
@@ -161,10 +161,8 @@ void CompareSwapped(const std::string& what, const std::string& original, const 
     }
     const std::vector<std::string> a = Words(a_line);
     const std::vector<std::string> b = Words(b_line);
-    if (!a.empty() && !IsNumber(a[0]) && a[0] != "Var" && a[0] != "Lower" && a[0] != "Upper" &&
-        a[0] != "L-A" && a[0] != "Item-Level" && a[0] != "Tau^2" && a[0] != "Nu^2" && a[0] != "Weighted" && a[0] != "Name" &&
-        a[0] != "Step" && a[0] != "Statistic" && a[0][0] != '-') {
-      table = a_line;
+    for (const char* title : {"DIF STATISTICS", "CONDITIONAL DIFFERENCES", "DTF STATISTICS", "DSF for"}) {
+      if (a_line.starts_with(title)) table = a_line;
     }
     ASSERT_EQ(a.size(), b.size()) << what << "\n" << a_line << "\n" << b_line;
     std::vector<std::size_t> numbers;
