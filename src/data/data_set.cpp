@@ -84,11 +84,12 @@ bool DataSet::StoreLine(std::size_t case_index, std::size_t line_cell, std::span
   const std::size_t in_lines = LineCellsOf(cells.size());
   if (in_lines > 0 && (line_cell > line_cells_.size() || line_cells_.size() - line_cell < in_lines)) return false;
   const std::size_t in_columns = cells.size() - in_lines;
-  float* cell = columns_.data() + case_index;
   const std::size_t stride = static_cast<std::size_t>(case_count_);
+  // Indexed, not stepped through a pointer: without columns there is no
+  // array to point into.
   std::size_t variable = 0;
-  for (; variable < in_columns; ++variable, cell += stride) *cell = cells[variable];
-  for (; variable < static_cast<std::size_t>(column_count_); ++variable, cell += stride) *cell = 0.0f;
+  for (; variable < in_columns; ++variable) columns_[variable * stride + case_index] = cells[variable];
+  for (; variable < static_cast<std::size_t>(column_count_); ++variable) columns_[variable * stride + case_index] = 0.0f;
   if (column_count_ < variable_count_) {
     std::copy(cells.begin() + static_cast<std::ptrdiff_t>(in_columns), cells.end(),
               line_cells_.begin() + static_cast<std::ptrdiff_t>(line_cell));

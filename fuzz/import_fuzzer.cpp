@@ -1,0 +1,268 @@
+// The data file import from any bytes, checked against a second parser of
+// the same file format written here as plainly as possible: the file is cut
+// into lines first, each line into tokens, each token classified on its own,
+// with none of the import's buffering, block reading or column layout.
+//
+// Input: byte 0 chooses the delimiter and a largest number of cases; byte 1 may add a line near the
+// longest line length or near the largest number of variables (which the
+// fuzzer could not reach by itself) before or after the rest; the rest is the
+// file. Either both parsers refuse the file with the same message, or both
+// give the same data set, cell by cell and bit by bit.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "data/data_import.h"
+
+namespace {
+
+using quarn::Delimiter;
+
+constexpr std::size_t kLongestLine = 1048576;
+constexpr std::size_t kMostVariables = 1000;
+constexpr float kMissing = 9999999.0f;
+
+// What the second parser makes of a file: the message, or the lines of cells.
+struct Expected {
+  std::optional<std::string> message;
+  std::vector<std::vector<float>> lines;
+  std::size_t variables = 0;
+};
+
+// CR LF, a lone CR and a lone LF each end a line; the last line needs none;
+// a UTF-8 byte-order mark at the very start is no part of the first line.
+std::vector<std::string_view> Lines(std::string_view file) {
+  if (file.substr(0, 3) == "\xEF\xBB\xBF") file.remove_prefix(3);
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    if (file[i] != '\r' && file[i] != '\n') continue;
+    lines.push_back(file.substr(start, i - start));
+    if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < file.size()) lines.push_back(file.substr(start));
+  return lines;
+}
+
+// Every delimiter separates two tokens; an empty line has none.
+std::vector<std::string_view> Tokens(std::string_view line, char delimiter) {
+  std::vector<std::string_view> tokens;
+  if (line.empty()) return tokens;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= line.size(); ++i) {
+    if (i == line.size() || line[i] == delimiter) {
+      tokens.push_back(line.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return tokens;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Blanks and tabs around an optional sign, digits with at most one "." and
+// at least one digit, an optional exponent of E or e, a sign and digits.
+bool IsNumberText(std::string_view token) {
+  while (!token.empty() && (token.front() == ' ' || token.front() == '\t')) token.remove_prefix(1);
+  while (!token.empty() && (token.back() == ' ' || token.back() == '\t')) token.remove_suffix(1);
+  std::size_t i = 0;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+  std::size_t digits = 0;
+  bool point = false;
+  for (; i < token.size(); ++i) {
+    if (IsDigit(token[i])) {
+      ++digits;
+    } else if (token[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    std::size_t exponent_digits = 0;
+    while (i < token.size() && IsDigit(token[i])) {
+      ++i;
+      ++exponent_digits;
+    }
+    if (exponent_digits == 0) return false;
+  }
+  return i == token.size();
+}
+
+// The nearest float by the C library, which also skips the leading blanks
+// and tabs; empty when it is beyond the largest float.
+std::optional<float> NearestFloat(std::string_view token) {
+  static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  const std::string text(token);
+  const float value = ::strtof_l(text.c_str(), nullptr, c_locale);
+  if (std::isinf(value)) return std::nullopt;
+  return value;
+}
+
+std::string InvalidEntry(std::size_t row, std::size_t column) {
+  return "Row " + std::to_string(row) + " of Column " + std::to_string(column) + " has an invalid entry for analysis.";
+}
+
+// The whole file is looked at before any token: the first line that is too
+// long, or the first line beyond the largest number of cases, whichever
+// comes first, refuses it.
+Expected Parse(std::string_view file, char delimiter, std::int32_t max_cases, const std::string& path) {
+  Expected expected;
+  const std::vector<std::string_view> lines = Lines(file);
+  for (std::size_t row = 1; row <= lines.size(); ++row) {
+    if (lines[row - 1].size() > kLongestLine) {
+      expected.message = "Row " + std::to_string(row) + " is longer than 1048576 characters.";
+      return expected;
+    }
+    if (row > static_cast<std::size_t>(max_cases)) {
+      expected.message = "The file has more than " + std::to_string(max_cases) + " cases: " + path;
+      return expected;
+    }
+  }
+  for (std::size_t row = 1; row <= lines.size(); ++row) {
+    const std::vector<std::string_view> tokens = Tokens(lines[row - 1], delimiter);
+    std::vector<float> cells;
+    for (std::size_t column = 1; column <= tokens.size(); ++column) {
+      if (column > kMostVariables) {
+        expected.message = "Row " + std::to_string(row) + " has more than 1000 variables.";
+        return expected;
+      }
+      const std::string_view token = tokens[column - 1];
+      if (token.empty() || token == " " || token == ".") {
+        cells.push_back(kMissing);
+        continue;
+      }
+      const std::optional<float> value = IsNumberText(token) ? NearestFloat(token) : std::nullopt;
+      if (!value) {
+        expected.message = InvalidEntry(row, column);
+        return expected;
+      }
+      cells.push_back(*value);
+    }
+    expected.variables = std::max(expected.variables, cells.size());
+    expected.lines.push_back(std::move(cells));
+  }
+  return expected;
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "import differs from the second parser: %s\n", what.c_str());
+  std::abort();
+}
+
+void Compare(const std::variant<quarn::DataSet, quarn::Message>& imported, const Expected& expected) {
+  if (const quarn::Message* message = std::get_if<quarn::Message>(&imported)) {
+    if (message->title != "Data Editor") Fail("title " + message->title);
+    if (!expected.message) Fail("refused with \"" + message->text + "\", expected a data set");
+    if (message->text != *expected.message) Fail("\"" + message->text + "\", expected \"" + *expected.message + "\"");
+    return;
+  }
+  if (expected.message) Fail("imported, expected \"" + *expected.message + "\"");
+  const quarn::DataSet& data = std::get<quarn::DataSet>(imported);
+  if (static_cast<std::size_t>(data.CaseCount()) != expected.lines.size()) {
+    Fail("cases " + std::to_string(data.CaseCount()) + ", expected " + std::to_string(expected.lines.size()));
+  }
+  if (static_cast<std::size_t>(data.VariableCount()) != expected.variables) {
+    Fail("variables " + std::to_string(data.VariableCount()) + ", expected " + std::to_string(expected.variables));
+  }
+  const std::int32_t last = std::min<std::int32_t>(data.VariableCount() + 1, quarn::MAX_VARIABLES);
+  std::vector<float> scratch;
+  for (std::int32_t variable = 1; variable <= last; ++variable) {
+    const std::span<const float> column = data.Column(variable, scratch);
+    if (column.size() != expected.lines.size()) Fail("column size of variable " + std::to_string(variable));
+    for (std::size_t row = 0; row < expected.lines.size(); ++row) {
+      const std::vector<float>& cells = expected.lines[row];
+      const std::size_t k = static_cast<std::size_t>(variable - 1);
+      const float want = k < cells.size() ? cells[k] : 0.0f;
+      const float cell = data.Cell(static_cast<std::int32_t>(row + 1), variable);
+      if (!SameBits(cell, want) || !SameBits(column[row], want)) {
+        Fail("cell (" + std::to_string(row + 1) + ", " + std::to_string(variable) + ") " + std::to_string(cell) +
+             ", expected " + std::to_string(want));
+      }
+    }
+  }
+}
+
+// The file each run writes and imports, one per process, removed at exit.
+struct ScratchFile {
+  ScratchFile() {
+    const char* folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    path = std::string(folder) + "/quarn_import_fuzz_" + std::to_string(::getpid()) + ".txt";
+  }
+  ~ScratchFile() { std::remove(path.c_str()); }
+  std::string path;
+};
+
+// A line of `length` characters: zeros ending in a 1, or delimiters only.
+std::string LongLine(std::size_t length, bool delimiters, char delimiter) {
+  if (delimiters) return std::string(length, delimiter);
+  return std::string(length - 1, '0') + "1";
+}
+
+// A line of `count` tokens "1".
+std::string WideLine(std::size_t count, char delimiter) {
+  std::string line = "1";
+  for (std::size_t i = 1; i < count; ++i) {
+    line += delimiter;
+    line += '1';
+  }
+  return line;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  if (size < 2) return 0;
+  const Delimiter delimiter = static_cast<Delimiter>(bytes[0] % 3);
+  const char delimiter_character = delimiter == Delimiter::Comma ? ',' : delimiter == Delimiter::Tab ? '\t' : ' ';
+  // Half of the values of byte 0 set a largest number of cases of 1 to 4.
+  const std::int32_t case_limit = (bytes[0] / 3) % 8;
+  const std::int32_t max_cases = case_limit < 4 ? INT32_MAX : case_limit - 3;
+  const std::uint8_t shape = bytes[1];
+  std::string file(reinterpret_cast<const char*>(bytes + 2), size - 2);
+  // The high half of byte 1 may add a line (1: of zeros, 2: of delimiters,
+  // kLongestLine - 2 to + 2 characters; 3: of 998 to 1002 tokens, bits 0-2
+  // choose the length); bit 3 puts it after the rest, not before. The other
+  // values add none, so that most runs stay small and fast.
+  const std::size_t offset = (shape & 7) % 5;
+  std::string added;
+  switch (shape >> 4) {
+    case 1: added = LongLine(kLongestLine - 2 + offset, false, delimiter_character); break;
+    case 2: added = LongLine(kLongestLine - 2 + offset, true, delimiter_character); break;
+    case 3: added = WideLine(kMostVariables - 2 + offset, delimiter_character); break;
+    default: break;
+  }
+  if (!added.empty()) file = (shape & 8) != 0 ? file + "\r\n" + added : added + "\r\n" + file;
+
+  static const ScratchFile scratch;
+  const std::string& path = scratch.path;
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) std::abort();
+  if (std::fwrite(file.data(), 1, file.size(), out) != file.size() || std::fclose(out) != 0) std::abort();
+  // The shape's bits also choose the threads and, now and then, read blocks
+  // of a few characters, so that every boundary of the parallel import is met.
+  const quarn::ImportOptions options{.threads = 1 + (shape & 3),
+                                     .max_cases = max_cases,
+                                     .block_size = (shape & 4) != 0 ? std::size_t{1} + (shape >> 3) : quarn::kImportBlockSize};
+  const std::variant<quarn::DataSet, quarn::Message> imported = quarn::ImportDataFile(path, delimiter, options);
+  Compare(imported, Parse(file, delimiter_character, max_cases, path));
+  return 0;
+}
