@@ -1,6 +1,7 @@
 #include "app/open_output_dialog.h"
 
 #include <QPushButton>
+#include <new>
 
 #include "data/output_file.h"
 #include "data/twips_widget.h"
@@ -62,7 +63,12 @@ void OpenOutputDialog::Open() {
     messages_.Warn(*failure);
     return;
   }
-  log_.Replace(std::get<std::string>(read));
+  try {
+    log_.Replace(std::get<std::string>(read));
+  } catch (const std::bad_alloc&) {
+    messages_.Warn(Message{kOpenOutputTitle, "The file could not be read: " + path + " (not enough memory)"});
+    return;
+  }
   accept();
 }
 

@@ -87,7 +87,9 @@ OutputLogWidget::OutputLogWidget(QWidget* parent) : QPlainTextEdit(parent) {
 // appended before the event loop next runs count as one, shown from the
 // first line of the first. Lines never wrap, so the vertical scroll value
 // counts lines.
-void OutputLogWidget::Append(std::string_view text) {
+void OutputLogWidget::Append(std::string_view text) { AppendText(TextFromBytes(text)); }
+
+void OutputLogWidget::AppendText(const QString& text) {
   if (!appending_) {
     appending_ = true;
     first_new_line_ = document()->blockCount() - 1;
@@ -95,15 +97,18 @@ void OutputLogWidget::Append(std::string_view text) {
   }
   QTextCursor end(document());
   end.movePosition(QTextCursor::End);
-  end.insertText(TextFromBytes(text));
+  end.insertText(text);
   moveCursor(QTextCursor::Start);
   verticalScrollBar()->setValue(first_new_line_);
 }
 
+// The new text is converted before the log is emptied, so that a file too
+// large to be converted leaves the log as it was.
 void OutputLogWidget::Replace(std::string_view text) {
+  const QString converted = TextFromBytes(text);
   clear();
   appending_ = false;
-  Append(text);
+  AppendText(converted);
 }
 
 std::string OutputLogWidget::Text() const {

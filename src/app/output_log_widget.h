@@ -27,6 +27,8 @@ public:
   QString SelectedText() const;
 
 private:
+  void AppendText(const QString& text);
+
   // True from the first append of a handler until the event loop runs again.
   bool appending_ = false;
   // The line on which the first text appended by the handler starts.
