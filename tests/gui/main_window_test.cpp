@@ -238,6 +238,10 @@ void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
                       "Models=mnuDichotomousDTF, Polytomous Models=mnuPolytomousDTF], "
                       "Differential Step Functioning=mnuDSF[Cumulative=mnuDSFCumulative, Adjacent "
                       "Categories=mnuDSFAdjacentCategories]",
+                      "Graphs: Item Log Odds Ratios=mnuGraphLogOddsRatios[Dichotomous "
+                      "Models=mnuGraphDichotomousLogOddsRatios, Polytomous Models=mnuGraphPolytomousLogOddsRatios], "
+                      "Conditional Differences=mnuGraphConditionalDifferences[Dichotomous "
+                      "Models=mnuGraphDichotomousDifferences, Polytomous Models=mnuGraphPolytomousDifferences]",
                   }));
 }
 

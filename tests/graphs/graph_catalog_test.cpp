@@ -1,0 +1,124 @@
+#include "graphs/graph_catalog.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+
+#include "analysis/output_sink.h"
+#include "catalog.h"
+#include "data/data_import.h"
+
+namespace quarn {
+namespace {
+
+DataSet Imported(const std::string& name) {
+  std::variant<DataSet, Message> imported =
+      ImportDataFile(std::string(QUARN_TEST_DATA) + "/data/" + name, Delimiter::Space);
+  if (const Message* refusal = std::get_if<Message>(&imported)) ADD_FAILURE() << refusal->text;
+  return std::get<DataSet>(std::move(imported));
+}
+
+AnalysisChoices GroupChoices(std::int32_t last_item, std::int32_t group, std::string reference, std::string focal) {
+  AnalysisChoices choices;
+  choices.checked_items.resize(static_cast<std::size_t>(last_item));
+  std::iota(choices.checked_items.begin(), choices.checked_items.end(), 1);
+  choices.group_var = group;
+  choices.reference_text = std::move(reference);
+  choices.focal_text = std::move(focal);
+  return choices;
+}
+
+PlotData Graph(std::string_view command, const DataSet& data, const AnalysisChoices& choices) {
+  std::variant<PlotData, Message> made = ComputeGraph(*FindGraph(command), data, choices);
+  if (const Message* refusal = std::get_if<Message>(&made)) ADD_FAILURE() << refusal->text;
+  return std::get<PlotData>(std::move(made));
+}
+
+const PlotPoint* PointInSlot(const PlotSeries& series, std::int32_t slot) {
+  for (const PlotPoint& point : series.Points) {
+    if (point.Slot == slot) return &point;
+  }
+  return nullptr;
+}
+
+// The expected numbers are those of the golden report of the same run
+// (verbal-dif-dichotomous.txt: Var 6, MH LOR 1.0579, LOR SE 0.3372, ETS B;
+// its conditional differences 0.06 in 0 to 2.4 and 0 in 21.6 to 24.1), whose
+// MH columns were recomputed from the raw file by a separate script.
+// The bar: 1.0579 -/+ 1.96 * 0.3372 = 1.0579 -/+ 0.660912.
+TEST(ComputeGraph, DichotomousGraphsHoldTheNumbersOfTheReport) {
+  const DataSet verbal = Imported("verbal.txt");
+  const AnalysisChoices choices = GroupChoices(24, 26, "0", "1");
+  const PlotData ratios = Graph("mnuGraphDichotomousLogOddsRatios", verbal, choices);
+  ASSERT_EQ(ratios.CategoryLabels.size(), 24u);
+  EXPECT_EQ(ratios.CategoryLabels[5], "Var 6");
+  const PlotSeries* class_b = nullptr;
+  for (const PlotSeries& series : ratios.Series) {
+    if (series.Name == "ETS B") class_b = &series;
+  }
+  ASSERT_NE(class_b, nullptr);
+  const PlotPoint* var6 = PointInSlot(*class_b, 5);
+  ASSERT_NE(var6, nullptr);
+  EXPECT_NEAR(var6->Value, 1.0579, 1e-12);
+  EXPECT_NEAR(*var6->BarLow, 0.396988, 1e-12);
+  EXPECT_NEAR(*var6->BarHigh, 1.718812, 1e-12);
+
+  const PlotData differences = Graph("mnuGraphDichotomousDifferences", verbal, choices);
+  EXPECT_EQ(differences.CategoryLabels.front(), "0 to 2.4");
+  EXPECT_EQ(differences.CategoryLabels.back(), "21.6 to 24.1");
+  ASSERT_EQ(differences.Series.size(), 24u);
+  const PlotSeries& var6_line = differences.Series[5];
+  EXPECT_EQ(var6_line.Name, "Var 6");
+  ASSERT_EQ(var6_line.Points.size(), 10u);
+  EXPECT_NEAR(var6_line.Points.front().Value, 0.06, 1e-12);
+  EXPECT_NEAR(var6_line.Points.back().Value, 0.0, 1e-12);
+}
+
+// bfi-dif-polytomous-agreeableness.txt: Var 1, L-A LOR 0.695, LOR SE 0.078,
+// conditional difference -0.5 in the first interval, 5 to 7.5. The bar:
+// 0.695 -/+ 1.96 * 0.078 = 0.695 -/+ 0.15288.
+TEST(ComputeGraph, PolytomousGraphsHoldTheNumbersOfTheReport) {
+  const DataSet bfi = Imported("bfi.txt");
+  const AnalysisChoices choices = GroupChoices(5, 26, "1", "2");
+  const PlotData ratios = Graph("mnuGraphPolytomousLogOddsRatios", bfi, choices);
+  ASSERT_EQ(ratios.Series.size(), 1u);
+  const PlotPoint* var1 = PointInSlot(ratios.Series[0], 0);
+  ASSERT_NE(var1, nullptr);
+  EXPECT_NEAR(var1->Value, 0.695, 1e-12);
+  EXPECT_NEAR(*var1->BarLow, 0.54212, 1e-12);
+  EXPECT_NEAR(*var1->BarHigh, 0.84788, 1e-12);
+
+  const PlotData differences = Graph("mnuGraphPolytomousDifferences", bfi, choices);
+  EXPECT_EQ(differences.CategoryLabels.front(), "5 to 7.5");
+  const PlotPoint* first = PointInSlot(differences.Series[0], 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_NEAR(first->Value, -0.5, 1e-12);
+}
+
+// A graph's dialog refuses exactly as its analysis's does: the same checks
+// in the same order, and a response outside 0..9 for a polytomous item.
+TEST(ComputeGraph, RefusesWithTheMessagesOfItsAnalysis) {
+  const DataSet verbal = Imported("verbal.txt");
+  AnalysisChoices no_items = GroupChoices(0, 26, "0", "1");
+  AnalysisChoices no_group = GroupChoices(3, 0, "0", "1");
+  AnalysisChoices score_as_item = GroupChoices(25, 26, "0", "1");
+  const struct {
+    std::string_view graph;
+    const AnalysisChoices& choices;
+  } cases[] = {{"mnuGraphDichotomousLogOddsRatios", no_items},
+               {"mnuGraphPolytomousDifferences", no_group},
+               {"mnuGraphPolytomousLogOddsRatios", score_as_item}};
+  for (const auto& refused : cases) {
+    const GraphEntry& graph = *FindGraph(refused.graph);
+    StringSink sink;
+    const std::optional<Message> expected = RunAnalysis(*FindAnalysis(graph.analysis), verbal, refused.choices, sink);
+    ASSERT_TRUE(expected.has_value()) << refused.graph;
+    const std::variant<PlotData, Message> made = ComputeGraph(graph, verbal, refused.choices);
+    ASSERT_TRUE(std::holds_alternative<Message>(made)) << refused.graph;
+    EXPECT_EQ(std::get<Message>(made), *expected) << refused.graph;
+  }
+}
+
+}  // namespace
+}  // namespace quarn
