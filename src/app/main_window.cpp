@@ -245,6 +245,10 @@ void MainWindow::BuildMenus() {
   add_graph(differences, "mnuGraphDichotomousDifferences", "Dichotomous Models");
   add_graph(differences, "mnuGraphPolytomousDifferences", "Polytomous Models");
   graphs->addMenu(differences);
+  QMenu* steps = AddMenu(graphs, "mnuGraphDSFSteps", "DSF Steps");
+  add_graph(steps, "mnuGraphDSFCumulative", "Cumulative");
+  add_graph(steps, "mnuGraphDSFAdjacentCategories", "Adjacent Categories");
+  graphs->addMenu(steps);
 
   for (QMenu* menu : {file, edit, data, analyses, graphs}) menuBar()->addMenu(menu);
 }

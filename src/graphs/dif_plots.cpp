@@ -15,18 +15,6 @@ std::string GroupsText(const AnalysisRequest& request) {
   return "reference " + group + " = " + request.ReferenceText + ", focal " + group + " = " + request.FocalText;
 }
 
-// The point of a printed log odds ratio in `slot`, with its bar where the
-// printed standard error is a number; none for a "." ratio.
-std::optional<PlotPoint> LogOddsRatioPoint(std::int32_t slot, const Result& lor, const Result& se) {
-  if (lor.IsMissing()) return std::nullopt;
-  PlotPoint point{slot, lor.Value(), std::nullopt, std::nullopt};
-  if (!se.IsMissing()) {
-    point.BarLow = lor.Value() - kBarQuantile * se.Value();
-    point.BarHigh = lor.Value() + kBarQuantile * se.Value();
-  }
-  return point;
-}
-
 PlotData LogOddsRatioFrame(std::string_view statistic, const AnalysisRequest& request) {
   PlotData plot;
   plot.Title = "Item Log Odds Ratios: " + std::string(statistic) + " (" + GroupsText(request) + ")";
@@ -61,6 +49,16 @@ PlotSeries DifferencesSeries(std::int32_t item, const std::array<Result, INTERVA
 }
 
 }  // namespace
+
+std::optional<PlotPoint> LogOddsRatioPoint(std::int32_t slot, const Result& lor, const Result& se) {
+  if (lor.IsMissing()) return std::nullopt;
+  PlotPoint point{slot, lor.Value(), std::nullopt, std::nullopt};
+  if (!se.IsMissing()) {
+    point.BarLow = lor.Value() - kBarQuantile * se.Value();
+    point.BarHigh = lor.Value() + kBarQuantile * se.Value();
+  }
+  return point;
+}
 
 std::string IntervalLabel(const IntervalBounds& bounds, std::size_t interval) {
   const auto printed = [&bounds](std::size_t j) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "analysis/analysis_request.h"
 #include "dif/dichotomous_dif.h"
 #include "dif/polytomous_dif.h"
@@ -13,6 +17,11 @@ inline constexpr double kEtsSmallLogOddsRatio = 0.426;
 inline constexpr double kEtsLargeLogOddsRatio = 0.638;
 // The normal quantile of a 95 % interval: the bar is LOR -/+ 1.96 SE.
 inline constexpr double kBarQuantile = 1.96;
+
+// The point of a printed log odds ratio in `slot`, with its bar of 1.96
+// printed standard errors either side where the SE is a number; none for a
+// "." ratio.
+std::optional<PlotPoint> LogOddsRatioPoint(std::int32_t slot, const Result& lor, const Result& se);
 
 // "Item Log Odds Ratios": one row per item, its printed MH log odds ratio
 // with a bar of 1.96 printed standard errors either side, one series per ETS

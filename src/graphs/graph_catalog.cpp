@@ -5,8 +5,13 @@
 
 #include "catalog.h"
 #include "dif/dichotomous_dif.h"
+#include "data/parallel_chunks.h"
+#include "dif/category_counts.h"
 #include "dif/polytomous_dif.h"
+#include "dsf/adjacent_dsf.h"
+#include "dsf/cumulative_dsf.h"
 #include "graphs/dif_plots.h"
+#include "graphs/dsf_plots.h"
 
 namespace quarn {
 
@@ -24,6 +29,51 @@ std::variant<PlotData, Message> PolytomousGraph(const DataSet& data, const Analy
   std::variant<PolytomousDifResults, Message> computed = ComputePolytomousDif(data, request, strata);
   if (const Message* message = std::get_if<Message>(&computed)) return *message;
   return Draw(std::get<PolytomousDifResults>(computed), request);
+}
+
+template <typename DsfItem>
+using DsfItemComputation = DsfItem (*)(const CategoryCounts& counts, std::int32_t item);
+
+// The step rows of every selected item, counted and computed as the DSF
+// report does, on several threads. A response outside 0..9 ends the graph
+// with the message of the first item, in list order, that has one.
+template <typename DsfItem, DsfItemComputation<DsfItem> Compute>
+std::variant<std::vector<DsfItemSteps>, Message> DsfSteps(const DataSet& data, const AnalysisRequest& request,
+                                                          const Strata& strata) {
+  const std::size_t item_count = request.SelectedItems.size();
+  std::vector<DsfItemSteps> items(item_count);
+  std::vector<std::optional<Message>> refusals(item_count);
+  ForEachChunk(item_count, request.Threads, [&](std::size_t first, std::size_t last) {
+    CategoryCounts counts(strata);
+    for (std::size_t position = first; position < last; ++position) {
+      refusals[position] = CountItemResponses(data, request, position, strata, counts);
+      if (refusals[position]) return;
+      const std::int32_t item = request.SelectedItems[position];
+      items[position] = {item, Compute(counts, item).Steps};
+    }
+  });
+  for (const std::optional<Message>& refused : refusals) {
+    if (refused) return *refused;
+  }
+  return items;
+}
+
+template <typename DsfItem, DsfItemComputation<DsfItem> Compute>
+std::variant<PlotData, Message> DsfStepsGraph(std::string_view method, const DataSet& data,
+                                              const AnalysisRequest& request, const Strata& strata) {
+  std::variant<std::vector<DsfItemSteps>, Message> steps = DsfSteps<DsfItem, Compute>(data, request, strata);
+  if (const Message* message = std::get_if<Message>(&steps)) return *message;
+  return DsfStepsPlot(method, std::get<std::vector<DsfItemSteps>>(steps), request);
+}
+
+std::variant<PlotData, Message> CumulativeStepsGraph(const DataSet& data, const AnalysisRequest& request,
+                                                     const Strata& strata) {
+  return DsfStepsGraph<CumulativeDsfItem, ComputeCumulativeDsfItem>("Cumulative", data, request, strata);
+}
+
+std::variant<PlotData, Message> AdjacentStepsGraph(const DataSet& data, const AnalysisRequest& request,
+                                                   const Strata& strata) {
+  return DsfStepsGraph<AdjacentDsfItem, ComputeAdjacentDsfItem>("Adjacent categories", data, request, strata);
 }
 
 std::variant<PlotData, Message> CheckAndCompute(const GraphEntry& graph, const DataSet& data,
@@ -46,6 +96,8 @@ const std::vector<GraphEntry>& GraphCatalog() {
       {"mnuGraphDichotomousDifferences", "dif-dichotomous",
        DichotomousGraph<DichotomousConditionalDifferencesPlot>},
       {"mnuGraphPolytomousDifferences", "dif-polytomous", PolytomousGraph<PolytomousConditionalDifferencesPlot>},
+      {"mnuGraphDSFCumulative", "dsf-cumulative", CumulativeStepsGraph},
+      {"mnuGraphDSFAdjacentCategories", "dsf-adjacent", AdjacentStepsGraph},
   };
   return entries;
 }

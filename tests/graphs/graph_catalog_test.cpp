@@ -96,6 +96,38 @@ TEST(ComputeGraph, PolytomousGraphsHoldTheNumbersOfTheReport) {
   EXPECT_NEAR(first->Value, -0.5, 1e-12);
 }
 
+// anxiety-dsf-cumulative.txt and anxiety-dsf-adjacent-size2.txt (items 4 to
+// 10 by the group in Var 2), whose values were recomputed from the raw file
+// by a separate script: Var 4 has steps 2 to 5; cumulative step 2 is -0.099,
+// SE 0.24002, band -0.099 -/+ 1.96 * 0.24002 = -0.099 -/+ 0.4704392; adjacent
+// step 4 (stratum size 2) is -2.32, SE 1.12108, band -2.32 -/+ 2.1973168.
+TEST(ComputeGraph, DsfStepsHoldTheStepsOfTheReport) {
+  const DataSet anxiety = Imported("anxiety.txt");
+  AnalysisChoices choices = GroupChoices(10, 2, "0", "1");
+  choices.checked_items.erase(choices.checked_items.begin(), choices.checked_items.begin() + 3);
+  const PlotData cumulative = Graph("mnuGraphDSFCumulative", anxiety, choices);
+  ASSERT_GE(cumulative.CategoryLabels.size(), 4u);
+  EXPECT_EQ(cumulative.CategoryLabels[0], "Var 4 step 2");
+  EXPECT_EQ(cumulative.CategoryLabels[3], "Var 4 step 5");
+  ASSERT_EQ(cumulative.Series.size(), 7u);
+  EXPECT_EQ(cumulative.Series[0].Name, "Var 4");
+  ASSERT_EQ(cumulative.Series[0].Points.size(), 4u);
+  const PlotPoint& step2 = cumulative.Series[0].Points[0];
+  EXPECT_NEAR(step2.Value, -0.099, 1e-12);
+  EXPECT_NEAR(*step2.BarLow, -0.5694392, 1e-12);
+  EXPECT_NEAR(*step2.BarHigh, 0.3714392, 1e-12);
+  // The next item's rows follow Var 4's four.
+  EXPECT_EQ(cumulative.Series[1].Points.front().Slot, 4);
+
+  choices.stratum_size_text = "2";
+  const PlotData adjacent = Graph("mnuGraphDSFAdjacentCategories", anxiety, choices);
+  const PlotPoint* step4 = PointInSlot(adjacent.Series[0], 2);
+  ASSERT_NE(step4, nullptr);
+  EXPECT_NEAR(step4->Value, -2.32, 1e-12);
+  EXPECT_NEAR(*step4->BarLow, -4.5173168, 1e-12);
+  EXPECT_NEAR(*step4->BarHigh, -0.1226832, 1e-12);
+}
+
 // A graph's dialog refuses exactly as its analysis's does: the same checks
 // in the same order, and a response outside 0..9 for a polytomous item.
 TEST(ComputeGraph, RefusesWithTheMessagesOfItsAnalysis) {
@@ -103,12 +135,15 @@ TEST(ComputeGraph, RefusesWithTheMessagesOfItsAnalysis) {
   AnalysisChoices no_items = GroupChoices(0, 26, "0", "1");
   AnalysisChoices no_group = GroupChoices(3, 0, "0", "1");
   AnalysisChoices score_as_item = GroupChoices(25, 26, "0", "1");
+  AnalysisChoices score_only = score_as_item;
+  score_only.checked_items = {25};
   const struct {
     std::string_view graph;
     const AnalysisChoices& choices;
   } cases[] = {{"mnuGraphDichotomousLogOddsRatios", no_items},
                {"mnuGraphPolytomousDifferences", no_group},
-               {"mnuGraphPolytomousLogOddsRatios", score_as_item}};
+               {"mnuGraphPolytomousLogOddsRatios", score_as_item},
+               {"mnuGraphDSFAdjacentCategories", score_only}};
   for (const auto& refused : cases) {
     const GraphEntry& graph = *FindGraph(refused.graph);
     StringSink sink;
@@ -118,6 +153,21 @@ TEST(ComputeGraph, RefusesWithTheMessagesOfItsAnalysis) {
     ASSERT_TRUE(std::holds_alternative<Message>(made)) << refused.graph;
     EXPECT_EQ(std::get<Message>(made), *expected) << refused.graph;
   }
+}
+
+// A DSF report that stops at a later item says where it breaks off; a graph
+// has no partial report, so its message is the refusal alone.
+TEST(ComputeGraph, DsfRefusalAtALaterItemLeavesOutTheReportsEnding) {
+  const DataSet verbal = Imported("verbal.txt");
+  const AnalysisChoices score_last = GroupChoices(25, 26, "0", "1");
+  StringSink sink;
+  const std::optional<Message> report = RunAnalysis(*FindAnalysis("dsf-cumulative"), verbal, score_last, sink);
+  ASSERT_TRUE(report.has_value());
+  const std::variant<PlotData, Message> made = ComputeGraph(*FindGraph("mnuGraphDSFCumulative"), verbal, score_last);
+  ASSERT_TRUE(std::holds_alternative<Message>(made));
+  const Message& refusal = std::get<Message>(made);
+  EXPECT_EQ(refusal.title, report->title);
+  EXPECT_EQ(refusal.text + " The report above is incomplete: it ends before the block of Var 25.", report->text);
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ private slots:
   void cleanup();
   void LogOddsRatiosOpenFromTheDialogOfTheirAnalysis();
   void RefusedChoicesOpenNoGraph();
+  void EveryGraphCommandOpensTheDialogOfItsAnalysis();
 
 private:
   std::unique_ptr<QTemporaryDir> folder_;
@@ -148,6 +149,37 @@ void GraphMenuTest::RefusedChoicesOpenNoGraph() {
   Child<QAction>(&window, "mnuGraphDichotomousDifferences")->trigger();
   QCOMPARE(messages.warnings.size(), std::size_t{1});
   QCOMPARE(messages.warnings[0].title, std::string("Analysis Error"));
+  QCOMPARE(GraphWindows(&window).size(), 0);
+}
+
+void GraphMenuTest::EveryGraphCommandOpensTheDialogOfItsAnalysis() {
+  quarn::testing::ScriptedMessages messages;
+  quarn::MainWindow window(messages);
+  window.Start(std::chrono::milliseconds(0));
+  window.showNormal();
+  const struct {
+    const char* command;
+    const char* dialog;
+    const char* caption;
+  } commands[] = {
+      {"mnuGraphDichotomousLogOddsRatios", "frmDichotomous", "Dichotomous Models"},
+      {"mnuGraphPolytomousLogOddsRatios", "frmPolytomous", "Polytomous Models"},
+      {"mnuGraphDichotomousDifferences", "frmDichotomous", "Dichotomous Models"},
+      {"mnuGraphPolytomousDifferences", "frmPolytomous", "Polytomous Models"},
+      {"mnuGraphDSFCumulative", "frmDSFCumulative", "DSF: Cumulative"},
+      {"mnuGraphDSFAdjacentCategories", "frmDSFAdjacentCategories", "DSF: Adjacent Categories"},
+  };
+  for (const auto& command : commands) {
+    FilledDialog seen;
+    WhenModalShows([&seen](QDialog* dialog) {
+      seen = {dialog->objectName(), dialog->windowTitle()};
+      dialog->reject();
+    });
+    Child<QAction>(&window, command.command)->trigger();
+    QCOMPARE(seen.name, QString::fromLatin1(command.dialog));
+    QCOMPARE(seen.caption, QString::fromLatin1(command.caption));
+  }
+  QVERIFY(messages.warnings.empty());
   QCOMPARE(GraphWindows(&window).size(), 0);
 }
 

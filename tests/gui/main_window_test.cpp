@@ -241,7 +241,9 @@ void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
                       "Graphs: Item Log Odds Ratios=mnuGraphLogOddsRatios[Dichotomous "
                       "Models=mnuGraphDichotomousLogOddsRatios, Polytomous Models=mnuGraphPolytomousLogOddsRatios], "
                       "Conditional Differences=mnuGraphConditionalDifferences[Dichotomous "
-                      "Models=mnuGraphDichotomousDifferences, Polytomous Models=mnuGraphPolytomousDifferences]",
+                      "Models=mnuGraphDichotomousDifferences, Polytomous Models=mnuGraphPolytomousDifferences], "
+                      "DSF Steps=mnuGraphDSFSteps[Cumulative=mnuGraphDSFCumulative, Adjacent "
+                      "Categories=mnuGraphDSFAdjacentCategories]",
                   }));
 }
 
