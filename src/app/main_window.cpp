@@ -245,6 +245,10 @@ void MainWindow::BuildMenus() {
   add_graph(differences, "mnuGraphDichotomousDifferences", "Dichotomous Models");
   add_graph(differences, "mnuGraphPolytomousDifferences", "Polytomous Models");
   graphs->addMenu(differences);
+  QMenu* curves = AddMenu(graphs, "mnuGraphGroupCurves", "Group Curves");
+  add_graph(curves, "mnuGraphDichotomousGroupCurves", "Dichotomous Models");
+  add_graph(curves, "mnuGraphPolytomousGroupCurves", "Polytomous Models");
+  graphs->addMenu(curves);
   QMenu* steps = AddMenu(graphs, "mnuGraphDSFSteps", "DSF Steps");
   add_graph(steps, "mnuGraphDSFCumulative", "Cumulative");
   add_graph(steps, "mnuGraphDSFAdjacentCategories", "Adjacent Categories");

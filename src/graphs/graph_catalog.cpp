@@ -12,6 +12,7 @@
 #include "dsf/cumulative_dsf.h"
 #include "graphs/dif_plots.h"
 #include "graphs/dsf_plots.h"
+#include "graphs/group_curves.h"
 
 namespace quarn {
 
@@ -76,6 +77,22 @@ std::variant<PlotData, Message> AdjacentStepsGraph(const DataSet& data, const An
   return DsfStepsGraph<AdjacentDsfItem, ComputeAdjacentDsfItem>("Adjacent categories", data, request, strata);
 }
 
+// The curves of the first checked item.
+std::variant<PlotData, Message> DichotomousCurvesGraph(const DataSet& data, const AnalysisRequest& request,
+                                                       const Strata& strata) {
+  const std::int32_t item = request.SelectedItems.front();
+  DichotomousCounts counts = EmptyDichotomousCounts(strata);
+  CountDichotomousItem(data, item, strata, counts);
+  return GroupCurvesPlot("Proportion correct", DichotomousGroupCurves(counts, item), request);
+}
+
+std::variant<PlotData, Message> PolytomousCurvesGraph(const DataSet& data, const AnalysisRequest& request,
+                                                      const Strata& strata) {
+  CategoryCounts counts(strata);
+  if (std::optional<Message> refusal = CountItemResponses(data, request, 0, strata, counts)) return *refusal;
+  return GroupCurvesPlot("Mean item score", PolytomousGroupCurves(counts, request.SelectedItems.front()), request);
+}
+
 std::variant<PlotData, Message> CheckAndCompute(const GraphEntry& graph, const DataSet& data,
                                                 const AnalysisChoices& choices) {
   const CatalogEntry* analysis = FindAnalysis(graph.analysis);
@@ -96,6 +113,8 @@ const std::vector<GraphEntry>& GraphCatalog() {
       {"mnuGraphDichotomousDifferences", "dif-dichotomous",
        DichotomousGraph<DichotomousConditionalDifferencesPlot>},
       {"mnuGraphPolytomousDifferences", "dif-polytomous", PolytomousGraph<PolytomousConditionalDifferencesPlot>},
+      {"mnuGraphDichotomousGroupCurves", "dif-dichotomous", DichotomousCurvesGraph},
+      {"mnuGraphPolytomousGroupCurves", "dif-polytomous", PolytomousCurvesGraph},
       {"mnuGraphDSFCumulative", "dsf-cumulative", CumulativeStepsGraph},
       {"mnuGraphDSFAdjacentCategories", "dsf-adjacent", AdjacentStepsGraph},
   };

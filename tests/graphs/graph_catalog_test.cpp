@@ -128,6 +128,27 @@ TEST(ComputeGraph, DsfStepsHoldTheStepsOfTheReport) {
   EXPECT_NEAR(*step4->BarHigh, -0.1226832, 1e-12);
 }
 
+// The curves are those of the first checked item. verbal.txt has no missing
+// response, so every member of a group counts in some stratum: the sizes add
+// up to the golden report's 243 reference and 73 focal members.
+TEST(ComputeGraph, GroupCurvesShowTheFirstCheckedItem) {
+  const DataSet verbal = Imported("verbal.txt");
+  AnalysisChoices choices = GroupChoices(0, 26, "0", "1");
+  choices.checked_items = {3, 5, 6};
+  const PlotData curves = Graph("mnuGraphDichotomousGroupCurves", verbal, choices);
+  EXPECT_NE(curves.Title.find("of Var 3 ("), std::string::npos) << curves.Title;
+  std::int64_t reference = 0;
+  std::int64_t focal = 0;
+  for (const std::string& label : curves.CategoryLabels) {
+    const std::size_t open = label.find('(');
+    const std::size_t slash = label.find('/');
+    reference += std::stoll(label.substr(open + 1, slash - open - 1));
+    focal += std::stoll(label.substr(slash + 1));
+  }
+  EXPECT_EQ(reference, 243);
+  EXPECT_EQ(focal, 73);
+}
+
 // A graph's dialog refuses exactly as its analysis's does: the same checks
 // in the same order, and a response outside 0..9 for a polytomous item.
 TEST(ComputeGraph, RefusesWithTheMessagesOfItsAnalysis) {

@@ -166,6 +166,8 @@ void GraphMenuTest::EveryGraphCommandOpensTheDialogOfItsAnalysis() {
       {"mnuGraphPolytomousLogOddsRatios", "frmPolytomous", "Polytomous Models"},
       {"mnuGraphDichotomousDifferences", "frmDichotomous", "Dichotomous Models"},
       {"mnuGraphPolytomousDifferences", "frmPolytomous", "Polytomous Models"},
+      {"mnuGraphDichotomousGroupCurves", "frmDichotomous", "Dichotomous Models"},
+      {"mnuGraphPolytomousGroupCurves", "frmPolytomous", "Polytomous Models"},
       {"mnuGraphDSFCumulative", "frmDSFCumulative", "DSF: Cumulative"},
       {"mnuGraphDSFAdjacentCategories", "frmDSFAdjacentCategories", "DSF: Adjacent Categories"},
   };

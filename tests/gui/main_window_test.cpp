@@ -242,6 +242,8 @@ void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
                       "Models=mnuGraphDichotomousLogOddsRatios, Polytomous Models=mnuGraphPolytomousLogOddsRatios], "
                       "Conditional Differences=mnuGraphConditionalDifferences[Dichotomous "
                       "Models=mnuGraphDichotomousDifferences, Polytomous Models=mnuGraphPolytomousDifferences], "
+                      "Group Curves=mnuGraphGroupCurves[Dichotomous Models=mnuGraphDichotomousGroupCurves, "
+                      "Polytomous Models=mnuGraphPolytomousGroupCurves], "
                       "DSF Steps=mnuGraphDSFSteps[Cumulative=mnuGraphDSFCumulative, Adjacent "
                       "Categories=mnuGraphDSFAdjacentCategories]",
                   }));
