@@ -29,6 +29,7 @@ namespace {
 constexpr int kDefaultWidth = 900;
 constexpr int kDefaultHeight = 600;
 constexpr double kMarkerSize = 9.0;
+constexpr std::size_t kLevelLabelsAtMost = 10;
 // The share of the value range left free above and below the plotted values.
 constexpr double kValueMargin = 0.05;
 
@@ -101,8 +102,10 @@ QChart* BuildChart(const PlotData& plot) {
   value_axis->setRange(range.low, range.high);
   value_axis->applyNiceNumbers();
   const bool horizontal = plot.Categories == CategoryAxis::Horizontal;
-  // One row per category reads from the top down.
+  // One row per category reads from the top down; many categories along the
+  // bottom stand upright so that their labels are not cut short.
   if (!horizontal) category_axis->setReverse(true);
+  if (horizontal && plot.CategoryLabels.size() > kLevelLabelsAtMost) category_axis->setLabelsAngle(-90);
   chart->addAxis(category_axis, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
   chart->addAxis(value_axis, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
 
