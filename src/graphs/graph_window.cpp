@@ -209,11 +209,18 @@ std::optional<Message> GraphWindow::SaveTo(const QString& path) const {
 
 void GraphWindow::CopyToClipboard() const { QApplication::clipboard()->setImage(view_->grab().toImage()); }
 
+// A name typed without an ending gets the ending of the chosen file type.
 void GraphWindow::AskAndSave() {
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Graph"), QString(),
-                                                    QStringLiteral("PNG image (*.png);;SVG image (*.svg)"));
-  if (path.isEmpty()) return;
-  if (std::optional<Message> refusal = SaveTo(path)) messages_.Warn(*refusal);
+  const QString png_filter = QStringLiteral("PNG image (*.png)");
+  QFileDialog dialog(this, QStringLiteral("Save Graph"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters({png_filter, QStringLiteral("SVG image (*.svg)")});
+  dialog.setDefaultSuffix(QStringLiteral("png"));
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &png_filter](const QString& filter) {
+    dialog.setDefaultSuffix(filter == png_filter ? QStringLiteral("png") : QStringLiteral("svg"));
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  if (std::optional<Message> refusal = SaveTo(dialog.selectedFiles().front())) messages_.Warn(*refusal);
 }
 
 }  // namespace quarn

@@ -4,6 +4,7 @@
 #include <QChart>
 #include <QClipboard>
 #include <QFile>
+#include <QLineEdit>
 #include <QImage>
 #include <QImageReader>
 #include <QLineSeries>
@@ -65,6 +66,7 @@ private slots:
   void GrabAtRequestedSizeShowsTheMarkers();
   void SaveWritesPngOrSvgByTheEnding();
   void CopyPutsThePictureOnTheClipboard();
+  void SaveButtonAsksForTheNameAndAddsTheEnding();
 };
 
 // Items run down the vertical axis: a point is (value, slot).
@@ -149,6 +151,35 @@ void GraphWindowTest::CopyPutsThePictureOnTheClipboard() {
   const QImage copied = QApplication::clipboard()->image();
   QVERIFY(!copied.isNull());
   QVERIFY(PixelsOf(copied, QColor(0xd6, 0x27, 0x28)) > 0);
+}
+
+// The name typed in the Save Graph dialog, with or without an ending.
+void GraphWindowTest::SaveButtonAsksForTheNameAndAddsTheEnding() {
+  quarn::testing::ScriptedMessages messages;
+  quarn::GraphWindow window(ThreeItemPlot(), messages);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QTemporaryDir dir;
+  for (const QString& typed : {QStringLiteral("plain"), QStringLiteral("drawn.svg")}) {
+    QString title;
+    quarn::testing::WhenModalShows([&title, &dir, &typed](QDialog* dialog) {
+      title = dialog->windowTitle();
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (name == nullptr) {
+        dialog->reject();
+        return;
+      }
+      name->setText(dir.filePath(typed));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    quarn::testing::Child<QPushButton>(&window, "cmdSaveGraph")->click();
+    QCOMPARE(title, QStringLiteral("Save Graph"));
+  }
+  QVERIFY(messages.warnings.empty());
+  QCOMPARE(QImageReader(dir.filePath(QStringLiteral("plain.png"))).format(), QByteArray("png"));
+  QFile svg(dir.filePath(QStringLiteral("drawn.svg")));
+  QVERIFY(svg.open(QIODevice::ReadOnly));
+  QVERIFY(svg.readAll().contains("<svg"));
 }
 
 QTEST_MAIN(GraphWindowTest)
