@@ -25,6 +25,8 @@
 #include "data/output_file.h"
 #include "data/twips_widget.h"
 #include "descriptive/variables_dialog.h"
+#include "graphs/graph_catalog.h"
+#include "graphs/graph_window.h"
 
 namespace quarn {
 
@@ -231,7 +233,28 @@ void MainWindow::BuildMenus() {
   add_analysis(dsf, "mnuDSFAdjacentCategories", "Adjacent Categories", "frmDSFAdjacentCategories");
   analyses->addMenu(dsf);
 
-  for (QMenu* menu : {file, edit, data, analyses}) menuBar()->addMenu(menu);
+  QMenu* graphs = AddMenu(this, "mnuGraphs", "Graphs");
+  const auto add_graph = [this](QMenu* menu, const char* name, const char* caption) {
+    connect(AddCommand(menu, name, caption), &QAction::triggered, this, [this, name] { OpenGraphDialog(name); });
+  };
+  QMenu* ratios = AddMenu(graphs, "mnuGraphLogOddsRatios", "Item Log Odds Ratios");
+  add_graph(ratios, "mnuGraphDichotomousLogOddsRatios", "Dichotomous Models");
+  add_graph(ratios, "mnuGraphPolytomousLogOddsRatios", "Polytomous Models");
+  graphs->addMenu(ratios);
+  QMenu* differences = AddMenu(graphs, "mnuGraphConditionalDifferences", "Conditional Differences");
+  add_graph(differences, "mnuGraphDichotomousDifferences", "Dichotomous Models");
+  add_graph(differences, "mnuGraphPolytomousDifferences", "Polytomous Models");
+  graphs->addMenu(differences);
+  QMenu* curves = AddMenu(graphs, "mnuGraphGroupCurves", "Group Curves");
+  add_graph(curves, "mnuGraphDichotomousGroupCurves", "Dichotomous Models");
+  add_graph(curves, "mnuGraphPolytomousGroupCurves", "Polytomous Models");
+  graphs->addMenu(curves);
+  QMenu* steps = AddMenu(graphs, "mnuGraphDSFSteps", "DSF Steps");
+  add_graph(steps, "mnuGraphDSFCumulative", "Cumulative");
+  add_graph(steps, "mnuGraphDSFAdjacentCategories", "Adjacent Categories");
+  graphs->addMenu(steps);
+
+  for (QMenu* menu : {file, edit, data, analyses, graphs}) menuBar()->addMenu(menu);
 }
 
 void MainWindow::Start(std::chrono::milliseconds splash_wait) {
@@ -430,6 +453,37 @@ void MainWindow::OpenAnalysisDialog(std::string_view form_name) {
     PlaceOverWindow(dialog, this);
   }
   RunModalDialog(dialog);
+}
+
+// A graph's dialog is the dialog of its analysis, with the same lists, checks
+// and messages, whose OK computes the graph's plot data, on all cores and off
+// the window thread, instead of a report; the log is left as it was. The
+// dialog is built for each opening, so that it lists the variables of the
+// data set in memory. The graph opens in a window of its own that does not
+// block this one and is deleted when closed; several may be open at once.
+void MainWindow::OpenGraphDialog(std::string_view command_name) {
+  const GraphEntry* graph = FindGraph(command_name);
+  const CatalogEntry* analysis = graph == nullptr ? nullptr : FindAnalysis(graph->analysis);
+  if (analysis == nullptr) return;
+  std::optional<PlotData> plot;
+  RunChoices run = [this, graph, &plot](const AnalysisChoices& choices) -> std::optional<Message> {
+    AnalysisChoices on_all_cores = choices;
+    on_all_cores.threads = AllCores();
+    std::variant<PlotData, Message> made =
+        ComputeOffUiThread(this, QStringLiteral("Running analysis..."),
+                           [this, graph, &on_all_cores] { return ComputeGraph(*graph, data_, on_all_cores); });
+    if (const Message* refusal = std::get_if<Message>(&made)) return *refusal;
+    plot = std::move(std::get<PlotData>(made));
+    return std::nullopt;
+  };
+  QPointer<QDialog> dialog = new AnalysisDialog(analysis->form_name, analysis->caption, data_.VariableCount(),
+                                                std::move(run), messages_, this);
+  PlaceOverWindow(dialog, this);
+  RunModalDialog(dialog);
+  delete dialog.data();
+  if (!plot) return;
+  auto* window = new GraphWindow(std::move(*plot), messages_, this);
+  window->show();
 }
 
 }  // namespace quarn

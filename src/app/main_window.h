@@ -73,6 +73,7 @@ private:
   bool LogHasFocus() const;
   void NavigateDataFile();
   void OpenAnalysisDialog(std::string_view form_name);
+  void OpenGraphDialog(std::string_view command_name);
 
   int Twips(int twips) const;
 

@@ -238,6 +238,14 @@ void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
                       "Models=mnuDichotomousDTF, Polytomous Models=mnuPolytomousDTF], "
                       "Differential Step Functioning=mnuDSF[Cumulative=mnuDSFCumulative, Adjacent "
                       "Categories=mnuDSFAdjacentCategories]",
+                      "Graphs: Item Log Odds Ratios=mnuGraphLogOddsRatios[Dichotomous "
+                      "Models=mnuGraphDichotomousLogOddsRatios, Polytomous Models=mnuGraphPolytomousLogOddsRatios], "
+                      "Conditional Differences=mnuGraphConditionalDifferences[Dichotomous "
+                      "Models=mnuGraphDichotomousDifferences, Polytomous Models=mnuGraphPolytomousDifferences], "
+                      "Group Curves=mnuGraphGroupCurves[Dichotomous Models=mnuGraphDichotomousGroupCurves, "
+                      "Polytomous Models=mnuGraphPolytomousGroupCurves], "
+                      "DSF Steps=mnuGraphDSFSteps[Cumulative=mnuGraphDSFCumulative, Adjacent "
+                      "Categories=mnuGraphDSFAdjacentCategories]",
                   }));
 }
 

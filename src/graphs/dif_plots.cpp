@@ -1,0 +1,130 @@
+#include "graphs/dif_plots.h"
+
+#include <array>
+#include <string_view>
+
+#include "numbers/number_format.h"
+
+namespace quarn {
+
+namespace {
+
+// "reference Var 3 = 1, focal Var 3 = 2": the groups as the dialog chose them.
+std::string GroupsText(const AnalysisRequest& request) {
+  const std::string group = VariableName(request.GroupVar);
+  return "reference " + group + " = " + request.ReferenceText + ", focal " + group + " = " + request.FocalText;
+}
+
+PlotData LogOddsRatioFrame(std::string_view statistic, const AnalysisRequest& request) {
+  PlotData plot;
+  plot.Title = "Item Log Odds Ratios: " + std::string(statistic) + " (" + GroupsText(request) + ")";
+  plot.CategoryAxisTitle = "Item";
+  plot.ValueAxisTitle = std::string(statistic) + " log odds ratio, bars of 1.96 SE";
+  plot.Categories = CategoryAxis::Vertical;
+  return plot;
+}
+
+PlotData ConditionalDifferencesFrame(std::string_view statistic, const IntervalBounds& bounds,
+                                     const AnalysisRequest& request) {
+  PlotData plot;
+  plot.Title = "Conditional Differences: reference minus focal " + std::string(statistic) + " (" +
+               GroupsText(request) + ")";
+  plot.CategoryAxisTitle = "Stratum interval";
+  plot.ValueAxisTitle = "Difference in " + std::string(statistic);
+  plot.Categories = CategoryAxis::Horizontal;
+  for (std::size_t j = 0; j < static_cast<std::size_t>(INTERVAL_COUNT); ++j) {
+    plot.CategoryLabels.push_back(IntervalLabel(bounds, j));
+  }
+  plot.ReferenceLines.push_back({0.0, "No difference"});
+  return plot;
+}
+
+PlotSeries DifferencesSeries(std::int32_t item, const std::array<Result, INTERVAL_COUNT>& differences) {
+  PlotSeries series{VariableName(item), SeriesStyle::JoinedLine, {}};
+  for (std::size_t j = 0; j < differences.size(); ++j) {
+    if (differences[j].IsMissing()) continue;
+    series.Points.push_back({static_cast<std::int32_t>(j), differences[j].Value(), std::nullopt, std::nullopt});
+  }
+  return series;
+}
+
+}  // namespace
+
+std::optional<PlotPoint> LogOddsRatioPoint(std::int32_t slot, const Result& lor, const Result& se) {
+  if (lor.IsMissing()) return std::nullopt;
+  PlotPoint point{slot, lor.Value(), std::nullopt, std::nullopt};
+  if (!se.IsMissing()) {
+    point.BarLow = lor.Value() - kBarQuantile * se.Value();
+    point.BarHigh = lor.Value() + kBarQuantile * se.Value();
+  }
+  return point;
+}
+
+std::string IntervalLabel(const IntervalBounds& bounds, std::size_t interval) {
+  const auto printed = [&bounds](std::size_t j) {
+    return FormatResult(Result::Float(RoundHalfEven(bounds.Bounds[j], 1)));
+  };
+  return printed(interval) + " to " + printed(interval + 1);
+}
+
+PlotData DichotomousLogOddsRatioPlot(const DichotomousDifResults& results, const AnalysisRequest& request) {
+  PlotData plot = LogOddsRatioFrame("MH", request);
+  for (const DichotomousItemResult& item : results.Items) plot.CategoryLabels.push_back(VariableName(item.Item));
+  // One series per class, in the order A, B, C, then the items whose class
+  // is "." though their ratio is a number.
+  const std::array<std::string_view, 4> classes{"A", "B", "C", "."};
+  for (const std::string_view ets : classes) {
+    PlotSeries series{"ETS " + std::string(ets), SeriesStyle::Markers, {}};
+    for (std::size_t slot = 0; slot < results.Items.size(); ++slot) {
+      const DichotomousItemStatistics& statistics = results.Items[slot].Statistics;
+      if (statistics.Ets != ets) continue;
+      if (std::optional<PlotPoint> point =
+              LogOddsRatioPoint(static_cast<std::int32_t>(slot), statistics.MhLor, statistics.LorSe)) {
+        series.Points.push_back(*point);
+      }
+    }
+    if (!series.Points.empty()) plot.Series.push_back(std::move(series));
+  }
+  plot.ReferenceLines = {{0.0, "No DIF"},
+                         {-kEtsLargeLogOddsRatio, "ETS C boundary"},
+                         {-kEtsSmallLogOddsRatio, "ETS B boundary"},
+                         {kEtsSmallLogOddsRatio, "ETS B boundary"},
+                         {kEtsLargeLogOddsRatio, "ETS C boundary"}};
+  return plot;
+}
+
+PlotData PolytomousLogOddsRatioPlot(const PolytomousDifResults& results, const AnalysisRequest& request) {
+  PlotData plot = LogOddsRatioFrame("Liu-Agresti", request);
+  for (const PolytomousDifItem& item : results.Items) plot.CategoryLabels.push_back(VariableName(item.Variable));
+  PlotSeries series{"L-A LOR", SeriesStyle::Markers, {}};
+  for (std::size_t slot = 0; slot < results.Items.size(); ++slot) {
+    const PolytomousItemStatistics& statistics = results.Items[slot].Statistics;
+    if (std::optional<PlotPoint> point =
+            LogOddsRatioPoint(static_cast<std::int32_t>(slot), statistics.LaLor, statistics.LorSe)) {
+      series.Points.push_back(*point);
+    }
+  }
+  plot.Series.push_back(std::move(series));
+  plot.ReferenceLines = {{0.0, "No DIF"}};
+  return plot;
+}
+
+PlotData DichotomousConditionalDifferencesPlot(const DichotomousDifResults& results,
+                                               const AnalysisRequest& request) {
+  PlotData plot = ConditionalDifferencesFrame("proportion correct", results.Bounds, request);
+  for (const DichotomousItemResult& item : results.Items) {
+    plot.Series.push_back(DifferencesSeries(item.Item, item.Differences));
+  }
+  return plot;
+}
+
+PlotData PolytomousConditionalDifferencesPlot(const PolytomousDifResults& results,
+                                              const AnalysisRequest& request) {
+  PlotData plot = ConditionalDifferencesFrame("mean item score", results.Bounds, request);
+  for (const PolytomousDifItem& item : results.Items) {
+    plot.Series.push_back(DifferencesSeries(item.Variable, item.ConditionalDifferences));
+  }
+  return plot;
+}
+
+}  // namespace quarn

@@ -1,0 +1,226 @@
+#include "graphs/graph_window.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QSet>
+#include <QSvgGenerator>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace quarn {
+
+namespace {
+
+constexpr int kDefaultWidth = 900;
+constexpr int kDefaultHeight = 600;
+constexpr double kMarkerSize = 9.0;
+constexpr std::size_t kLevelLabelsAtMost = 10;
+// The share of the value range left free above and below the plotted values.
+constexpr double kValueMargin = 0.05;
+
+// Fixed series colours, so that a series keeps its colour in the window, the
+// saved file and the clipboard, whatever the chart theme.
+QColor SeriesColour(std::size_t index) {
+  static const std::array<QColor, 8> colours{QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28),
+                                             QColor(0x2c, 0xa0, 0x2c), QColor(0xff, 0x7f, 0x0e),
+                                             QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+                                             QColor(0xe3, 0x77, 0xc2), QColor(0x17, 0xbe, 0xcf)};
+  return colours[index % colours.size()];
+}
+
+// A point on the chart's plane from its slot and value.
+QPointF Place(const PlotData& plot, double slot, double value) {
+  return plot.Categories == CategoryAxis::Horizontal ? QPointF(slot, value) : QPointF(value, slot);
+}
+
+struct ValueRange {
+  double low = std::numeric_limits<double>::infinity();
+  double high = -std::numeric_limits<double>::infinity();
+  void Take(double value) {
+    low = std::min(low, value);
+    high = std::max(high, value);
+  }
+};
+
+ValueRange RangeOf(const PlotData& plot) {
+  ValueRange range;
+  for (const PlotSeries& series : plot.Series) {
+    for (const PlotPoint& point : series.Points) {
+      range.Take(point.Value);
+      if (point.BarLow) range.Take(*point.BarLow);
+      if (point.BarHigh) range.Take(*point.BarHigh);
+    }
+  }
+  for (const ReferenceLine& line : plot.ReferenceLines) range.Take(line.Value);
+  if (range.low > range.high) range = {-1.0, 1.0};
+  const double margin = std::max(range.high - range.low, 1.0) * kValueMargin;
+  return {range.low - margin, range.high + margin};
+}
+
+void Attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* category_axis, QAbstractAxis* value_axis,
+            bool in_legend) {
+  chart->addSeries(series);
+  series->attachAxis(category_axis);
+  series->attachAxis(value_axis);
+  for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(in_legend);
+}
+
+}  // namespace
+
+QChart* BuildChart(const PlotData& plot) {
+  auto* chart = new QChart;
+  chart->setTitle(QString::fromStdString(plot.Title));
+  chart->legend()->setVisible(true);
+  chart->legend()->setAlignment(Qt::AlignBottom);
+
+  const double slot_count = static_cast<double>(plot.CategoryLabels.size());
+  auto* category_axis = new QCategoryAxis;
+  category_axis->setTitleText(QString::fromStdString(plot.CategoryAxisTitle));
+  category_axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  category_axis->setRange(-0.5, std::max(slot_count, 1.0) - 0.5);
+  for (std::size_t slot = 0; slot < plot.CategoryLabels.size(); ++slot) {
+    category_axis->append(QString::fromStdString(plot.CategoryLabels[slot]), static_cast<double>(slot));
+  }
+  auto* value_axis = new QValueAxis;
+  value_axis->setTitleText(QString::fromStdString(plot.ValueAxisTitle));
+  const ValueRange range = RangeOf(plot);
+  value_axis->setRange(range.low, range.high);
+  value_axis->applyNiceNumbers();
+  const bool horizontal = plot.Categories == CategoryAxis::Horizontal;
+  // One row per category reads from the top down; many categories along the
+  // bottom stand upright so that their labels are not cut short.
+  if (!horizontal) category_axis->setReverse(true);
+  if (horizontal && plot.CategoryLabels.size() > kLevelLabelsAtMost) category_axis->setLabelsAngle(-90);
+  chart->addAxis(category_axis, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
+  chart->addAxis(value_axis, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
+
+  QSet<QString> named_lines;
+  for (const ReferenceLine& line : plot.ReferenceLines) {
+    auto* series = new QLineSeries;
+    const QString name = QString::fromStdString(line.Name);
+    series->setName(name);
+    QPen pen(Qt::darkGray, 1.0, line.Value == 0.0 ? Qt::SolidLine : Qt::DashLine);
+    series->setPen(pen);
+    series->append(Place(plot, -0.5, line.Value));
+    series->append(Place(plot, std::max(slot_count, 1.0) - 0.5, line.Value));
+    const bool first_of_name = !named_lines.contains(name);
+    named_lines.insert(name);
+    Attach(chart, series, category_axis, value_axis, first_of_name);
+  }
+
+  for (std::size_t index = 0; index < plot.Series.size(); ++index) {
+    const PlotSeries& data = plot.Series[index];
+    const QColor colour = SeriesColour(index);
+    for (const PlotPoint& point : data.Points) {
+      if (!point.BarLow || !point.BarHigh) continue;
+      auto* bar = new QLineSeries;
+      bar->setPen(QPen(colour, 1.5));
+      bar->append(Place(plot, point.Slot, *point.BarLow));
+      bar->append(Place(plot, point.Slot, *point.BarHigh));
+      Attach(chart, bar, category_axis, value_axis, false);
+    }
+    if (data.Style == SeriesStyle::JoinedLine) {
+      for (const std::vector<PlotPoint>& run : JoinedRuns(data)) {
+        auto* line = new QLineSeries;
+        line->setPen(QPen(colour, 2.0));
+        for (const PlotPoint& point : run) line->append(Place(plot, point.Slot, point.Value));
+        Attach(chart, line, category_axis, value_axis, false);
+      }
+    }
+    auto* markers = new QScatterSeries;
+    markers->setName(QString::fromStdString(data.Name));
+    markers->setColor(colour);
+    markers->setBorderColor(colour);
+    markers->setMarkerSize(kMarkerSize);
+    for (const PlotPoint& point : data.Points) markers->append(Place(plot, point.Slot, point.Value));
+    Attach(chart, markers, category_axis, value_axis, true);
+  }
+  return chart;
+}
+
+QImage RenderPlot(const PlotData& plot, QSize size) {
+  QChartView view(BuildChart(plot));
+  view.setRenderHint(QPainter::Antialiasing);
+  view.resize(size);
+  return view.grab().toImage();
+}
+
+GraphWindow::GraphWindow(PlotData plot, Messages& messages, QWidget* parent)
+    : QWidget(parent, Qt::Window), plot_(std::move(plot)), messages_(messages) {
+  setObjectName(QStringLiteral("frmGraph"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QString::fromStdString(plot_.Title));
+
+  view_ = new QChartView(BuildChart(plot_), this);
+  view_->setObjectName(QStringLiteral("chtGraph"));
+  view_->setRenderHint(QPainter::Antialiasing);
+  auto* save = new QPushButton(QStringLiteral("Save..."), this);
+  save->setObjectName(QStringLiteral("cmdSaveGraph"));
+  auto* copy = new QPushButton(QStringLiteral("Copy"), this);
+  copy->setObjectName(QStringLiteral("cmdCopyGraph"));
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(save);
+  buttons->addWidget(copy);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(view_, 1);
+  layout->addLayout(buttons);
+  resize(kDefaultWidth, kDefaultHeight);
+
+  connect(save, &QPushButton::clicked, this, &GraphWindow::AskAndSave);
+  connect(copy, &QPushButton::clicked, this, &GraphWindow::CopyToClipboard);
+}
+
+QChart* GraphWindow::Chart() const { return view_->chart(); }
+
+std::optional<Message> GraphWindow::SaveTo(const QString& path) const {
+  const Message refusal{"Save Graph", "The graph could not be saved to " + path.toStdString() + "."};
+  if (QFileInfo(path).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0) {
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(view_->size());
+    svg.setViewBox(QRect(QPoint(0, 0), view_->size()));
+    svg.setTitle(QString::fromStdString(plot_.Title));
+    QPainter painter;
+    if (!painter.begin(&svg)) return refusal;
+    view_->render(&painter);
+    if (!painter.end()) return refusal;
+    return std::nullopt;
+  }
+  if (!view_->grab().toImage().save(path, "PNG")) return refusal;
+  return std::nullopt;
+}
+
+void GraphWindow::CopyToClipboard() const { QApplication::clipboard()->setImage(view_->grab().toImage()); }
+
+// A name typed without an ending gets the ending of the chosen file type.
+void GraphWindow::AskAndSave() {
+  const QString png_filter = QStringLiteral("PNG image (*.png)");
+  QFileDialog dialog(this, QStringLiteral("Save Graph"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters({png_filter, QStringLiteral("SVG image (*.svg)")});
+  dialog.setDefaultSuffix(QStringLiteral("png"));
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &png_filter](const QString& filter) {
+    dialog.setDefaultSuffix(filter == png_filter ? QStringLiteral("png") : QStringLiteral("svg"));
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  if (std::optional<Message> refusal = SaveTo(dialog.selectedFiles().front())) messages_.Warn(*refusal);
+}
+
+}  // namespace quarn

@@ -1,0 +1,195 @@
+#include "graphs/graph_catalog.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+
+#include "analysis/output_sink.h"
+#include "catalog.h"
+#include "data/data_import.h"
+
+namespace quarn {
+namespace {
+
+DataSet Imported(const std::string& name) {
+  std::variant<DataSet, Message> imported =
+      ImportDataFile(std::string(QUARN_TEST_DATA) + "/data/" + name, Delimiter::Space);
+  if (const Message* refusal = std::get_if<Message>(&imported)) ADD_FAILURE() << refusal->text;
+  return std::get<DataSet>(std::move(imported));
+}
+
+AnalysisChoices GroupChoices(std::int32_t last_item, std::int32_t group, std::string reference, std::string focal) {
+  AnalysisChoices choices;
+  choices.checked_items.resize(static_cast<std::size_t>(last_item));
+  std::iota(choices.checked_items.begin(), choices.checked_items.end(), 1);
+  choices.group_var = group;
+  choices.reference_text = std::move(reference);
+  choices.focal_text = std::move(focal);
+  return choices;
+}
+
+PlotData Graph(std::string_view command, const DataSet& data, const AnalysisChoices& choices) {
+  std::variant<PlotData, Message> made = ComputeGraph(*FindGraph(command), data, choices);
+  if (const Message* refusal = std::get_if<Message>(&made)) ADD_FAILURE() << refusal->text;
+  return std::get<PlotData>(std::move(made));
+}
+
+const PlotPoint* PointInSlot(const PlotSeries& series, std::int32_t slot) {
+  for (const PlotPoint& point : series.Points) {
+    if (point.Slot == slot) return &point;
+  }
+  return nullptr;
+}
+
+// The expected numbers are those of the golden report of the same run
+// (verbal-dif-dichotomous.txt: Var 6, MH LOR 1.0579, LOR SE 0.3372, ETS B;
+// its conditional differences 0.06 in 0 to 2.4 and 0 in 21.6 to 24.1), whose
+// MH columns were recomputed from the raw file by a separate script.
+// The bar: 1.0579 -/+ 1.96 * 0.3372 = 1.0579 -/+ 0.660912.
+TEST(ComputeGraph, DichotomousGraphsHoldTheNumbersOfTheReport) {
+  const DataSet verbal = Imported("verbal.txt");
+  const AnalysisChoices choices = GroupChoices(24, 26, "0", "1");
+  const PlotData ratios = Graph("mnuGraphDichotomousLogOddsRatios", verbal, choices);
+  ASSERT_EQ(ratios.CategoryLabels.size(), 24u);
+  EXPECT_EQ(ratios.CategoryLabels[5], "Var 6");
+  const PlotSeries* class_b = nullptr;
+  for (const PlotSeries& series : ratios.Series) {
+    if (series.Name == "ETS B") class_b = &series;
+  }
+  ASSERT_NE(class_b, nullptr);
+  const PlotPoint* var6 = PointInSlot(*class_b, 5);
+  ASSERT_NE(var6, nullptr);
+  EXPECT_NEAR(var6->Value, 1.0579, 1e-12);
+  EXPECT_NEAR(*var6->BarLow, 0.396988, 1e-12);
+  EXPECT_NEAR(*var6->BarHigh, 1.718812, 1e-12);
+
+  const PlotData differences = Graph("mnuGraphDichotomousDifferences", verbal, choices);
+  EXPECT_EQ(differences.CategoryLabels.front(), "0 to 2.4");
+  EXPECT_EQ(differences.CategoryLabels.back(), "21.6 to 24.1");
+  ASSERT_EQ(differences.Series.size(), 24u);
+  const PlotSeries& var6_line = differences.Series[5];
+  EXPECT_EQ(var6_line.Name, "Var 6");
+  ASSERT_EQ(var6_line.Points.size(), 10u);
+  EXPECT_NEAR(var6_line.Points.front().Value, 0.06, 1e-12);
+  EXPECT_NEAR(var6_line.Points.back().Value, 0.0, 1e-12);
+}
+
+// bfi-dif-polytomous-agreeableness.txt: Var 1, L-A LOR 0.695, LOR SE 0.078,
+// conditional difference -0.5 in the first interval, 5 to 7.5. The bar:
+// 0.695 -/+ 1.96 * 0.078 = 0.695 -/+ 0.15288.
+TEST(ComputeGraph, PolytomousGraphsHoldTheNumbersOfTheReport) {
+  const DataSet bfi = Imported("bfi.txt");
+  const AnalysisChoices choices = GroupChoices(5, 26, "1", "2");
+  const PlotData ratios = Graph("mnuGraphPolytomousLogOddsRatios", bfi, choices);
+  ASSERT_EQ(ratios.Series.size(), 1u);
+  const PlotPoint* var1 = PointInSlot(ratios.Series[0], 0);
+  ASSERT_NE(var1, nullptr);
+  EXPECT_NEAR(var1->Value, 0.695, 1e-12);
+  EXPECT_NEAR(*var1->BarLow, 0.54212, 1e-12);
+  EXPECT_NEAR(*var1->BarHigh, 0.84788, 1e-12);
+
+  const PlotData differences = Graph("mnuGraphPolytomousDifferences", bfi, choices);
+  EXPECT_EQ(differences.CategoryLabels.front(), "5 to 7.5");
+  const PlotPoint* first = PointInSlot(differences.Series[0], 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_NEAR(first->Value, -0.5, 1e-12);
+}
+
+// anxiety-dsf-cumulative.txt and anxiety-dsf-adjacent-size2.txt (items 4 to
+// 10 by the group in Var 2), whose values were recomputed from the raw file
+// by a separate script: Var 4 has steps 2 to 5; cumulative step 2 is -0.099,
+// SE 0.24002, band -0.099 -/+ 1.96 * 0.24002 = -0.099 -/+ 0.4704392; adjacent
+// step 4 (stratum size 2) is -2.32, SE 1.12108, band -2.32 -/+ 2.1973168.
+TEST(ComputeGraph, DsfStepsHoldTheStepsOfTheReport) {
+  const DataSet anxiety = Imported("anxiety.txt");
+  AnalysisChoices choices = GroupChoices(10, 2, "0", "1");
+  choices.checked_items.erase(choices.checked_items.begin(), choices.checked_items.begin() + 3);
+  const PlotData cumulative = Graph("mnuGraphDSFCumulative", anxiety, choices);
+  ASSERT_GE(cumulative.CategoryLabels.size(), 4u);
+  EXPECT_EQ(cumulative.CategoryLabels[0], "Var 4 step 2");
+  EXPECT_EQ(cumulative.CategoryLabels[3], "Var 4 step 5");
+  ASSERT_EQ(cumulative.Series.size(), 7u);
+  EXPECT_EQ(cumulative.Series[0].Name, "Var 4");
+  ASSERT_EQ(cumulative.Series[0].Points.size(), 4u);
+  const PlotPoint& step2 = cumulative.Series[0].Points[0];
+  EXPECT_NEAR(step2.Value, -0.099, 1e-12);
+  EXPECT_NEAR(*step2.BarLow, -0.5694392, 1e-12);
+  EXPECT_NEAR(*step2.BarHigh, 0.3714392, 1e-12);
+  // The next item's rows follow Var 4's four.
+  EXPECT_EQ(cumulative.Series[1].Points.front().Slot, 4);
+
+  choices.stratum_size_text = "2";
+  const PlotData adjacent = Graph("mnuGraphDSFAdjacentCategories", anxiety, choices);
+  const PlotPoint* step4 = PointInSlot(adjacent.Series[0], 2);
+  ASSERT_NE(step4, nullptr);
+  EXPECT_NEAR(step4->Value, -2.32, 1e-12);
+  EXPECT_NEAR(*step4->BarLow, -4.5173168, 1e-12);
+  EXPECT_NEAR(*step4->BarHigh, -0.1226832, 1e-12);
+}
+
+// The curves are those of the first checked item. verbal.txt has no missing
+// response, so every member of a group counts in some stratum: the sizes add
+// up to the golden report's 243 reference and 73 focal members.
+TEST(ComputeGraph, GroupCurvesShowTheFirstCheckedItem) {
+  const DataSet verbal = Imported("verbal.txt");
+  AnalysisChoices choices = GroupChoices(0, 26, "0", "1");
+  choices.checked_items = {3, 5, 6};
+  const PlotData curves = Graph("mnuGraphDichotomousGroupCurves", verbal, choices);
+  EXPECT_NE(curves.Title.find("of Var 3 ("), std::string::npos) << curves.Title;
+  std::int64_t reference = 0;
+  std::int64_t focal = 0;
+  for (const std::string& label : curves.CategoryLabels) {
+    const std::size_t open = label.find('(');
+    const std::size_t slash = label.find('/');
+    reference += std::stoll(label.substr(open + 1, slash - open - 1));
+    focal += std::stoll(label.substr(slash + 1));
+  }
+  EXPECT_EQ(reference, 243);
+  EXPECT_EQ(focal, 73);
+}
+
+// A graph's dialog refuses exactly as its analysis's does: the same checks
+// in the same order, and a response outside 0..9 for a polytomous item.
+TEST(ComputeGraph, RefusesWithTheMessagesOfItsAnalysis) {
+  const DataSet verbal = Imported("verbal.txt");
+  AnalysisChoices no_items = GroupChoices(0, 26, "0", "1");
+  AnalysisChoices no_group = GroupChoices(3, 0, "0", "1");
+  AnalysisChoices score_as_item = GroupChoices(25, 26, "0", "1");
+  AnalysisChoices score_only = score_as_item;
+  score_only.checked_items = {25};
+  const struct {
+    std::string_view graph;
+    const AnalysisChoices& choices;
+  } cases[] = {{"mnuGraphDichotomousLogOddsRatios", no_items},
+               {"mnuGraphPolytomousDifferences", no_group},
+               {"mnuGraphPolytomousLogOddsRatios", score_as_item},
+               {"mnuGraphDSFAdjacentCategories", score_only}};
+  for (const auto& refused : cases) {
+    const GraphEntry& graph = *FindGraph(refused.graph);
+    StringSink sink;
+    const std::optional<Message> expected = RunAnalysis(*FindAnalysis(graph.analysis), verbal, refused.choices, sink);
+    ASSERT_TRUE(expected.has_value()) << refused.graph;
+    const std::variant<PlotData, Message> made = ComputeGraph(graph, verbal, refused.choices);
+    ASSERT_TRUE(std::holds_alternative<Message>(made)) << refused.graph;
+    EXPECT_EQ(std::get<Message>(made), *expected) << refused.graph;
+  }
+}
+
+// A DSF report that stops at a later item says where it breaks off; a graph
+// has no partial report, so its message is the refusal alone.
+TEST(ComputeGraph, DsfRefusalAtALaterItemLeavesOutTheReportsEnding) {
+  const DataSet verbal = Imported("verbal.txt");
+  const AnalysisChoices score_last = GroupChoices(25, 26, "0", "1");
+  StringSink sink;
+  const std::optional<Message> report = RunAnalysis(*FindAnalysis("dsf-cumulative"), verbal, score_last, sink);
+  ASSERT_TRUE(report.has_value());
+  const std::variant<PlotData, Message> made = ComputeGraph(*FindGraph("mnuGraphDSFCumulative"), verbal, score_last);
+  ASSERT_TRUE(std::holds_alternative<Message>(made));
+  const Message& refusal = std::get<Message>(made);
+  EXPECT_EQ(refusal.title, report->title);
+  EXPECT_EQ(refusal.text + " The report above is incomplete: it ends before the block of Var 25.", report->text);
+}
+
+}  // namespace
+}  // namespace quarn

@@ -1,0 +1,189 @@
+#include <QAction>
+#include <QApplication>
+#include <QChart>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <chrono>
+#include <memory>
+
+#include "app/main_window.h"
+#include "graphs/graph_window.h"
+#include "gui_test_support.h"
+
+using quarn::testing::Child;
+using quarn::testing::ClickCheckBox;
+using quarn::testing::ClickItemNamed;
+using quarn::testing::WhenModalShows;
+
+namespace {
+
+// Fills a group analysis dialog with items 1 to `last_item` (a range), the
+// group in Var 26 with reference 0 and focal 1, and presses OK. Records the
+// dialog's name and caption, and closes it if OK left it open.
+struct FilledDialog {
+  QString name;
+  QString caption;
+};
+QTimer* FillAndRun(FilledDialog& seen, int last_item) {
+  return WhenModalShows([&seen, last_item](QDialog* dialog) {
+    seen = {dialog->objectName(), dialog->windowTitle()};
+    if (last_item > 0) {
+      auto* items = Child<QListWidget>(dialog, "lstItems");
+      ClickCheckBox(items, 0);
+      ClickCheckBox(items, last_item - 1);
+    }
+    ClickCheckBox(Child<QListWidget>(dialog, "lstGroups"), 25);
+    QTest::keyClicks(Child<QLineEdit>(dialog, "txtReferenceValue"), "0");
+    QTest::keyClicks(Child<QLineEdit>(dialog, "txtFocalValue"), "1");
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+    if (dialog->isVisible()) dialog->reject();
+  });
+}
+
+QList<quarn::GraphWindow*> GraphWindows(QWidget* window) {
+  QList<quarn::GraphWindow*> graphs;
+  for (QWidget* child : window->findChildren<QWidget*>(QStringLiteral("frmGraph"))) {
+    graphs.append(static_cast<quarn::GraphWindow*>(child));
+  }
+  return graphs;
+}
+
+}  // namespace
+
+class GraphMenuTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init();
+  void cleanup();
+  void LogOddsRatiosOpenFromTheDialogOfTheirAnalysis();
+  void RefusedChoicesOpenNoGraph();
+  void EveryGraphCommandOpensTheDialogOfItsAnalysis();
+
+private:
+  std::unique_ptr<QTemporaryDir> folder_;
+  QString previous_directory_;
+};
+
+void GraphMenuTest::init() {
+  folder_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(QFile::copy(QStringLiteral(QUARN_TEST_DATA) + "/data/verbal.txt", folder_->filePath("verbal.txt")));
+  previous_directory_ = QDir::currentPath();
+  QDir::setCurrent(folder_->path());
+}
+
+void GraphMenuTest::cleanup() {
+  QDir::setCurrent(previous_directory_);
+  folder_.reset();
+}
+
+// verbal.txt, items 1 to 24 by the group in Var 26: Var 6 has MH LOR 1.0579
+// and ETS class B in the golden report verbal-dif-dichotomous.txt.
+void GraphMenuTest::LogOddsRatiosOpenFromTheDialogOfTheirAnalysis() {
+  quarn::testing::ScriptedMessages messages;
+  quarn::MainWindow window(messages);
+  window.Start(std::chrono::milliseconds(0));
+  window.showNormal();
+  ClickItemNamed(Child<QListWidget>(&window, "filFile"), "verbal.txt");
+  QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
+  const std::string log_before = window.Log().Text();
+
+  FilledDialog seen;
+  FillAndRun(seen, 24);
+  Child<QAction>(&window, "mnuGraphDichotomousLogOddsRatios")->trigger();
+  QVERIFY(messages.warnings.empty());
+  QCOMPARE(seen.name, QStringLiteral("frmDichotomous"));
+  QCOMPARE(seen.caption, QStringLiteral("Dichotomous Models"));
+  QList<quarn::GraphWindow*> graphs = GraphWindows(&window);
+  QCOMPARE(graphs.size(), 1);
+  QPointer<quarn::GraphWindow> first = graphs[0];
+  QVERIFY(first->isVisible());
+  QVERIFY(!first->isModal());
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  QVERIFY(first->Chart()->title().startsWith(QStringLiteral("Item Log Odds Ratios: MH")));
+  bool found_var6 = false;
+  for (const quarn::PlotSeries& series : first->Plot().Series) {
+    for (const quarn::PlotPoint& point : series.Points) {
+      if (point.Slot != 5) continue;
+      QCOMPARE(series.Name, std::string("ETS B"));
+      QCOMPARE(point.Value, 1.0579);
+      found_var6 = true;
+    }
+  }
+  QVERIFY(found_var6);
+  // A graph writes nothing to the log.
+  QCOMPARE(window.Log().Text(), log_before);
+
+  // A second graph opens beside the first.
+  FillAndRun(seen, 3);
+  Child<QAction>(&window, "mnuGraphPolytomousLogOddsRatios")->trigger();
+  QVERIFY(messages.warnings.empty());
+  QCOMPARE(seen.name, QStringLiteral("frmPolytomous"));
+  graphs = GraphWindows(&window);
+  QCOMPARE(graphs.size(), 2);
+  QVERIFY(!first.isNull() && first->isVisible());
+
+  // Closing a graph window frees it; the other stays.
+  first->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(first.isNull());
+  QCOMPARE(GraphWindows(&window).size(), 1);
+}
+
+void GraphMenuTest::RefusedChoicesOpenNoGraph() {
+  quarn::testing::ScriptedMessages messages;
+  quarn::MainWindow window(messages);
+  window.Start(std::chrono::milliseconds(0));
+  window.showNormal();
+  ClickItemNamed(Child<QListWidget>(&window, "filFile"), "verbal.txt");
+  QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
+
+  FilledDialog seen;
+  FillAndRun(seen, 0);
+  Child<QAction>(&window, "mnuGraphDichotomousDifferences")->trigger();
+  QCOMPARE(messages.warnings.size(), std::size_t{1});
+  QCOMPARE(messages.warnings[0].title, std::string("Analysis Error"));
+  QCOMPARE(GraphWindows(&window).size(), 0);
+}
+
+void GraphMenuTest::EveryGraphCommandOpensTheDialogOfItsAnalysis() {
+  quarn::testing::ScriptedMessages messages;
+  quarn::MainWindow window(messages);
+  window.Start(std::chrono::milliseconds(0));
+  window.showNormal();
+  const struct {
+    const char* command;
+    const char* dialog;
+    const char* caption;
+  } commands[] = {
+      {"mnuGraphDichotomousLogOddsRatios", "frmDichotomous", "Dichotomous Models"},
+      {"mnuGraphPolytomousLogOddsRatios", "frmPolytomous", "Polytomous Models"},
+      {"mnuGraphDichotomousDifferences", "frmDichotomous", "Dichotomous Models"},
+      {"mnuGraphPolytomousDifferences", "frmPolytomous", "Polytomous Models"},
+      {"mnuGraphDichotomousGroupCurves", "frmDichotomous", "Dichotomous Models"},
+      {"mnuGraphPolytomousGroupCurves", "frmPolytomous", "Polytomous Models"},
+      {"mnuGraphDSFCumulative", "frmDSFCumulative", "DSF: Cumulative"},
+      {"mnuGraphDSFAdjacentCategories", "frmDSFAdjacentCategories", "DSF: Adjacent Categories"},
+  };
+  for (const auto& command : commands) {
+    FilledDialog seen;
+    WhenModalShows([&seen](QDialog* dialog) {
+      seen = {dialog->objectName(), dialog->windowTitle()};
+      dialog->reject();
+    });
+    Child<QAction>(&window, command.command)->trigger();
+    QCOMPARE(seen.name, QString::fromLatin1(command.dialog));
+    QCOMPARE(seen.caption, QString::fromLatin1(command.caption));
+  }
+  QVERIFY(messages.warnings.empty());
+  QCOMPARE(GraphWindows(&window).size(), 0);
+}
+
+QTEST_MAIN(GraphMenuTest)
+#include "graph_menu_test.moc"

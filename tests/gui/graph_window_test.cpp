@@ -1,0 +1,186 @@
+#include "graphs/graph_window.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QImage>
+#include <QImageReader>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include "graphs/dif_plots.h"
+#include "gui_test_support.h"
+
+namespace {
+
+using quarn::PlotData;
+
+// Three dichotomous items: Var 2 of class B (0.5, SE 0.1), Var 5 of class A
+// (-0.25, SE 0.2) and Var 7 with a "." ratio.
+PlotData ThreeItemPlot() {
+  quarn::DichotomousDifResults results;
+  results.Items.resize(3);
+  const std::array<std::int32_t, 3> items{2, 5, 7};
+  for (std::size_t i = 0; i < items.size(); ++i) results.Items[i].Item = items[i];
+  results.Items[0].Statistics = {{}, quarn::Result::Double(0.5), quarn::Result::Double(0.1), {}, {}, "", "B"};
+  results.Items[1].Statistics = {{}, quarn::Result::Double(-0.25), quarn::Result::Double(0.2), {}, {}, "", "A"};
+  results.Items[2].Statistics.Ets = ".";
+  quarn::AnalysisRequest request;
+  request.GroupVar = 3;
+  request.ReferenceText = "1";
+  request.FocalText = "2";
+  return quarn::DichotomousLogOddsRatioPlot(results, request);
+}
+
+template <typename Series>
+QList<Series*> SeriesOf(QChart* chart) {
+  QList<Series*> found;
+  for (QAbstractSeries* series : chart->series()) {
+    if (auto* typed = qobject_cast<Series*>(series)) found.append(typed);
+  }
+  return found;
+}
+
+// Pixels of exactly `colour`: the series' own fill where a marker is drawn.
+int PixelsOf(const QImage& image, QColor colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y).rgb() == colour.rgb() ? 1 : 0;
+  }
+  return count;
+}
+
+}  // namespace
+
+class GraphWindowTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void ChartHoldsThePlotsSeries();
+  void GrabAtRequestedSizeShowsTheMarkers();
+  void SaveWritesPngOrSvgByTheEnding();
+  void CopyPutsThePictureOnTheClipboard();
+  void SaveButtonAsksForTheNameAndAddsTheEnding();
+};
+
+// Items run down the vertical axis: a point is (value, slot).
+void GraphWindowTest::ChartHoldsThePlotsSeries() {
+  quarn::testing::ScriptedMessages messages;
+  quarn::GraphWindow window(ThreeItemPlot(), messages);
+  QChart* chart = window.Chart();
+  QCOMPARE(chart->title(), QStringLiteral("Item Log Odds Ratios: MH (reference Var 3 = 1, focal Var 3 = 2)"));
+  const QList<QScatterSeries*> markers = SeriesOf<QScatterSeries>(chart);
+  QCOMPARE(markers.size(), 2);
+  QCOMPARE(markers[0]->name(), QStringLiteral("ETS A"));
+  QCOMPARE(markers[0]->points(), QList<QPointF>{QPointF(-0.25, 1.0)});
+  QCOMPARE(markers[1]->name(), QStringLiteral("ETS B"));
+  QCOMPARE(markers[1]->points(), QList<QPointF>{QPointF(0.5, 0.0)});
+  // Five reference lines and two error bars; a bar spans 1.96 SE either side.
+  const QList<QLineSeries*> lines = SeriesOf<QLineSeries>(chart);
+  QCOMPARE(lines.size(), 5 + 2);
+  bool found_bar = false;
+  for (QLineSeries* line : lines) {
+    const QList<QPointF> ends = line->points();
+    if (ends.size() == 2 && ends[0].y() == 0.0 && ends[1].y() == 0.0) {
+      QCOMPARE(ends[0].x(), 0.304);
+      QCOMPARE(ends[1].x(), 0.696);
+      found_bar = true;
+    }
+  }
+  QVERIFY(found_bar);
+  QStringList axis_titles;
+  for (QAbstractAxis* axis : chart->axes()) axis_titles.append(axis->titleText());
+  QCOMPARE(axis_titles, (QStringList{QStringLiteral("Item"), QStringLiteral("MH log odds ratio, bars of 1.96 SE")}));
+}
+
+// The first series (ETS A) is drawn in #1f77b4, the second (ETS B) in #d62728.
+void GraphWindowTest::GrabAtRequestedSizeShowsTheMarkers() {
+  const QImage image = quarn::RenderPlot(ThreeItemPlot(), QSize(640, 480));
+  QCOMPARE(image.size(), QSize(640, 480));
+  QVERIFY(PixelsOf(image, QColor(0x1f, 0x77, 0xb4)) > 0);
+  QVERIFY(PixelsOf(image, QColor(0xd6, 0x27, 0x28)) > 0);
+}
+
+void GraphWindowTest::SaveWritesPngOrSvgByTheEnding() {
+  quarn::testing::ScriptedMessages messages;
+  quarn::GraphWindow window(ThreeItemPlot(), messages);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QTemporaryDir dir;
+  const QString png = dir.filePath(QStringLiteral("graph.png"));
+  QVERIFY(!window.SaveTo(png).has_value());
+  QImageReader reader(png);
+  QCOMPARE(reader.format(), QByteArray("png"));
+  const QImage saved = reader.read();
+  QVERIFY(!saved.isNull());
+  QVERIFY(PixelsOf(saved, QColor(0x1f, 0x77, 0xb4)) > 0);
+
+  const QString svg = dir.filePath(QStringLiteral("graph.SVG"));
+  QVERIFY(!window.SaveTo(svg).has_value());
+  QFile file(svg);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QXmlStreamReader xml(&file);
+  QStringList texts;
+  QString root;
+  while (!xml.atEnd()) {
+    if (xml.readNext() == QXmlStreamReader::StartElement && root.isEmpty()) root = xml.name().toString();
+    if (xml.tokenType() == QXmlStreamReader::Characters) texts.append(xml.text().toString());
+  }
+  QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+  QCOMPARE(root, QStringLiteral("svg"));
+  QVERIFY(texts.join(QString()).contains(QStringLiteral("Var 5")));
+
+  const std::optional<quarn::Message> refusal = window.SaveTo(dir.filePath(QStringLiteral("no/such/graph.png")));
+  QVERIFY(refusal.has_value());
+  QCOMPARE(refusal->title, std::string("Save Graph"));
+}
+
+void GraphWindowTest::CopyPutsThePictureOnTheClipboard() {
+  quarn::testing::ScriptedMessages messages;
+  quarn::GraphWindow window(ThreeItemPlot(), messages);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QApplication::clipboard()->clear();
+  quarn::testing::Child<QPushButton>(&window, "cmdCopyGraph")->click();
+  const QImage copied = QApplication::clipboard()->image();
+  QVERIFY(!copied.isNull());
+  QVERIFY(PixelsOf(copied, QColor(0xd6, 0x27, 0x28)) > 0);
+}
+
+// The name typed in the Save Graph dialog, with or without an ending.
+void GraphWindowTest::SaveButtonAsksForTheNameAndAddsTheEnding() {
+  quarn::testing::ScriptedMessages messages;
+  quarn::GraphWindow window(ThreeItemPlot(), messages);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QTemporaryDir dir;
+  for (const QString& typed : {QStringLiteral("plain"), QStringLiteral("drawn.svg")}) {
+    QString title;
+    quarn::testing::WhenModalShows([&title, &dir, &typed](QDialog* dialog) {
+      title = dialog->windowTitle();
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (name == nullptr) {
+        dialog->reject();
+        return;
+      }
+      name->setText(dir.filePath(typed));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    quarn::testing::Child<QPushButton>(&window, "cmdSaveGraph")->click();
+    QCOMPARE(title, QStringLiteral("Save Graph"));
+  }
+  QVERIFY(messages.warnings.empty());
+  QCOMPARE(QImageReader(dir.filePath(QStringLiteral("plain.png"))).format(), QByteArray("png"));
+  QFile svg(dir.filePath(QStringLiteral("drawn.svg")));
+  QVERIFY(svg.open(QIODevice::ReadOnly));
+  QVERIFY(svg.readAll().contains("<svg"));
+}
+
+QTEST_MAIN(GraphWindowTest)
+#include "graph_window_test.moc"
