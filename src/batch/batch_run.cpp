@@ -11,6 +11,7 @@
 #include "catalog.h"
 #include "data/data_import.h"
 #include "data/parallel_chunks.h"
+#include "graphs/graph_catalog.h"
 
 namespace quarn {
 
@@ -46,7 +47,8 @@ int UsageFailure(std::FILE* err, const CommandLineError& error) {
 
 }  // namespace
 
-int RunBatch(const std::vector<std::string_view>& arguments, std::FILE* out, std::FILE* err) {
+int RunBatch(const std::vector<std::string_view>& arguments, std::FILE* out, std::FILE* err,
+             const PlotWriter& write_plot) {
   const std::variant<BatchCommand, CommandLineError> parsed = ParseCommandLine(arguments);
   if (const CommandLineError* error = std::get_if<CommandLineError>(&parsed)) return UsageFailure(err, *error);
   const BatchCommand& command = std::get<BatchCommand>(parsed);
@@ -71,7 +73,19 @@ int RunBatch(const std::vector<std::string_view>& arguments, std::FILE* out, std
   const std::optional<Message> stopped = RunAnalysis(entry, data, std::get<AnalysisChoices>(choices), log);
   const bool written = WriteOutput(out, err, log.Text());
   if (stopped) Tell(err, MessageLine(*stopped));
-  return written && !stopped ? kExitRan : kExitMessage;
+  if (!written || stopped) return kExitMessage;
+  if (command.plot_file) {
+    const GraphEntry& graph = *FindGraphFor(command.analysis, command.plot_kind);
+    const std::variant<PlotData, Message> plot = ComputeGraph(graph, data, std::get<AnalysisChoices>(choices));
+    const Message* refused = std::get_if<Message>(&plot);
+    const std::optional<Message> unwritten =
+        refused != nullptr ? std::optional<Message>(*refused) : write_plot(std::get<PlotData>(plot), *command.plot_file);
+    if (unwritten) {
+      Tell(err, MessageLine(*unwritten));
+      return kExitMessage;
+    }
+  }
+  return kExitRan;
 }
 
 }  // namespace quarn

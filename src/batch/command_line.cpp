@@ -9,6 +9,7 @@
 
 #include "analysis/parallel_chunks.h"
 #include "catalog.h"
+#include "graphs/graph_catalog.h"
 
 namespace quarn {
 
@@ -134,7 +135,9 @@ struct Options {
         external_unset(app.add_flag("--external-unset")),
         stratum_size(AddValueOption(app, "--stratum-size")),
         print_strata(app.add_flag("--print-strata")),
-        threads(AddValueOption(app, "--threads")) {}
+        threads(AddValueOption(app, "--threads")),
+        plot(AddValueOption(app, "--plot")),
+        plot_kind(AddValueOption(app, "--plot-kind")) {}
 
   CLI::Option* data_file;
   CLI::Option* delimiter;
@@ -148,7 +151,24 @@ struct Options {
   CLI::Option* stratum_size;
   CLI::Option* print_strata;
   CLI::Option* threads;
+  CLI::Option* plot;
+  CLI::Option* plot_kind;
 };
+
+// The graph --plot asks for, if it is one the analysis has.
+std::optional<CommandLineError> PlotError(const BatchCommand& command) {
+  if (!command.plot_file) {
+    if (!command.plot_kind.empty()) return Error("--plot-kind needs --plot");
+    return std::nullopt;
+  }
+  if (command.plot_file->empty()) return Error("--plot needs a file name");
+  if (FindGraphFor(command.analysis, command.plot_kind) != nullptr) return std::nullopt;
+  const std::vector<std::string_view> kinds = GraphKindsOf(command.analysis);
+  if (kinds.empty()) return Error("--plot: the analysis " + command.analysis + " has no graph");
+  std::string names;
+  for (const std::string_view kind : kinds) names += (names.empty() ? "" : ", ") + std::string(kind);
+  return Error("--plot-kind: " + command.plot_kind + " is not a graph of " + command.analysis + " (" + names + ")");
+}
 
 // The refusal of the first argument CLI11 could not place, if there is one.
 // `extras` holds them in order; CLI11 lists among them the "--" that ends the
@@ -218,6 +238,9 @@ std::variant<BatchCommand, CommandLineError> CommandFrom(const Options& options,
     if (!count || *count < 1) return Error("--threads: not a number of threads (1 or more): \"" + text + "\"");
     command.threads = *count;
   }
+  if (options.plot->count() > 0) command.plot_file = options.plot->as<std::string>();
+  if (options.plot_kind->count() > 0) command.plot_kind = options.plot_kind->as<std::string>();
+  if (std::optional<CommandLineError> error = PlotError(command)) return *error;
   return command;
 }
 
@@ -267,6 +290,10 @@ std::string UsageText() {
          "  --stratum-size TEXT      the stratum size, as typed (default 1)\n"
          "  --print-strata           print the stratum frequencies\n"
          "  --threads N              use at most N cores (default all); the output is the same\n"
+         "  --plot FILE              also draw the graph of the run into FILE (.svg, else PNG)\n"
+         "  --plot-kind KIND         log-odds-ratios (default), conditional-differences or\n"
+         "                           group-curves for dif-dichotomous and dif-polytomous;\n"
+         "                           dsf-steps for dsf-cumulative and dsf-adjacent\n"
          "  --help                   this text\n"
          "\n"
          "A value may also follow after \"=\", as in --items=1-20,23. When an option is\n"

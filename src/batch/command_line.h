@@ -31,6 +31,9 @@ struct BatchCommand {
   // How many cores the run may use; none given means all of them. The bytes
   // written never depend on it.
   std::optional<std::int32_t> threads;
+  // --plot FILE and --plot-kind KIND (empty: the analysis's first graph).
+  std::optional<std::string> plot_file;
+  std::string plot_kind;
 };
 
 // Why a command line cannot be understood.

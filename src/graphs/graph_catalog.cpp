@@ -108,15 +108,18 @@ std::variant<PlotData, Message> CheckAndCompute(const GraphEntry& graph, const D
 
 const std::vector<GraphEntry>& GraphCatalog() {
   static const std::vector<GraphEntry> entries{
-      {"mnuGraphDichotomousLogOddsRatios", "dif-dichotomous", DichotomousGraph<DichotomousLogOddsRatioPlot>},
-      {"mnuGraphPolytomousLogOddsRatios", "dif-polytomous", PolytomousGraph<PolytomousLogOddsRatioPlot>},
-      {"mnuGraphDichotomousDifferences", "dif-dichotomous",
+      {"mnuGraphDichotomousLogOddsRatios", "dif-dichotomous", "log-odds-ratios",
+       DichotomousGraph<DichotomousLogOddsRatioPlot>},
+      {"mnuGraphPolytomousLogOddsRatios", "dif-polytomous", "log-odds-ratios",
+       PolytomousGraph<PolytomousLogOddsRatioPlot>},
+      {"mnuGraphDichotomousDifferences", "dif-dichotomous", "conditional-differences",
        DichotomousGraph<DichotomousConditionalDifferencesPlot>},
-      {"mnuGraphPolytomousDifferences", "dif-polytomous", PolytomousGraph<PolytomousConditionalDifferencesPlot>},
-      {"mnuGraphDichotomousGroupCurves", "dif-dichotomous", DichotomousCurvesGraph},
-      {"mnuGraphPolytomousGroupCurves", "dif-polytomous", PolytomousCurvesGraph},
-      {"mnuGraphDSFCumulative", "dsf-cumulative", CumulativeStepsGraph},
-      {"mnuGraphDSFAdjacentCategories", "dsf-adjacent", AdjacentStepsGraph},
+      {"mnuGraphPolytomousDifferences", "dif-polytomous", "conditional-differences",
+       PolytomousGraph<PolytomousConditionalDifferencesPlot>},
+      {"mnuGraphDichotomousGroupCurves", "dif-dichotomous", "group-curves", DichotomousCurvesGraph},
+      {"mnuGraphPolytomousGroupCurves", "dif-polytomous", "group-curves", PolytomousCurvesGraph},
+      {"mnuGraphDSFCumulative", "dsf-cumulative", "dsf-steps", CumulativeStepsGraph},
+      {"mnuGraphDSFAdjacentCategories", "dsf-adjacent", "dsf-steps", AdjacentStepsGraph},
   };
   return entries;
 }
@@ -126,6 +129,21 @@ const GraphEntry* FindGraph(std::string_view command_name) {
     if (entry.command_name == command_name) return &entry;
   }
   return nullptr;
+}
+
+const GraphEntry* FindGraphFor(std::string_view analysis, std::string_view kind) {
+  for (const GraphEntry& entry : GraphCatalog()) {
+    if (entry.analysis == analysis && (kind.empty() || entry.kind == kind)) return &entry;
+  }
+  return nullptr;
+}
+
+std::vector<std::string_view> GraphKindsOf(std::string_view analysis) {
+  std::vector<std::string_view> kinds;
+  for (const GraphEntry& entry : GraphCatalog()) {
+    if (entry.analysis == analysis) kinds.push_back(entry.kind);
+  }
+  return kinds;
 }
 
 std::variant<PlotData, Message> ComputeGraph(const GraphEntry& graph, const DataSet& data,

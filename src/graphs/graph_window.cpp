@@ -80,6 +80,26 @@ void Attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* category_axis
   for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(in_legend);
 }
 
+// Writes what the view shows: SVG when the name ends in ".svg" (in any
+// case), PNG otherwise.
+std::optional<Message> SaveChartView(QChartView& view, const QString& title, const QString& path) {
+  const Message refusal{"Save Graph", "The graph could not be saved to " + path.toStdString() + "."};
+  if (QFileInfo(path).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0) {
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(view.size());
+    svg.setViewBox(QRect(QPoint(0, 0), view.size()));
+    svg.setTitle(title);
+    QPainter painter;
+    if (!painter.begin(&svg)) return refusal;
+    view.render(&painter);
+    if (!painter.end()) return refusal;
+    return std::nullopt;
+  }
+  if (!view.grab().toImage().save(path, "PNG")) return refusal;
+  return std::nullopt;
+}
+
 }  // namespace
 
 QChart* BuildChart(const PlotData& plot) {
@@ -92,6 +112,8 @@ QChart* BuildChart(const PlotData& plot) {
   auto* category_axis = new QCategoryAxis;
   category_axis->setTitleText(QString::fromStdString(plot.CategoryAxisTitle));
   category_axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  // Item names are short; cut, they would name nothing.
+  category_axis->setTruncateLabels(false);
   category_axis->setRange(-0.5, std::max(slot_count, 1.0) - 0.5);
   for (std::size_t slot = 0; slot < plot.CategoryLabels.size(); ++slot) {
     category_axis->append(QString::fromStdString(plot.CategoryLabels[slot]), static_cast<double>(slot));
@@ -190,21 +212,7 @@ GraphWindow::GraphWindow(PlotData plot, Messages& messages, QWidget* parent)
 QChart* GraphWindow::Chart() const { return view_->chart(); }
 
 std::optional<Message> GraphWindow::SaveTo(const QString& path) const {
-  const Message refusal{"Save Graph", "The graph could not be saved to " + path.toStdString() + "."};
-  if (QFileInfo(path).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0) {
-    QSvgGenerator svg;
-    svg.setFileName(path);
-    svg.setSize(view_->size());
-    svg.setViewBox(QRect(QPoint(0, 0), view_->size()));
-    svg.setTitle(QString::fromStdString(plot_.Title));
-    QPainter painter;
-    if (!painter.begin(&svg)) return refusal;
-    view_->render(&painter);
-    if (!painter.end()) return refusal;
-    return std::nullopt;
-  }
-  if (!view_->grab().toImage().save(path, "PNG")) return refusal;
-  return std::nullopt;
+  return SaveChartView(*view_, QString::fromStdString(plot_.Title), path);
 }
 
 void GraphWindow::CopyToClipboard() const { QApplication::clipboard()->setImage(view_->grab().toImage()); }
@@ -221,6 +229,13 @@ void GraphWindow::AskAndSave() {
   });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   if (std::optional<Message> refusal = SaveTo(dialog.selectedFiles().front())) messages_.Warn(*refusal);
+}
+
+std::optional<Message> SavePlot(const PlotData& plot, const QString& path, QSize size) {
+  QChartView view(BuildChart(plot));
+  view.setRenderHint(QPainter::Antialiasing);
+  view.resize(size);
+  return SaveChartView(view, QString::fromStdString(plot.Title), path);
 }
 
 }  // namespace quarn

@@ -22,6 +22,11 @@ QChart* BuildChart(const PlotData& plot);
 // The chart of `plot` drawn into an image of the given size.
 QImage RenderPlot(const PlotData& plot, QSize size);
 
+// Writes the chart of `plot` at the given size: SVG when the name ends in
+// ".svg" (in any case), PNG otherwise. The message says why the file was not
+// written.
+std::optional<Message> SavePlot(const PlotData& plot, const QString& path, QSize size);
+
 // frmGraph: one chart in a window of its own, with Save (PNG or SVG, by the
 // ending of the file name) and Copy (the picture to the clipboard). It does
 // not block other windows and is deleted when closed.

@@ -1,0 +1,103 @@
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+// quarn-batch --plot: the graph of the run beside the unchanged report.
+class BatchPlotTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void plotIsDrawnBesideTheUnchangedReport();
+  void unwritablePlotIsAFailedRun();
+  void plotMustFitTheAnalysis();
+
+private:
+  struct Run {
+    int exit_status;
+    QByteArray out;
+    QByteArray err;
+  };
+  static Run RunBatch(const QStringList& arguments);
+  static QStringList DifArguments() {
+    return {QStringLiteral("data/verbal.txt"), QStringLiteral("--analysis"), QStringLiteral("dif-dichotomous"),
+            QStringLiteral("--items"), QStringLiteral("1-24"), QStringLiteral("--group"), QStringLiteral("26"),
+            QStringLiteral("--reference"), QStringLiteral("0"), QStringLiteral("--focal"), QStringLiteral("1"),
+            QStringLiteral("--print-strata")};
+  }
+};
+
+BatchPlotTest::Run BatchPlotTest::RunBatch(const QStringList& arguments) {
+  QProcess process;
+  process.setWorkingDirectory(QStringLiteral(QUARN_TEST_DATA));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+  process.setProcessEnvironment(environment);
+  process.start(QStringLiteral(QUARN_BATCH_PROGRAM), arguments);
+  if (!process.waitForFinished(60000)) qFatal("quarn-batch did not finish");
+  return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+void BatchPlotTest::plotIsDrawnBesideTheUnchangedReport() {
+  QTemporaryDir folder;
+  const Run plain = RunBatch(DifArguments());
+  QCOMPARE(plain.exit_status, 0);
+
+  const QString svg_path = folder.filePath(QStringLiteral("graph.svg"));
+  const Run with_svg = RunBatch(DifArguments() << QStringLiteral("--plot") << svg_path);
+  QCOMPARE(with_svg.exit_status, 0);
+  QCOMPARE(with_svg.err, QByteArray());
+  QCOMPARE(with_svg.out, plain.out);
+  QFile svg(svg_path);
+  QVERIFY(svg.open(QIODevice::ReadOnly));
+  QXmlStreamReader xml(&svg);
+  bool saw_svg = false;
+  bool saw_item = false;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.name() == QStringLiteral("svg")) saw_svg = true;
+    if (xml.isCharacters() && xml.text().contains(QStringLiteral("Var 24"))) saw_item = true;
+  }
+  QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+  QVERIFY(saw_svg);
+  QVERIFY(saw_item);
+
+  const QString png_path = folder.filePath(QStringLiteral("curves.png"));
+  const Run with_png =
+      RunBatch(DifArguments() << QStringLiteral("--plot=") + png_path << QStringLiteral("--plot-kind=group-curves"));
+  QCOMPARE(with_png.exit_status, 0);
+  QCOMPARE(with_png.out, plain.out);
+  const QImage image(png_path);
+  QCOMPARE(image.size(), QSize(960, 600));
+  QVERIFY(!image.allGray());  // the groups' coloured curves are drawn
+}
+
+void BatchPlotTest::unwritablePlotIsAFailedRun() {
+  const Run run = RunBatch(DifArguments() << QStringLiteral("--plot") << QStringLiteral("/nonexistent/folder/g.png"));
+  QCOMPARE(run.exit_status, 1);
+  QCOMPARE(run.err, QByteArray("Save Graph: The graph could not be saved to /nonexistent/folder/g.png.\n"));
+  QVERIFY(run.out.startsWith("Opened the text file: data/verbal.txt\r\n"));
+}
+
+void BatchPlotTest::plotMustFitTheAnalysis() {
+  const Run descriptives = RunBatch({QStringLiteral("data/verbal.txt"), QStringLiteral("--analysis"),
+                                     QStringLiteral("descriptives"), QStringLiteral("--items"), QStringLiteral("1"),
+                                     QStringLiteral("--plot"), QStringLiteral("g.svg")});
+  QCOMPARE(descriptives.exit_status, 2);
+  QVERIFY(descriptives.err.startsWith("quarn-batch: --plot: the analysis descriptives has no graph\n"));
+  QCOMPARE(descriptives.out, QByteArray());
+  const Run wrong_kind = RunBatch(DifArguments() << QStringLiteral("--plot") << QStringLiteral("g.svg")
+                                                 << QStringLiteral("--plot-kind") << QStringLiteral("dsf-steps"));
+  QCOMPARE(wrong_kind.exit_status, 2);
+  QVERIFY(wrong_kind.err.startsWith("quarn-batch: --plot-kind: dsf-steps is not a graph of dif-dichotomous "
+                                    "(log-odds-ratios, conditional-differences, group-curves)\n"));
+  const Run kind_alone = RunBatch(DifArguments() << QStringLiteral("--plot-kind") << QStringLiteral("group-curves"));
+  QCOMPARE(kind_alone.exit_status, 2);
+  QVERIFY(kind_alone.err.startsWith("quarn-batch: --plot-kind needs --plot\n"));
+}
+
+QTEST_MAIN(BatchPlotTest)
+#include "batch_plot_test.moc"
