@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCategoryAxis>
+#include <cmath>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -68,8 +69,21 @@ ValueRange RangeOf(const PlotData& plot) {
   }
   for (const ReferenceLine& line : plot.ReferenceLines) range.Take(line.Value);
   if (range.low > range.high) range = {-1.0, 1.0};
-  const double margin = std::max(range.high - range.low, 1.0) * kValueMargin;
+  const double span = range.high - range.low;
+  const double margin = span > 0.0 ? span * kValueMargin : 0.5;
   return {range.low - margin, range.high + margin};
+}
+
+// A tick step of 1, 2 or 5 times a power of ten that gives the span about
+// five to ten ticks, so that proportions read 0, 0.2, ... 1 rather than a
+// range stretched to whole numbers.
+double TickStep(double span) {
+  const double rough = span / 6.0;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  for (const double multiple : {1.0, 2.0, 5.0}) {
+    if (multiple * power >= rough) return multiple * power;
+  }
+  return 10.0 * power;
 }
 
 void Attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* category_axis, QAbstractAxis* value_axis,
@@ -122,7 +136,9 @@ QChart* BuildChart(const PlotData& plot) {
   value_axis->setTitleText(QString::fromStdString(plot.ValueAxisTitle));
   const ValueRange range = RangeOf(plot);
   value_axis->setRange(range.low, range.high);
-  value_axis->applyNiceNumbers();
+  value_axis->setTickType(QValueAxis::TicksDynamic);
+  value_axis->setTickAnchor(0.0);
+  value_axis->setTickInterval(TickStep(range.high - range.low));
   const bool horizontal = plot.Categories == CategoryAxis::Horizontal;
   // One row per category reads from the top down; many categories along the
   // bottom stand upright so that their labels are not cut short.
