@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "data/parallel_chunks.h"
 #include "numbers/number_format.h"
 
 namespace quarn {
@@ -53,6 +54,25 @@ std::optional<Message> CountItemResponses(const DataSet& data, const AnalysisReq
     }
     const std::size_t slot = static_cast<std::size_t>(strata.Stratum[i] - counts.MinStratum());
     counts.Add(group, slot, static_cast<std::size_t>(category), 1);
+  }
+  return std::nullopt;
+}
+
+std::optional<ItemRefusal> ForEachCountedItem(
+    const DataSet& data, const AnalysisRequest& request, const Strata& strata,
+    const std::function<void(std::size_t position, const CategoryCounts& counts)>& compute) {
+  const std::size_t item_count = request.SelectedItems.size();
+  std::vector<std::optional<Message>> refusals(item_count);
+  ForEachChunk(item_count, request.Threads, [&](std::size_t first, std::size_t last) {
+    CategoryCounts counts(strata);
+    for (std::size_t position = first; position < last; ++position) {
+      refusals[position] = CountItemResponses(data, request, position, strata, counts);
+      if (refusals[position]) return;
+      compute(position, counts);
+    }
+  });
+  for (std::size_t position = 0; position < item_count; ++position) {
+    if (refusals[position]) return ItemRefusal{position, *refusals[position]};
   }
   return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -76,6 +77,21 @@ private:
 std::optional<Message> CountItemResponses(const DataSet& data, const AnalysisRequest& request,
                                           std::size_t item_position, const Strata& strata,
                                           CategoryCounts& counts);
+
+// The first selected item, in list order, whose responses could not be
+// counted, and the message that says why.
+struct ItemRefusal {
+  std::size_t Position = 0;
+  Message Refusal;
+};
+
+// Counts every selected item on up to request.Threads threads, each run of
+// items with a count table of its own, and hands each filled table to
+// compute(position, counts) on the thread that counted it. The items after a
+// refused one in the same run are not computed.
+std::optional<ItemRefusal> ForEachCountedItem(
+    const DataSet& data, const AnalysisRequest& request, const Strata& strata,
+    const std::function<void(std::size_t position, const CategoryCounts& counts)>& compute);
 
 // n_R and n_F of every stratum over the item's categories.
 StratumGroupFrequencies GroupFrequencies(const CategoryCounts& counts);

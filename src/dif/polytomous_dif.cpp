@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "analysis/parallel_chunks.h"
 #include "dif/cox_beta.h"
 #include "dif/liu_agresti.h"
 #include "dif/mantel_chi_square.h"
@@ -52,22 +51,14 @@ std::variant<PolytomousDifResults, Message> ComputePolytomousDif(const DataSet& 
   results.Bounds = ComputeIntervalBounds(strata.MinStratum, strata.MaxStratum);
   const std::size_t item_count = request.SelectedItems.size();
   results.Items.resize(item_count);
-  std::vector<std::optional<Message>> refusals(item_count);
-  // Each run of items has a count table of its own; the run that holds the
-  // last item keeps its stratum frequencies for the report.
-  ForEachChunk(item_count, request.Threads, [&](std::size_t first, std::size_t last) {
-    CategoryCounts counts(strata);
-    for (std::size_t position = first; position < last; ++position) {
-      refusals[position] = CountItemResponses(data, request, position, strata, counts);
-      if (refusals[position]) return;
-      results.Items[position] = {request.SelectedItems[position], ComputePolytomousItemStatistics(counts),
-                                 PolytomousConditionalDifferences(counts, results.Bounds)};
-    }
-    if (last == item_count) results.StratumFrequencies = GroupFrequencies(counts);
-  });
-  for (const std::optional<Message>& refused : refusals) {
-    if (refused) return *refused;
-  }
+  // The stratum frequencies of the report are those of the last item.
+  const std::optional<ItemRefusal> refused =
+      ForEachCountedItem(data, request, strata, [&](std::size_t position, const CategoryCounts& counts) {
+        results.Items[position] = {request.SelectedItems[position], ComputePolytomousItemStatistics(counts),
+                                   PolytomousConditionalDifferences(counts, results.Bounds)};
+        if (position + 1 == item_count) results.StratumFrequencies = GroupFrequencies(counts);
+      });
+  if (refused) return refused->Refusal;
   return results;
 }
 

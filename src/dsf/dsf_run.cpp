@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "analysis/parallel_chunks.h"
 #include "analysis/report_frame.h"
 
 namespace quarn {
@@ -25,31 +24,27 @@ std::optional<Message> RunDsfItems(std::string_view title, const DataSet& data, 
   // as if each had been appended the moment it was done.
   const std::size_t item_count = request.SelectedItems.size();
   std::vector<std::string> blocks(item_count);
-  std::vector<std::optional<Message>> refusals(item_count);
   StratumGroupFrequencies first_item_frequencies;
-  ForEachChunk(item_count, request.Threads, [&](std::size_t first, std::size_t last) {
-    CategoryCounts counts(strata);
-    for (std::size_t position = first; position < last; ++position) {
-      refusals[position] = CountItemResponses(data, request, position, strata, counts);
-      if (refusals[position]) return;
-      blocks[position] = block(counts, request.SelectedItems[position]);
-      if (position == 0) first_item_frequencies = GroupFrequencies(counts);
-    }
-  });
+  std::optional<ItemRefusal> refused =
+      ForEachCountedItem(data, request, strata, [&](std::size_t position, const CategoryCounts& counts) {
+        blocks[position] = block(counts, request.SelectedItems[position]);
+        if (position == 0) first_item_frequencies = GroupFrequencies(counts);
+      });
 
-  for (std::size_t position = 0; position < item_count; ++position) {
-    if (std::optional<Message>& refused = refusals[position]) {
-      if (position > 0) {
-        refused->text += " The report above is incomplete: it ends before the block of " +
-                         VariableName(request.SelectedItems[position]) + ".";
-      }
-      return refused;
-    }
+  const std::size_t complete = refused ? refused->Position : item_count;
+  for (std::size_t position = 0; position < complete; ++position) {
     if (position == 0) {
       sink.Append(WriteHeaderBlock(title, request, strata));
       if (request.PrintStrata) sink.Append(DsfStratumTable(strata, first_item_frequencies));
     }
     sink.Append(blocks[position]);
+  }
+  if (refused) {
+    if (refused->Position > 0) {
+      refused->Refusal.text += " The report above is incomplete: it ends before the block of " +
+                               VariableName(request.SelectedItems[refused->Position]) + ".";
+    }
+    return refused->Refusal;
   }
   sink.Append(std::string(kCrLf) + kCrLf + kCrLf + kCrLf);
   return std::nullopt;

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "analysis/parallel_chunks.h"
 #include "dif/liu_agresti.h"
 #include "numbers/number_format.h"
 
@@ -29,21 +28,13 @@ std::variant<DtfResults, Message> ComputePolytomousDtf(const DataSet& data, cons
   DtfResults results;
   results.Variables = request.SelectedItems;
   results.Items.resize(item_count);
-  std::vector<std::optional<Message>> refusals(item_count);
-  // Each run of items has a count table of its own; the run that holds the
-  // last item keeps its stratum frequencies for the report.
-  ForEachChunk(item_count, request.Threads, [&](std::size_t first, std::size_t last) {
-    CategoryCounts counts(strata);
-    for (std::size_t position = first; position < last; ++position) {
-      refusals[position] = CountItemResponses(data, request, position, strata, counts);
-      if (refusals[position]) return;
-      results.Items[position] = PolytomousDtfItemInput(counts);
-    }
-    if (last == item_count) results.StratumFrequencies = GroupFrequencies(counts);
-  });
-  for (const std::optional<Message>& refused : refusals) {
-    if (refused) return *refused;
-  }
+  // The stratum frequencies of the report are those of the last item.
+  const std::optional<ItemRefusal> refused =
+      ForEachCountedItem(data, request, strata, [&](std::size_t position, const CategoryCounts& counts) {
+        results.Items[position] = PolytomousDtfItemInput(counts);
+        if (position + 1 == item_count) results.StratumFrequencies = GroupFrequencies(counts);
+      });
+  if (refused) return refused->Refusal;
   results.Rows = {{"Nu^2", DtfTauSquared(results.Items)}, {"Weighted Nu^2", DtfWeightedTauSquared(results.Items)}};
   return results;
 }

@@ -5,7 +5,6 @@
 
 #include "catalog.h"
 #include "dif/dichotomous_dif.h"
-#include "data/parallel_chunks.h"
 #include "dif/category_counts.h"
 #include "dif/polytomous_dif.h"
 #include "dsf/adjacent_dsf.h"
@@ -43,19 +42,12 @@ std::variant<std::vector<DsfItemSteps>, Message> DsfSteps(const DataSet& data, c
                                                           const Strata& strata) {
   const std::size_t item_count = request.SelectedItems.size();
   std::vector<DsfItemSteps> items(item_count);
-  std::vector<std::optional<Message>> refusals(item_count);
-  ForEachChunk(item_count, request.Threads, [&](std::size_t first, std::size_t last) {
-    CategoryCounts counts(strata);
-    for (std::size_t position = first; position < last; ++position) {
-      refusals[position] = CountItemResponses(data, request, position, strata, counts);
-      if (refusals[position]) return;
-      const std::int32_t item = request.SelectedItems[position];
-      items[position] = {item, Compute(counts, item).Steps};
-    }
-  });
-  for (const std::optional<Message>& refused : refusals) {
-    if (refused) return *refused;
-  }
+  const std::optional<ItemRefusal> refused =
+      ForEachCountedItem(data, request, strata, [&](std::size_t position, const CategoryCounts& counts) {
+        const std::int32_t item = request.SelectedItems[position];
+        items[position] = {item, Compute(counts, item).Steps};
+      });
+  if (refused) return refused->Refusal;
   return items;
 }
 
