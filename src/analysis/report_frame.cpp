@@ -127,6 +127,17 @@ IntervalBounds ComputeIntervalBounds(std::int32_t min_stratum, std::int32_t max_
   return bounds;
 }
 
+std::array<Result, INTERVAL_COUNT> ConditionalDifferences(const IntervalSums& sums) {
+  std::array<Result, INTERVAL_COUNT> differences;
+  for (std::size_t j = 0; j < differences.size(); ++j) {
+    if (sums.FocTotal[j] < 1 || sums.RefTotal[j] < 1) continue;
+    const double ref_mean = static_cast<double>(sums.RefScore[j]) / static_cast<double>(sums.RefTotal[j]);
+    const double foc_mean = static_cast<double>(sums.FocScore[j]) / static_cast<double>(sums.FocTotal[j]);
+    differences[j] = RoundedStatistic(ref_mean - foc_mean, 2);
+  }
+  return differences;
+}
+
 std::string WriteConditionalDifferencesTable(const IntervalBounds& bounds,
                                              const std::vector<ConditionalDifferenceRow>& rows) {
   const std::string rule = Hyphens(kDifferencesTableWidth);

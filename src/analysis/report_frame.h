@@ -60,6 +60,19 @@ struct IntervalBounds {
 };
 IntervalBounds ComputeIntervalBounds(std::int32_t min_stratum, std::int32_t max_stratum);
 
+// What the strata of each interval hold of one item: the reference and focal
+// members and their totals of correct responses or of item scores.
+struct IntervalSums {
+  std::array<std::int64_t, INTERVAL_COUNT> RefScore{};
+  std::array<std::int64_t, INTERVAL_COUNT> FocScore{};
+  std::array<std::int64_t, INTERVAL_COUNT> RefTotal{};
+  std::array<std::int64_t, INTERVAL_COUNT> FocTotal{};
+};
+// The reference-minus-focal difference of the mean score (the proportion
+// correct of a 0/1 item) in each interval, pooled over its strata, to 2
+// decimals; "." where either group has no member in the interval.
+std::array<Result, INTERVAL_COUNT> ConditionalDifferences(const IntervalSums& sums);
+
 // The conditional differences table: the Lower and Upper rows of the bounds,
 // then one row per item (its name and ten differences), and the three empty
 // lines after it.

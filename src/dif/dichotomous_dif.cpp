@@ -6,7 +6,6 @@
 #include "dif/breslow_day.h"
 #include "dif/ets_classification.h"
 #include "dif/mantel_haenszel.h"
-#include "numbers/number_format.h"
 
 namespace quarn {
 
@@ -42,30 +41,18 @@ DichotomousItemStatistics ComputeDichotomousItemStatistics(const DichotomousCoun
 
 std::array<Result, INTERVAL_COUNT> DichotomousConditionalDifferences(const DichotomousCounts& counts,
                                                                      const IntervalBounds& bounds) {
-  std::array<std::int64_t, INTERVAL_COUNT> ref_correct{};
-  std::array<std::int64_t, INTERVAL_COUNT> foc_correct{};
-  std::array<std::int64_t, INTERVAL_COUNT> ref_total{};
-  std::array<std::int64_t, INTERVAL_COUNT> foc_total{};
+  IntervalSums sums;
   for (std::size_t slot = 0; slot < counts.StratumCount(); ++slot) {
     const int interval = bounds.IntervalOf(counts.StratumNumber(slot));
     if (interval < 1) continue;
     const std::size_t j = static_cast<std::size_t>(interval - 1);
     const StratumMargins s = MarginsOf(counts, slot);
-    ref_correct[j] += s.A;
-    foc_correct[j] += s.C;
-    ref_total[j] += s.ReferenceTotal();
-    foc_total[j] += s.FocalTotal();
+    sums.RefScore[j] += s.A;
+    sums.FocScore[j] += s.C;
+    sums.RefTotal[j] += s.ReferenceTotal();
+    sums.FocTotal[j] += s.FocalTotal();
   }
-  std::array<Result, INTERVAL_COUNT> differences;
-  for (std::size_t j = 0; j < differences.size(); ++j) {
-    if (foc_total[j] < 1 || ref_total[j] < 1) continue;
-    const double ref_proportion =
-        static_cast<double>(ref_correct[j]) / static_cast<double>(ref_total[j]);
-    const double foc_proportion =
-        static_cast<double>(foc_correct[j]) / static_cast<double>(foc_total[j]);
-    differences[j] = RoundedStatistic(ref_proportion - foc_proportion, 2);
-  }
-  return differences;
+  return ConditionalDifferences(sums);
 }
 
 DichotomousDifResults ComputeDichotomousDif(const DataSet& data, const AnalysisRequest& request,
