@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "data/import_messages.h"
+#include "data/sav_cases.h"
 
 namespace quarn {
 
@@ -21,6 +24,8 @@ struct Gathered {
   // columns[variable][case]
   std::vector<std::vector<float>> columns;
   std::vector<std::vector<std::string>> strings;
+  // The values each variable declares missing, as closed ranges.
+  std::vector<std::vector<std::pair<double, double>>> missing_ranges;
   std::int64_t cases = 0;
   // The number of cases the file announces, -1 when it does not.
   std::int64_t announced_cases = -1;
@@ -54,6 +59,11 @@ int OnVariable(int index, readstat_variable_t* variable, const char*, void* cont
     gathered.columns.back().reserve(static_cast<std::size_t>(std::min(gathered.announced_cases, kMostReserved)));
   }
   gathered.strings.emplace_back();
+  std::vector<std::pair<double, double>>& ranges = gathered.missing_ranges.emplace_back();
+  for (int range = 0; range < readstat_variable_get_missing_ranges_count(variable); ++range) {
+    ranges.emplace_back(readstat_double_value(readstat_variable_get_missing_range_lo(variable, range)),
+                        readstat_double_value(readstat_variable_get_missing_range_hi(variable, range)));
+  }
   return READSTAT_HANDLER_OK;
 }
 
@@ -86,16 +96,83 @@ int OnValue(int case_index, readstat_variable_t* variable, readstat_value_t valu
   return READSTAT_HANDLER_OK;
 }
 
-readstat_error_t Parse(readstat_parser_t* parser, const std::string& path, StatFileKind kind, Gathered& gathered) {
+// Reads the file with ReadStat: its dictionary alone when `values` is
+// false, else every value as well. None when no parser could be made.
+std::optional<readstat_error_t> Parse(const std::string& path, StatFileKind kind, Gathered& gathered, bool values) {
+  readstat_parser_t* parser = readstat_parser_init();
+  if (parser == nullptr) return std::nullopt;
+  readstat_set_metadata_handler(parser, OnMetadata);
+  readstat_set_variable_handler(parser, OnVariable);
+  if (values) readstat_set_value_handler(parser, OnValue);
+  readstat_error_t error = READSTAT_OK;
   switch (kind) {
     case StatFileKind::Sav:
-    case StatFileKind::Zsav: return readstat_parse_sav(parser, path.c_str(), &gathered);
-    case StatFileKind::Por: return readstat_parse_por(parser, path.c_str(), &gathered);
-    case StatFileKind::Dta: return readstat_parse_dta(parser, path.c_str(), &gathered);
-    case StatFileKind::Sas7bdat: return readstat_parse_sas7bdat(parser, path.c_str(), &gathered);
-    case StatFileKind::Xpt: break;
+    case StatFileKind::Zsav: error = readstat_parse_sav(parser, path.c_str(), &gathered); break;
+    case StatFileKind::Por: error = readstat_parse_por(parser, path.c_str(), &gathered); break;
+    case StatFileKind::Dta: error = readstat_parse_dta(parser, path.c_str(), &gathered); break;
+    case StatFileKind::Sas7bdat: error = readstat_parse_sas7bdat(parser, path.c_str(), &gathered); break;
+    case StatFileKind::Xpt: error = readstat_parse_xport(parser, path.c_str(), &gathered); break;
   }
-  return readstat_parse_xport(parser, path.c_str(), &gathered);
+  readstat_parser_free(parser);
+  return error;
+}
+
+std::optional<Message> RefusalOf(const Gathered& gathered, readstat_error_t error, const std::string& path,
+                                 StatFileKind kind) {
+  if (gathered.too_many_variables) {
+    return ImportRefusal("The file has more than " + std::to_string(MAX_VARIABLES) + " variables: " + path);
+  }
+  if (error != READSTAT_OK) {
+    return ImportRefusal(std::string("The ") + PackageOf(kind) + " data file could not be read (" +
+                         readstat_error_message(error) + "): " + path);
+  }
+  return std::nullopt;
+}
+
+// A string variable whose cells hold 0 where it has a text: the distinct
+// texts in sorted order become the codes 1, 2, ...
+void CodeTexts(DataSet& data, std::int32_t variable, const std::vector<std::string>& strings) {
+  std::map<std::string, std::int32_t> codes;
+  for (std::int32_t row = 1; row <= data.CaseCount(); ++row) {
+    if (!IsMissing(data.Cell(row, variable))) codes.emplace(strings[static_cast<std::size_t>(row - 1)], 0);
+  }
+  TextCodes text_codes;
+  for (auto& [text, code] : codes) {
+    text_codes.texts.push_back(text);
+    code = static_cast<std::int32_t>(text_codes.texts.size());
+  }
+  for (std::int32_t row = 1; row <= data.CaseCount(); ++row) {
+    if (IsMissing(data.Cell(row, variable))) continue;
+    const std::string& text = strings[static_cast<std::size_t>(row - 1)];
+    data.SetCell(row, variable, static_cast<float>(codes[text]));
+    if (text_codes.first_word_row == 0) {
+      text_codes.first_word_row = row;
+      text_codes.first_word = text;
+    }
+  }
+  if (!text_codes.texts.empty()) data.SetCodes(variable, std::move(text_codes));
+}
+
+// The data set of the cells read, with the texts of the string variables
+// (strings[k][case]) and what the dictionary names.
+DataSet Finish(DataSet data, const std::vector<std::vector<std::string>>& strings, Gathered& gathered,
+               StatFileKind kind) {
+  for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
+    const auto k = static_cast<std::size_t>(variable - 1);
+    if (gathered.is_string[k]) CodeTexts(data, variable, strings[k]);
+  }
+  data.SetVariableNames(std::move(gathered.names));
+  data.SetSourcePackage(PackageOf(kind));
+  return data;
+}
+
+std::vector<SavVariable> SavVariablesOf(const Gathered& dictionary) {
+  std::vector<SavVariable> variables(dictionary.names.size());
+  for (std::size_t k = 0; k < variables.size(); ++k) {
+    variables[k].is_string = dictionary.is_string[k];
+    variables[k].missing_ranges = dictionary.missing_ranges[k];
+  }
+  return variables;
 }
 
 }  // namespace
@@ -127,22 +204,31 @@ const char* PackageOf(StatFileKind kind) {
 }
 
 std::variant<DataSet, Message> ImportStatFile(const std::string& path, StatFileKind kind, bool keep_user_missing) {
+  if (kind == StatFileKind::Sav || kind == StatFileKind::Zsav) {
+    // ReadStat reads the dictionary; the cases are decoded here unless the
+    // file is of a kind left to ReadStat.
+    Gathered dictionary;
+    const std::optional<readstat_error_t> error = Parse(path, kind, dictionary, false);
+    if (!error) return NotEnoughMemory(path);
+    if (std::optional<Message> refusal = RefusalOf(dictionary, *error, path, kind)) return *refusal;
+    SavCases decoded = DecodeSavCases(path, SavVariablesOf(dictionary), keep_user_missing);
+    if (decoded.outcome == SavCasesOutcome::TooFewCases) {
+      return *RefusalOf(dictionary, READSTAT_ERROR_ROW_COUNT_MISMATCH, path, kind);
+    }
+    if (decoded.outcome == SavCasesOutcome::Decoded) {
+      return Finish(std::move(decoded.data), decoded.texts, dictionary, kind);
+    }
+  }
+  return ImportStatFileThroughReadStat(path, kind, keep_user_missing);
+}
+
+std::variant<DataSet, Message> ImportStatFileThroughReadStat(const std::string& path, StatFileKind kind,
+                                                             bool keep_user_missing) {
   Gathered gathered;
   gathered.keep_user_missing = keep_user_missing;
-  readstat_parser_t* parser = readstat_parser_init();
-  if (parser == nullptr) return NotEnoughMemory(path);
-  readstat_set_metadata_handler(parser, OnMetadata);
-  readstat_set_variable_handler(parser, OnVariable);
-  readstat_set_value_handler(parser, OnValue);
-  const readstat_error_t error = Parse(parser, path, kind, gathered);
-  readstat_parser_free(parser);
-  if (gathered.too_many_variables) {
-    return ImportRefusal("The file has more than " + std::to_string(MAX_VARIABLES) + " variables: " + path);
-  }
-  if (error != READSTAT_OK) {
-    return ImportRefusal(std::string("The ") + PackageOf(kind) + " data file could not be read (" +
-                         readstat_error_message(error) + "): " + path);
-  }
+  const std::optional<readstat_error_t> error = Parse(path, kind, gathered, true);
+  if (!error) return NotEnoughMemory(path);
+  if (std::optional<Message> refusal = RefusalOf(gathered, *error, path, kind)) return *refusal;
   if (gathered.cases > INT32_MAX) return TooManyCases(path, INT32_MAX);
 
   const auto cases = static_cast<std::int32_t>(gathered.cases);
@@ -152,34 +238,10 @@ std::variant<DataSet, Message> ImportStatFile(const std::string& path, StatFileK
     const auto k = static_cast<std::size_t>(variable - 1);
     std::vector<float>& column = gathered.columns[k];
     column.resize(static_cast<std::size_t>(cases), static_cast<float>(MISSING_CODE));
-    if (gathered.is_string[k]) {
-      // The distinct texts in sorted order are the codes 1, 2, ...
-      std::vector<std::string>& strings = gathered.strings[k];
-      strings.resize(static_cast<std::size_t>(cases));
-      std::map<std::string, std::int32_t> codes;
-      for (std::size_t row = 0; row < strings.size(); ++row) {
-        if (!IsMissing(column[row])) codes.emplace(strings[row], 0);
-      }
-      TextCodes text_codes;
-      for (auto& [text, code] : codes) {
-        text_codes.texts.push_back(text);
-        code = static_cast<std::int32_t>(text_codes.texts.size());
-      }
-      for (std::size_t row = 0; row < strings.size(); ++row) {
-        if (IsMissing(column[row])) continue;
-        column[row] = static_cast<float>(codes[strings[row]]);
-        if (text_codes.first_word_row == 0) {
-          text_codes.first_word_row = static_cast<std::int32_t>(row) + 1;
-          text_codes.first_word = strings[row];
-        }
-      }
-      if (!text_codes.texts.empty()) data.SetCodes(variable, std::move(text_codes));
-    }
+    gathered.strings[k].resize(static_cast<std::size_t>(cases));
     for (std::int32_t row = 1; row <= cases; ++row) data.SetCell(row, variable, column[static_cast<std::size_t>(row - 1)]);
   }
-  data.SetVariableNames(std::move(gathered.names));
-  data.SetSourcePackage(PackageOf(kind));
-  return data;
+  return Finish(std::move(data), gathered.strings, gathered, kind);
 }
 
 }  // namespace quarn

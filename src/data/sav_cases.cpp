@@ -1,0 +1,426 @@
+#include "data/sav_cases.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "data/regular_file.h"
+
+namespace quarn {
+
+namespace {
+
+// The bit patterns ReadStat takes as the system-missing value: SPSS's own
+// (-DBL_MAX) and the lowest and highest values a file may name.
+constexpr std::uint64_t kSystemMissingBits = 0xFFEFFFFFFFFFFFFFull;
+constexpr std::uint64_t kLowestBits = 0xFFEFFFFFFFFFFFFEull;
+constexpr std::uint64_t kHighestBits = 0x7FEFFFFFFFFFFFFFull;
+constexpr std::int64_t kHeaderBytes = 176;
+// ReadStat reads compressed data in blocks of this size and stops at a
+// block whose size is not a whole number of 8-byte units.
+constexpr std::int64_t kReadStatBlockBytes = 65536;
+// The bytes read at a time: a whole number of ReadStat's blocks.
+constexpr std::int64_t kChunkBytes = 64 * kReadStatBlockBytes;
+// A string variable of more than this many 8-byte slots is refused by ReadStat.
+constexpr std::int32_t kMostTextSlots = 32;
+
+// Where the data records start and how a case lies in them, read from the
+// file's header and dictionary records.
+struct SavLayout {
+  bool compressed = false;
+  std::int32_t cases = 0;
+  std::int64_t data_start = 0;
+  // Per variable: whether it is a string and its number of 8-byte slots.
+  std::vector<bool> is_string;
+  std::vector<std::int32_t> slot_counts;
+  std::int32_t slots = 0;
+  // The declared encoding keeps every ASCII text as it is.
+  bool ascii_compatible = true;
+};
+
+class DictionaryReader {
+public:
+  explicit DictionaryReader(const RegularFile& file) : file_(file) {}
+  bool Bytes(void* into, std::int64_t size) {
+    if (size < 0 || at_ + size > file_.Size()) return false;
+    int error = 0;
+    if (file_.ReadAt(at_, static_cast<char*>(into), static_cast<std::size_t>(size), error) != size) return false;
+    at_ += size;
+    return true;
+  }
+  bool Int(std::int32_t& value) { return Bytes(&value, 4); }
+  bool Skip(std::int64_t size) {
+    if (size < 0 || at_ + size > file_.Size()) return false;
+    at_ += size;
+    return true;
+  }
+  std::int64_t At() const { return at_; }
+
+private:
+  const RegularFile& file_;
+  std::int64_t at_ = 0;
+};
+
+// The character codes of the machine information record whose encodings
+// ReadStat converts ASCII text to itself: UTF-8, US-ASCII, the Windows and
+// ISO 8859 code pages (2 and 3 ReadStat reads as Windows-1252).
+bool AsciiCompatibleCode(std::int32_t code) {
+  return code == 2 || code == 3 || (code >= 1250 && code <= 1258) || code == 20127 ||
+         (code >= 28591 && code <= 28599) || code == 28603 || code == 28605 || code == 65001;
+}
+
+bool AsciiCompatibleName(std::string name) {
+  while (!name.empty() && (name.back() == '\0' || name.back() == ' ')) name.pop_back();
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return name == "UTF-8" || name == "US-ASCII" || name == "ASCII" || name.starts_with("WINDOWS-125") ||
+         name.starts_with("ISO-8859-");
+}
+
+bool ReadVariableRecord(DictionaryReader& reader, SavLayout& layout) {
+  struct {
+    std::int32_t type, has_label, missing_count, print, write;
+    char name[8];
+  } record;
+  static_assert(sizeof(record) == 28);
+  if (!reader.Bytes(&record, sizeof record)) return false;
+  if (record.has_label != 0) {
+    std::int32_t label_bytes = 0;
+    if (!reader.Int(label_bytes) || label_bytes < 0) return false;
+    if (!reader.Skip((static_cast<std::int64_t>(label_bytes) + 3) / 4 * 4)) return false;
+  }
+  if (record.missing_count < -3 || record.missing_count > 3) return false;
+  if (!reader.Skip(8 * static_cast<std::int64_t>(std::abs(record.missing_count)))) return false;
+  ++layout.slots;
+  if (record.type < 0) {
+    // The next 8 bytes of the string variable before it.
+    if (layout.is_string.empty() || !layout.is_string.back()) return false;
+    return ++layout.slot_counts.back() <= kMostTextSlots;
+  }
+  if (record.type > 255) return false;
+  layout.is_string.push_back(record.type > 0);
+  layout.slot_counts.push_back(1);
+  return true;
+}
+
+bool SkipValueLabelRecords(DictionaryReader& reader) {
+  std::int32_t labels = 0;
+  if (!reader.Int(labels) || labels < 0) return false;
+  for (std::int32_t k = 0; k < labels; ++k) {
+    unsigned char value_and_length[9];
+    if (!reader.Bytes(value_and_length, 9)) return false;
+    if (!reader.Skip((value_and_length[8] + 8) / 8 * 8 - 1)) return false;
+  }
+  std::int32_t type = 0;
+  std::int32_t variables = 0;
+  if (!reader.Int(type) || type != 4 || !reader.Int(variables) || variables < 0) return false;
+  return reader.Skip(4 * static_cast<std::int64_t>(variables));
+}
+
+bool ReadExtensionRecord(DictionaryReader& reader, SavLayout& layout) {
+  std::int32_t head[3];
+  if (!reader.Bytes(head, sizeof head)) return false;
+  const std::int32_t subtype = head[0];
+  if (head[1] < 0 || head[2] < 0) return false;
+  const std::int64_t size = static_cast<std::int64_t>(head[1]) * head[2];
+  if (size > INT32_MAX) return false;
+  switch (subtype) {
+    case 3: {
+      std::int32_t integers[8];
+      if (size != 32 || !reader.Bytes(integers, 32)) return false;
+      layout.ascii_compatible = layout.ascii_compatible && AsciiCompatibleCode(integers[7]);
+      return true;
+    }
+    case 4: {
+      std::uint64_t values[3];
+      if (size != 24 || !reader.Bytes(values, 24)) return false;
+      return values[0] == kSystemMissingBits && values[1] == kHighestBits && values[2] == kLowestBits;
+    }
+    case 14:
+      // Very long strings, split over several variables.
+      return false;
+    case 20: {
+      std::string name(static_cast<std::size_t>(std::min<std::int64_t>(size, 64)), '\0');
+      if (size > 64 || !reader.Bytes(name.data(), size)) return false;
+      layout.ascii_compatible = layout.ascii_compatible && AsciiCompatibleName(name);
+      return true;
+    }
+    default: return reader.Skip(size);
+  }
+}
+
+// The layout of the cases, or false for a file this decoder leaves to ReadStat.
+bool ReadLayout(const RegularFile& file, SavLayout& layout) {
+  // The header: a magic text and product name of 64 bytes, then the
+  // layout code, nominal case size, compression, weight index and case
+  // count as 32-bit integers and the compression bias as a double.
+  unsigned char header_bytes[kHeaderBytes];
+  DictionaryReader reader(file);
+  if (!reader.Bytes(header_bytes, kHeaderBytes)) return false;
+  struct {
+    std::int32_t layout_code, nominal_case_size, compression, weight_index, cases;
+    double bias;
+  } header;
+  std::memcpy(&header, header_bytes + 64, 20);
+  std::memcpy(&header.bias, header_bytes + 84, 8);
+  if (header.layout_code != 2 && header.layout_code != 3) return false;
+  if (header.compression != 0 && header.compression != 1) return false;
+  if (header.cases <= 0) return false;
+  layout.compressed = header.compression == 1;
+  if (layout.compressed && header.bias != 100.0) return false;
+  layout.cases = header.cases;
+  while (true) {
+    std::int32_t type = 0;
+    if (!reader.Int(type)) return false;
+    switch (type) {
+      case 2:
+        if (!ReadVariableRecord(reader, layout)) return false;
+        break;
+      case 3:
+        if (!SkipValueLabelRecords(reader)) return false;
+        break;
+      case 6: {
+        std::int32_t lines = 0;
+        if (!reader.Int(lines) || lines < 0 || !reader.Skip(80 * static_cast<std::int64_t>(lines))) return false;
+        break;
+      }
+      case 7:
+        if (!ReadExtensionRecord(reader, layout)) return false;
+        break;
+      case 999:
+        if (!reader.Skip(4)) return false;
+        layout.data_start = reader.At();
+        return layout.slots > 0;
+      default: return false;
+    }
+  }
+}
+
+float NumericCell(std::uint64_t bits, const std::vector<std::pair<double, double>>& missing_ranges) {
+  double value = 0.0;
+  std::memcpy(&value, &bits, sizeof value);
+  if (std::isnan(value) || bits == kSystemMissingBits || bits == kLowestBits || bits == kHighestBits) {
+    return static_cast<float>(MISSING_CODE);
+  }
+  for (const auto& [lo, hi] : missing_ranges) {
+    if (value >= lo && value <= hi) return static_cast<float>(MISSING_CODE);
+  }
+  return static_cast<float>(value);
+}
+
+std::uint64_t BitsOf(const unsigned char* bytes) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, bytes, sizeof bits);
+  return bits;
+}
+
+// Writes the slots of the cases, one after the other, into their cells.
+class CaseWriter {
+public:
+  CaseWriter(const SavLayout& layout, const std::vector<SavVariable>& variables, bool keep_user_missing,
+             std::int32_t capacity, SavCases& cases)
+      : cases_(cases), capacity_(capacity) {
+    const std::vector<std::pair<double, double>> none;
+    for (std::size_t k = 0; k < layout.is_string.size(); ++k) {
+      for (std::int32_t part = 0; part < layout.slot_counts[k]; ++part) {
+        slots_.push_back(Slot{static_cast<std::int32_t>(k) + 1, layout.is_string[k], part + 1 == layout.slot_counts[k]});
+      }
+      ranges_.push_back(keep_user_missing ? none : variables[k].missing_ranges);
+    }
+    cases.data = DataSet(capacity, static_cast<std::int32_t>(layout.is_string.size()));
+    cases.texts.resize(layout.is_string.size());
+    for (std::size_t k = 0; k < layout.is_string.size(); ++k) {
+      if (layout.is_string[k]) cases.texts[k].resize(static_cast<std::size_t>(capacity));
+    }
+  }
+
+  std::int32_t SlotsPerCase() const { return static_cast<std::int32_t>(slots_.size()); }
+  bool IsText(std::int32_t slot) const { return slots_[static_cast<std::size_t>(slot)].text; }
+  std::int32_t CasesDone() const { return case_; }
+  bool Full() const { return case_ == capacity_; }
+  std::int32_t VariableOf(std::int32_t slot) const { return slots_[static_cast<std::size_t>(slot)].variable; }
+  const std::vector<std::pair<double, double>>& RangesOf(std::int32_t variable) const {
+    return ranges_[static_cast<std::size_t>(variable - 1)];
+  }
+
+  // A numeric slot's cell.
+  void Number(float cell) {
+    cases_.data.SetCell(case_ + 1, slots_[static_cast<std::size_t>(slot_)].variable, cell);
+    Next();
+  }
+  // A slot of a string variable as its 8 bytes; false for a text that is
+  // not printable ASCII.
+  bool Text(const unsigned char* bytes) {
+    const Slot& slot = slots_[static_cast<std::size_t>(slot_)];
+    for (int k = 0; k < 8; ++k) {
+      if (bytes[k] < 0x20 || bytes[k] > 0x7E) return false;
+    }
+    text_.append(reinterpret_cast<const char*>(bytes), 8);
+    if (slot.last) {
+      // Trailing spaces are padding.
+      while (!text_.empty() && text_.back() == ' ') text_.pop_back();
+      if (text_.empty()) {
+        cases_.data.SetCell(case_ + 1, slot.variable, static_cast<float>(MISSING_CODE));
+      } else {
+        cases_.texts[static_cast<std::size_t>(slot.variable - 1)][static_cast<std::size_t>(case_)] = text_;
+        text_.clear();
+      }
+    }
+    Next();
+    return true;
+  }
+  // A slot of either kind as its 8 bytes.
+  bool Bytes(const unsigned char* bytes) {
+    if (IsText(slot_)) return Text(bytes);
+    Number(NumericCell(BitsOf(bytes), RangesOf(VariableOf(slot_))));
+    return true;
+  }
+  std::int32_t CurrentSlot() const { return slot_; }
+
+private:
+  struct Slot {
+    std::int32_t variable;  // from 1
+    bool text;
+    bool last;              // the last slot of its variable
+  };
+  void Next() {
+    if (++slot_ == static_cast<std::int32_t>(slots_.size())) {
+      slot_ = 0;
+      ++case_;
+    }
+  }
+
+  SavCases& cases_;
+  std::int32_t capacity_;
+  std::vector<Slot> slots_;
+  std::vector<std::vector<std::pair<double, double>>> ranges_;
+  std::string text_;
+  std::int32_t case_ = 0;
+  std::int32_t slot_ = 0;
+};
+
+// The data records as they are: each case its slots of 8 bytes.
+bool DecodeUncompressed(const RegularFile& file, const SavLayout& layout, CaseWriter& writer) {
+  const std::int64_t case_bytes = 8 * static_cast<std::int64_t>(layout.slots);
+  const std::int64_t cases_per_chunk = std::max<std::int64_t>(1, kChunkBytes / case_bytes);
+  std::vector<unsigned char> chunk(static_cast<std::size_t>(cases_per_chunk * case_bytes));
+  std::int64_t at = layout.data_start;
+  const bool all_numeric = std::none_of(layout.is_string.begin(), layout.is_string.end(), [](bool s) { return s; });
+  std::vector<const std::vector<std::pair<double, double>>*> ranges;
+  for (std::int32_t slot = 0; slot < writer.SlotsPerCase(); ++slot) ranges.push_back(&writer.RangesOf(writer.VariableOf(slot)));
+  while (!writer.Full()) {
+    int error = 0;
+    const std::int64_t read = file.ReadAt(at, reinterpret_cast<char*>(chunk.data()), chunk.size(), error);
+    if (read <= 0) return true;
+    at += read;
+    const std::int64_t whole_cases = read / case_bytes;
+    for (std::int64_t c = 0; c < whole_cases && !writer.Full(); ++c) {
+      const unsigned char* slot_bytes = chunk.data() + c * case_bytes;
+      for (std::int32_t slot = 0; slot < layout.slots; ++slot, slot_bytes += 8) {
+        if (all_numeric) {
+          writer.Number(NumericCell(BitsOf(slot_bytes), *ranges[static_cast<std::size_t>(slot)]));
+        } else if (!writer.Bytes(slot_bytes)) {
+          return false;
+        }
+      }
+    }
+    if (whole_cases * case_bytes != read) return true;
+  }
+  return true;
+}
+
+// The bytecode compression: blocks of 8 codes, each code a small whole
+// number (its value + 100), the system-missing value, 8 spaces, or the mark
+// that the next 8 bytes hold the slot as it is.
+bool DecodeCompressed(const RegularFile& file, const SavLayout& layout, CaseWriter& writer) {
+  std::int64_t end = file.Size();
+  const std::int64_t last_block = (end - layout.data_start) % kReadStatBlockBytes;
+  if (last_block % 8 != 0) end -= last_block;
+  // Each numeric variable's cell for every code that stands for a value.
+  std::vector<std::array<float, 256>> cells(layout.is_string.size());
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    const auto& ranges = writer.RangesOf(static_cast<std::int32_t>(k) + 1);
+    for (int code = 1; code <= 251; ++code) {
+      const double value = code - 100.0;
+      std::uint64_t bits = 0;
+      std::memcpy(&bits, &value, sizeof bits);
+      cells[k][static_cast<std::size_t>(code)] = NumericCell(bits, ranges);
+    }
+    cells[k][254] = NumericCell(0x2020202020202020ull, ranges);
+    cells[k][255] = static_cast<float>(MISSING_CODE);
+  }
+  static constexpr unsigned char kSpaces[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+  std::vector<unsigned char> chunk(static_cast<std::size_t>(kChunkBytes));
+  std::int64_t chunk_start = layout.data_start;
+  std::int64_t chunk_size = 0;
+  std::int64_t in_chunk = 0;
+  // The next 8 bytes of the data, false at its end.
+  auto next8 = [&](const unsigned char*& bytes) {
+    if (in_chunk == chunk_size) {
+      chunk_start += chunk_size;
+      const std::int64_t wanted = std::min<std::int64_t>(kChunkBytes, end - chunk_start);
+      if (wanted <= 0) return false;
+      int error = 0;
+      chunk_size = file.ReadAt(chunk_start, reinterpret_cast<char*>(chunk.data()), static_cast<std::size_t>(wanted), error);
+      in_chunk = 0;
+      if (chunk_size != wanted) return false;
+    }
+    bytes = chunk.data() + in_chunk;
+    in_chunk += 8;
+    return true;
+  };
+  const unsigned char* codes = nullptr;
+  while (!writer.Full() && next8(codes)) {
+    const std::array<unsigned char, 8> block = {codes[0], codes[1], codes[2], codes[3],
+                                                codes[4], codes[5], codes[6], codes[7]};
+    for (const unsigned char code : block) {
+      if (code == 0) continue;
+      if (code == 252) return true;
+      const std::int32_t slot = writer.CurrentSlot();
+      if (code == 253) {
+        const unsigned char* raw = nullptr;
+        if (!next8(raw)) return true;
+        if (!writer.Bytes(raw)) return false;
+      } else if (writer.IsText(slot)) {
+        if (code != 254 || !writer.Text(kSpaces)) return false;
+      } else {
+        writer.Number(cells[static_cast<std::size_t>(writer.VariableOf(slot) - 1)][code]);
+      }
+      if (writer.Full()) return true;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+SavCases DecodeSavCases(const std::string& path, const std::vector<SavVariable>& variables, bool keep_user_missing) {
+  SavCases cases;
+  const RegularFile file(path);
+  if (!file.IsOpen()) return cases;
+  SavLayout layout;
+  if (!ReadLayout(file, layout) || layout.is_string.size() != variables.size()) return cases;
+  for (std::size_t k = 0; k < variables.size(); ++k) {
+    if (layout.is_string[k] != variables[k].is_string) return cases;
+    if (variables[k].is_string && (!variables[k].missing_ranges.empty() || !layout.ascii_compatible)) return cases;
+  }
+  // No more cases than the data could hold: each takes at least one byte a
+  // slot when compressed, 8 when not.
+  const std::int64_t data_bytes = file.Size() - layout.data_start;
+  const std::int64_t most_cases = data_bytes / (static_cast<std::int64_t>(layout.slots) * (layout.compressed ? 1 : 8));
+  const auto capacity = static_cast<std::int32_t>(std::min<std::int64_t>(layout.cases, most_cases));
+  CaseWriter writer(layout, variables, keep_user_missing, capacity, cases);
+  const bool decoded = layout.compressed ? DecodeCompressed(file, layout, writer) : DecodeUncompressed(file, layout, writer);
+  if (!decoded) {
+    cases = SavCases();
+    return cases;
+  }
+  cases.outcome = writer.CasesDone() < layout.cases ? SavCasesOutcome::TooFewCases : SavCasesOutcome::Decoded;
+  return cases;
+}
+
+}  // namespace quarn
