@@ -12,6 +12,7 @@
 
 #include "data/data_import.h"
 #include "data/parallel_chunks.h"
+#include "data/stat_file_import.h"
 #include "generator/data_generator.h"
 #include "statistics.h"
 #include "touch_memory.h"
@@ -107,57 +108,74 @@ ssize_t WriteSavBytes(const void* bytes, size_t size, void* file) {
 }
 
 // 1,000,000 cases x 52 numeric variables as an SPSS file written by
-// ReadStat: 50 items of 0 and 1, a group of 1 and 2, a score of 0 to 50;
-// one case in 100 has a system-missing item.
-const std::string& MillionCaseSavFile() {
-  static const std::string path = [] {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "quarn_bench_million.sav";
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    readstat_writer_t* writer = readstat_writer_init();
-    readstat_set_data_writer(writer, WriteSavBytes);
-    std::vector<readstat_variable_t*> variables;
-    for (int k = 1; k <= 52; ++k) {
-      variables.push_back(readstat_add_variable(writer, ("v" + std::to_string(k)).c_str(), READSTAT_TYPE_DOUBLE, 0));
-    }
-    constexpr long kCases = 1000000;
-    readstat_begin_writing_sav(writer, out, kCases);
-    std::uint32_t state = 3;
-    for (long row = 0; row < kCases; ++row) {
-      readstat_begin_row(writer);
-      int score = 0;
-      for (int k = 0; k < 50; ++k) {
-        state = state * 1664525u + 1013904223u;
-        const int response = static_cast<int>(state >> 31);
-        score += response;
-        if (k == 0 && row % 100 == 0) {
-          readstat_insert_missing_value(writer, variables[0]);
-        } else {
-          readstat_insert_double_value(writer, variables[static_cast<std::size_t>(k)], response);
-        }
+// ReadStat, uncompressed (416 MB) or bytecode-compressed (56 MB): 50 items
+// of 0 and 1, a group of 1 and 2, a score of 0 to 50; one case in 100 has a
+// system-missing item.
+const std::string& MillionCaseSavFile(bool compressed) {
+  static std::string paths[2];
+  std::string& path = paths[compressed ? 1 : 0];
+  if (!path.empty()) return path;
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / (compressed ? "quarn_bench_million_compressed.sav" : "quarn_bench_million.sav");
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  readstat_writer_t* writer = readstat_writer_init();
+  readstat_set_data_writer(writer, WriteSavBytes);
+  if (compressed) readstat_writer_set_compression(writer, READSTAT_COMPRESS_ROWS);
+  std::vector<readstat_variable_t*> variables;
+  for (int k = 1; k <= 52; ++k) {
+    variables.push_back(readstat_add_variable(writer, ("v" + std::to_string(k)).c_str(), READSTAT_TYPE_DOUBLE, 0));
+  }
+  constexpr long kCases = 1000000;
+  readstat_begin_writing_sav(writer, out, kCases);
+  std::uint32_t state = 3;
+  for (long row = 0; row < kCases; ++row) {
+    readstat_begin_row(writer);
+    int score = 0;
+    for (int k = 0; k < 50; ++k) {
+      state = state * 1664525u + 1013904223u;
+      const int response = static_cast<int>(state >> 31);
+      score += response;
+      if (k == 0 && row % 100 == 0) {
+        readstat_insert_missing_value(writer, variables[0]);
+      } else {
+        readstat_insert_double_value(writer, variables[static_cast<std::size_t>(k)], response);
       }
-      readstat_insert_double_value(writer, variables[50], 1 + row % 2);
-      readstat_insert_double_value(writer, variables[51], score);
-      readstat_end_row(writer);
     }
-    readstat_end_writing(writer);
-    readstat_writer_free(writer);
-    std::fclose(out);
-    return file.string();
-  }();
+    readstat_insert_double_value(writer, variables[50], 1 + row % 2);
+    readstat_insert_double_value(writer, variables[51], score);
+    readstat_end_row(writer);
+  }
+  readstat_end_writing(writer);
+  readstat_writer_free(writer);
+  std::fclose(out);
+  path = file.string();
   return path;
 }
 
-// An SPSS file of a million cases, read on one thread as ReadStat delivers it.
+// An SPSS file of a million cases on one thread, uncompressed (argument 0)
+// or compressed (1): the import as the button runs it, its cases decoded
+// after ReadStat has read the dictionary; and (second argument 1) every
+// value delivered by ReadStat, as the other kinds of file are read.
 void BM_ImportMillionCaseSavFile(benchmark::State& state) {
-  const std::string& path = MillionCaseSavFile();
+  const std::string& path = MillionCaseSavFile(state.range(0) == 1);
+  const bool through_readstat = state.range(1) == 1;
+  bench::TouchAndFreeMemory(bench::kMemoryBeforeTiming);
   for (auto _ : state) {
-    std::variant<DataSet, Message> imported = ImportDataFile(path, Delimiter::Space);
+    std::variant<DataSet, Message> imported = through_readstat ? ImportStatFileThroughReadStat(path, StatFileKind::Sav)
+                                                               : ImportDataFile(path, Delimiter::Space);
     if (std::holds_alternative<Message>(imported)) state.SkipWithError(std::get<Message>(imported).text.c_str());
     benchmark::DoNotOptimize(imported);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
-BENCHMARK(BM_ImportMillionCaseSavFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportMillionCaseSavFile)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", bench::Minimum);
 
 // The yardstick: a naive tokenizer of the same file. One fread of the whole
 // file, one loop over its bytes, whole numbers read digit by digit and strtof

@@ -1,14 +1,17 @@
 // The SPSS, Stata and SAS readers from any bytes: byte 0 chooses the kind of
-// file, the rest is the file. The import either refuses it with a "Data
-// Editor" message or gives a data set whose every cell is a number or
-// missing, whose text codes name cells of their column, and whose names fit
-// its variables; it never crashes, leaks or reads out of bounds.
+// file and whether SPSS user-missing values are kept, the rest is the file.
+// The import either refuses it with a "Data Editor" message or gives a data
+// set whose every cell is a number or missing, whose text codes name cells
+// of their column, and whose names fit its variables; it never crashes,
+// leaks or reads out of bounds. A .sav file, whose cases the import decodes
+// itself, reads exactly as with every value delivered by ReadStat.
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <variant>
 
@@ -30,6 +33,38 @@ struct ScratchFile {
   std::string path;
 };
 
+// The cases of a .sav file decoded by the import itself are those ReadStat
+// delivers: the same refusal, or the same cells (bit for bit), codes and names.
+void ExpectSameAsReadStat(const std::variant<quarn::DataSet, quarn::Message>& decoded,
+                          const std::variant<quarn::DataSet, quarn::Message>& delivered) {
+  if (decoded.index() != delivered.index()) Fail("one reading refused the file, the other did not");
+  if (const quarn::Message* refusal = std::get_if<quarn::Message>(&delivered)) {
+    if (std::get<quarn::Message>(decoded).text != refusal->text) Fail("another refusal than ReadStat's");
+    return;
+  }
+  const quarn::DataSet& ours = std::get<quarn::DataSet>(decoded);
+  const quarn::DataSet& theirs = std::get<quarn::DataSet>(delivered);
+  if (ours.CaseCount() != theirs.CaseCount() || ours.VariableCount() != theirs.VariableCount()) Fail("another size");
+  if (ours.VariableNames() != theirs.VariableNames()) Fail("other names");
+  for (std::int32_t variable = 1; variable <= theirs.VariableCount(); ++variable) {
+    for (std::int32_t row = 1; row <= theirs.CaseCount(); ++row) {
+      const float our_cell = ours.Cell(row, variable);
+      const float their_cell = theirs.Cell(row, variable);
+      if (std::memcmp(&our_cell, &their_cell, sizeof our_cell) != 0) {
+        Fail("another cell at row " + std::to_string(row) + " of variable " + std::to_string(variable));
+      }
+    }
+    const quarn::TextCodes* our_codes = ours.CodesOf(variable);
+    const quarn::TextCodes* their_codes = theirs.CodesOf(variable);
+    if ((our_codes == nullptr) != (their_codes == nullptr) ||
+        (our_codes != nullptr && (our_codes->texts != their_codes->texts ||
+                                  our_codes->first_word_row != their_codes->first_word_row ||
+                                  our_codes->first_word != their_codes->first_word))) {
+      Fail("other text codes of variable " + std::to_string(variable));
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -43,7 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (out == nullptr) std::abort();
   if (std::fwrite(bytes + 1, 1, size - 1, out) != size - 1 || std::fclose(out) != 0) std::abort();
 
-  const std::variant<quarn::DataSet, quarn::Message> imported = quarn::ImportStatFile(scratch.path, kind);
+  const bool keep_user_missing = (bytes[0] / 5) % 2 == 1;
+  const std::variant<quarn::DataSet, quarn::Message> imported =
+      quarn::ImportStatFile(scratch.path, kind, keep_user_missing);
+  if (kind == quarn::StatFileKind::Sav) {
+    ExpectSameAsReadStat(imported, quarn::ImportStatFileThroughReadStat(scratch.path, kind, keep_user_missing));
+  }
   if (const quarn::Message* message = std::get_if<quarn::Message>(&imported)) {
     if (message->title != "Data Editor") Fail("title " + message->title);
     return 0;

@@ -31,6 +31,8 @@ struct Gathered {
   std::int64_t announced_cases = -1;
   bool too_many_variables = false;
   bool keep_user_missing = false;
+  // The values are delivered too, not the dictionary alone.
+  bool reading_values = false;
 };
 
 int OnMetadata(readstat_metadata_t* metadata, void* context) {
@@ -55,7 +57,7 @@ int OnVariable(int index, readstat_variable_t* variable, const char*, void* cont
   gathered.columns.emplace_back();
   // Room for the cases announced, within reason for a damaged file.
   constexpr std::int64_t kMostReserved = std::int64_t{1} << 24;
-  if (gathered.announced_cases > 0) {
+  if (gathered.reading_values && gathered.announced_cases > 0) {
     gathered.columns.back().reserve(static_cast<std::size_t>(std::min(gathered.announced_cases, kMostReserved)));
   }
   gathered.strings.emplace_back();
@@ -103,6 +105,7 @@ std::optional<readstat_error_t> Parse(const std::string& path, StatFileKind kind
   if (parser == nullptr) return std::nullopt;
   readstat_set_metadata_handler(parser, OnMetadata);
   readstat_set_variable_handler(parser, OnVariable);
+  gathered.reading_values = values;
   if (values) readstat_set_value_handler(parser, OnValue);
   readstat_error_t error = READSTAT_OK;
   switch (kind) {
@@ -240,6 +243,8 @@ std::variant<DataSet, Message> ImportStatFileThroughReadStat(const std::string& 
     column.resize(static_cast<std::size_t>(cases), static_cast<float>(MISSING_CODE));
     gathered.strings[k].resize(static_cast<std::size_t>(cases));
     for (std::int32_t row = 1; row <= cases; ++row) data.SetCell(row, variable, column[static_cast<std::size_t>(row - 1)]);
+    // Copied: its memory goes back before the next column's.
+    column = std::vector<float>();
   }
   return Finish(std::move(data), gathered.strings, gathered, kind);
 }

@@ -31,13 +31,17 @@ ssize_t WriteBytes(const void* bytes, size_t size, void* file) {
   return static_cast<ssize_t>(std::fwrite(bytes, 1, size, static_cast<std::FILE*>(file)));
 }
 
-fs::path Folder() {
-  static const fs::path folder = [] {
-    const fs::path made = fs::temp_directory_path() / ("quarn_sav_cases_" + std::to_string(::getpid()));
-    fs::create_directories(made);
-    return made;
-  }();
-  return folder;
+// The folder of the files written here, removed when the tests end.
+const fs::path& Folder() {
+  struct Scratch {
+    Scratch() : path(fs::temp_directory_path() / ("quarn_sav_cases_" + std::to_string(::getpid()))) {
+      fs::create_directories(path);
+    }
+    ~Scratch() { fs::remove_all(path); }
+    fs::path path;
+  };
+  static const Scratch scratch;
+  return scratch.path;
 }
 
 struct FixtureOptions {
