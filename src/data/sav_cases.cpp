@@ -39,6 +39,9 @@ struct SavLayout {
   std::int32_t slots = 0;
   // The declared encoding keeps every ASCII text as it is.
   bool ascii_compatible = true;
+  // No other encoding than UTF-8 is declared: ReadStat keeps every valid
+  // UTF-8 text as it is.
+  bool utf8 = true;
 };
 
 class DictionaryReader {
@@ -72,12 +75,65 @@ bool AsciiCompatibleCode(std::int32_t code) {
          (code >= 28591 && code <= 28599) || code == 28603 || code == 28605 || code == 65001;
 }
 
-bool AsciiCompatibleName(std::string name) {
+// An encoding's name as the character encoding record holds it, in capitals
+// without its padding.
+std::string EncodingName(std::string name) {
   while (!name.empty() && (name.back() == '\0' || name.back() == ' ')) name.pop_back();
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return name;
+}
+
+bool AsciiCompatibleName(const std::string& record) {
+  const std::string name = EncodingName(record);
   return name == "UTF-8" || name == "US-ASCII" || name == "ASCII" || name.starts_with("WINDOWS-125") ||
          name.starts_with("ISO-8859-");
+}
+
+bool IsUtf8Name(const std::string& record) { return EncodingName(record) == "UTF-8"; }
+
+bool IsPrintableAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+// Well-formed UTF-8 (no overlong form, surrogate or code point beyond
+// U+10FFFF) without control characters.
+bool IsPrintableUtf8(const std::string& text) {
+  const auto* byte = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* const end = byte + text.size();
+  while (byte < end) {
+    const unsigned char lead = *byte;
+    if (lead >= 0x20 && lead <= 0x7E) {
+      ++byte;
+      continue;
+    }
+    int length = 0;
+    std::uint32_t point = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      point = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      point = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      point = lead & 0x07u;
+    } else {
+      return false;
+    }
+    if (end - byte < length) return false;
+    for (int k = 1; k < length; ++k) {
+      if ((byte[k] & 0xC0u) != 0x80u) return false;
+      point = (point << 6) | (byte[k] & 0x3Fu);
+    }
+    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < least[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF) ||
+        (point >= 0x80 && point < 0xA0)) {
+      return false;
+    }
+    byte += length;
+  }
+  return true;
 }
 
 bool ReadVariableRecord(DictionaryReader& reader, SavLayout& layout) {
@@ -132,6 +188,7 @@ bool ReadExtensionRecord(DictionaryReader& reader, SavLayout& layout) {
       std::int32_t integers[8];
       if (size != 32 || !reader.Bytes(integers, 32)) return false;
       layout.ascii_compatible = layout.ascii_compatible && AsciiCompatibleCode(integers[7]);
+      layout.utf8 = layout.utf8 && integers[7] == 65001;
       return true;
     }
     case 4: {
@@ -146,6 +203,7 @@ bool ReadExtensionRecord(DictionaryReader& reader, SavLayout& layout) {
       std::string name(static_cast<std::size_t>(std::min<std::int64_t>(size, 64)), '\0');
       if (size > 64 || !reader.Bytes(name.data(), size)) return false;
       layout.ascii_compatible = layout.ascii_compatible && AsciiCompatibleName(name);
+      layout.utf8 = layout.utf8 && IsUtf8Name(name);
       return true;
     }
     default: return reader.Skip(size);
@@ -222,7 +280,7 @@ class CaseWriter {
 public:
   CaseWriter(const SavLayout& layout, const std::vector<SavVariable>& variables, bool keep_user_missing,
              std::int32_t capacity, SavCases& cases)
-      : cases_(cases), capacity_(capacity) {
+      : cases_(cases), capacity_(capacity), utf8_(layout.utf8) {
     const std::vector<std::pair<double, double>> none;
     for (std::size_t k = 0; k < layout.is_string.size(); ++k) {
       for (std::int32_t part = 0; part < layout.slot_counts[k]; ++part) {
@@ -251,15 +309,14 @@ public:
     cases_.data.SetCell(case_ + 1, slots_[static_cast<std::size_t>(slot_)].variable, cell);
     Next();
   }
-  // A slot of a string variable as its 8 bytes; false for a text that is
-  // not printable ASCII.
+  // A slot of a string variable as its 8 bytes; false for a text that
+  // ReadStat might not keep as it is (one that is not printable ASCII, or
+  // printable UTF-8 in a UTF-8 file).
   bool Text(const unsigned char* bytes) {
     const Slot& slot = slots_[static_cast<std::size_t>(slot_)];
-    for (int k = 0; k < 8; ++k) {
-      if (bytes[k] < 0x20 || bytes[k] > 0x7E) return false;
-    }
     text_.append(reinterpret_cast<const char*>(bytes), 8);
     if (slot.last) {
+      if (!(utf8_ ? IsPrintableUtf8(text_) : IsPrintableAscii(text_))) return false;
       // Trailing spaces are padding.
       while (!text_.empty() && text_.back() == ' ') text_.pop_back();
       if (text_.empty()) {
@@ -295,6 +352,7 @@ private:
 
   SavCases& cases_;
   std::int32_t capacity_;
+  bool utf8_;
   std::vector<Slot> slots_;
   std::vector<std::vector<std::pair<double, double>>> ranges_;
   std::string text_;

@@ -265,6 +265,53 @@ TEST(SavCases, BytesAfterTheDataAreReadAsReadStatReadsThem) {
   }
 }
 
+// A string variable of 12 characters holding `texts` in turn, beside a
+// numeric one; ReadStat's writer declares the file UTF-8.
+std::string WriteTexts(const std::string& name, const std::vector<std::string>& texts, bool compressed) {
+  const fs::path path = Folder() / name;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  readstat_writer_t* writer = readstat_writer_init();
+  readstat_set_data_writer(writer, WriteBytes);
+  if (compressed) readstat_writer_set_compression(writer, READSTAT_COMPRESS_ROWS);
+  readstat_variable_t* text = readstat_add_variable(writer, "name", READSTAT_TYPE_STRING, 12);
+  readstat_variable_t* number = readstat_add_variable(writer, "n", READSTAT_TYPE_DOUBLE, 0);
+  EXPECT_EQ(readstat_begin_writing_sav(writer, file, static_cast<long>(texts.size())), READSTAT_OK);
+  for (std::size_t row = 0; row < texts.size(); ++row) {
+    readstat_begin_row(writer);
+    readstat_insert_string_value(writer, text, texts[row].c_str());
+    readstat_insert_double_value(writer, number, static_cast<double>(row));
+    readstat_end_row(writer);
+  }
+  EXPECT_EQ(readstat_end_writing(writer), READSTAT_OK);
+  readstat_writer_free(writer);
+  std::fclose(file);
+  return path.string();
+}
+
+TEST(SavCases, TextsBeyondAsciiAreDecodedWhenValidUtf8AndLeftToReadStatOtherwise) {
+  std::vector<SavVariable> variables(2);
+  variables[0].is_string = true;
+  struct Case {
+    std::vector<std::string> texts;
+    SavCasesOutcome outcome;
+  };
+  const Case cases[] = {
+      {{"M\xC3\xBCller", "\xC3\x86r\xC3\xB8", "\xE6\x97\xA5\xE6\x9C\xAC", "na\xC3\xAFve  ", "\xF0\x9F\x98\x80", ""},
+       SavCasesOutcome::Decoded},
+      // A byte that starts no UTF-8 character, a character cut short, a tab.
+      {{"ok", "\xFF\xFE"}, SavCasesOutcome::NotHandled},
+      {{"ok", "ab\xC3"}, SavCasesOutcome::NotHandled},
+      {{"ok", "a\tb"}, SavCasesOutcome::NotHandled},
+  };
+  for (const bool compressed : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string path = WriteTexts("texts.sav", c.texts, compressed);
+      EXPECT_EQ(DecodeSavCases(path, variables, false).outcome, c.outcome) << c.texts[1];
+      ExpectSameReadings(path, false);
+    }
+  }
+}
+
 TEST(SavCases, ACompressionBiasOtherThan100IsLeftToReadStat) {
   std::string bytes = Bytes(WriteFixture("bias.sav", {true, 9, false, false}));
   const double bias = 50.0;
