@@ -241,7 +241,7 @@ std::variant<DataSet, Message> ImportStatFileThroughReadStat(const std::string& 
     const auto k = static_cast<std::size_t>(variable - 1);
     std::vector<float>& column = gathered.columns[k];
     column.resize(static_cast<std::size_t>(cases), static_cast<float>(MISSING_CODE));
-    gathered.strings[k].resize(static_cast<std::size_t>(cases));
+    if (gathered.is_string[k]) gathered.strings[k].resize(static_cast<std::size_t>(cases));
     for (std::int32_t row = 1; row <= cases; ++row) data.SetCell(row, variable, column[static_cast<std::size_t>(row - 1)]);
     // Copied: its memory goes back before the next column's.
     column = std::vector<float>();
