@@ -1,10 +1,13 @@
 #include "data/sav_cases.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <memory>
 
 #include "data/regular_file.h"
@@ -37,12 +40,17 @@ struct SavLayout {
   std::vector<bool> is_string;
   std::vector<std::int32_t> slot_counts;
   std::int32_t slots = 0;
-  // The declared encoding keeps every ASCII text as it is.
-  bool ascii_compatible = true;
-  // No other encoding than UTF-8 is declared: ReadStat keeps every valid
-  // UTF-8 text as it is.
-  bool utf8 = true;
+  // The character code of the machine information record (0 without one)
+  // and the name in the character encoding record (empty without one).
+  std::int32_t character_code = 0;
+  std::string encoding_name;
 };
+
+// How ReadStat reads the texts of a file's string variables, as far as the
+// decoding follows it: printable ASCII as it is (any encoding that keeps
+// ASCII), printable UTF-8 as it is (a UTF-8 file, or one that declares no
+// encoding), or printable text converted from a single-byte code page.
+enum class TextRule { Ascii, Utf8, CodePage, NotHandled };
 
 class DictionaryReader {
 public:
@@ -67,14 +75,6 @@ private:
   std::int64_t at_ = 0;
 };
 
-// The character codes of the machine information record whose encodings
-// ReadStat converts ASCII text to itself: UTF-8, US-ASCII, the Windows and
-// ISO 8859 code pages (2 and 3 ReadStat reads as Windows-1252).
-bool AsciiCompatibleCode(std::int32_t code) {
-  return code == 2 || code == 3 || (code >= 1250 && code <= 1258) || code == 20127 ||
-         (code >= 28591 && code <= 28599) || code == 28603 || code == 28605 || code == 65001;
-}
-
 // An encoding's name as the character encoding record holds it, in capitals
 // without its padding.
 std::string EncodingName(std::string name) {
@@ -84,13 +84,34 @@ std::string EncodingName(std::string name) {
   return name;
 }
 
-bool AsciiCompatibleName(const std::string& record) {
-  const std::string name = EncodingName(record);
-  return name == "UTF-8" || name == "US-ASCII" || name == "ASCII" || name.starts_with("WINDOWS-125") ||
-         name.starts_with("ISO-8859-");
+// The single-byte code pages ReadStat converts from, by the character code
+// of the machine information record, with the names it gives iconv (2 and
+// 3, meant as ASCII, it reads as Windows-1252).
+std::string CodePageOf(std::int32_t code) {
+  if (code == 2 || code == 3) return "WINDOWS-1252";
+  if (code >= 1250 && code <= 1257) return "WINDOWS-" + std::to_string(code);
+  if (code >= 28591 && code <= 28599) return "ISO-8859-" + std::to_string(code - 28590);
+  if (code == 28603) return "ISO-8859-13";
+  if (code == 28605) return "ISO-8859-15";
+  return "";
 }
 
-bool IsUtf8Name(const std::string& record) { return EncodingName(record) == "UTF-8"; }
+TextRule TextRuleOf(const SavLayout& layout, std::string& code_page) {
+  const bool named_utf8 = layout.encoding_name.empty() || layout.encoding_name == "UTF-8";
+  if ((layout.character_code == 0 || layout.character_code == 65001) && named_utf8) return TextRule::Utf8;
+  code_page = CodePageOf(layout.character_code);
+  if (!code_page.empty() && (layout.encoding_name.empty() || layout.encoding_name == code_page)) {
+    return TextRule::CodePage;
+  }
+  const std::string& name = layout.encoding_name;
+  const bool ascii_name = name.empty() || name == "UTF-8" || name == "US-ASCII" || name.starts_with("WINDOWS-125") ||
+                          name.starts_with("ISO-8859-");
+  if (ascii_name && (!CodePageOf(layout.character_code).empty() || layout.character_code == 65001 ||
+                     layout.character_code == 20127)) {
+    return TextRule::Ascii;
+  }
+  return TextRule::NotHandled;
+}
 
 bool IsPrintableAscii(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
@@ -187,8 +208,7 @@ bool ReadExtensionRecord(DictionaryReader& reader, SavLayout& layout) {
     case 3: {
       std::int32_t integers[8];
       if (size != 32 || !reader.Bytes(integers, 32)) return false;
-      layout.ascii_compatible = layout.ascii_compatible && AsciiCompatibleCode(integers[7]);
-      layout.utf8 = layout.utf8 && integers[7] == 65001;
+      layout.character_code = integers[7];
       return true;
     }
     case 4: {
@@ -202,8 +222,8 @@ bool ReadExtensionRecord(DictionaryReader& reader, SavLayout& layout) {
     case 20: {
       std::string name(static_cast<std::size_t>(std::min<std::int64_t>(size, 64)), '\0');
       if (size > 64 || !reader.Bytes(name.data(), size)) return false;
-      layout.ascii_compatible = layout.ascii_compatible && AsciiCompatibleName(name);
-      layout.utf8 = layout.utf8 && IsUtf8Name(name);
+      layout.encoding_name = EncodingName(name);
+      if (layout.encoding_name.empty()) return false;
       return true;
     }
     default: return reader.Skip(size);
@@ -279,8 +299,9 @@ std::uint64_t BitsOf(const unsigned char* bytes) {
 class CaseWriter {
 public:
   CaseWriter(const SavLayout& layout, const std::vector<SavVariable>& variables, bool keep_user_missing,
-             std::int32_t capacity, SavCases& cases)
-      : cases_(cases), capacity_(capacity), utf8_(layout.utf8) {
+             std::int32_t capacity, TextRule text_rule, const std::string& code_page, SavCases& cases)
+      : cases_(cases), capacity_(capacity), text_rule_(text_rule) {
+    if (text_rule == TextRule::CodePage) converter_ = ::iconv_open("UTF-8", code_page.c_str());
     const std::vector<std::pair<double, double>> none;
     for (std::size_t k = 0; k < layout.is_string.size(); ++k) {
       for (std::int32_t part = 0; part < layout.slot_counts[k]; ++part) {
@@ -294,6 +315,12 @@ public:
       if (layout.is_string[k]) cases.texts[k].resize(static_cast<std::size_t>(capacity));
     }
   }
+
+  ~CaseWriter() {
+    if (converter_ != kNoConverter) ::iconv_close(converter_);
+  }
+  CaseWriter(const CaseWriter&) = delete;
+  CaseWriter& operator=(const CaseWriter&) = delete;
 
   std::int32_t SlotsPerCase() const { return static_cast<std::int32_t>(slots_.size()); }
   bool IsText(std::int32_t slot) const { return slots_[static_cast<std::size_t>(slot)].text; }
@@ -309,16 +336,13 @@ public:
     cases_.data.SetCell(case_ + 1, slots_[static_cast<std::size_t>(slot_)].variable, cell);
     Next();
   }
-  // A slot of a string variable as its 8 bytes; false for a text that
-  // ReadStat might not keep as it is (one that is not printable ASCII, or
-  // printable UTF-8 in a UTF-8 file).
+  // A slot of a string variable as its 8 bytes; false for a text whose
+  // reading the decoding leaves to ReadStat.
   bool Text(const unsigned char* bytes) {
     const Slot& slot = slots_[static_cast<std::size_t>(slot_)];
     text_.append(reinterpret_cast<const char*>(bytes), 8);
     if (slot.last) {
-      if (!(utf8_ ? IsPrintableUtf8(text_) : IsPrintableAscii(text_))) return false;
-      // Trailing spaces are padding.
-      while (!text_.empty() && text_.back() == ' ') text_.pop_back();
+      if (!ReadText()) return false;
       if (text_.empty()) {
         cases_.data.SetCell(case_ + 1, slot.variable, static_cast<float>(MISSING_CODE));
       } else {
@@ -343,6 +367,36 @@ private:
     bool text;
     bool last;              // the last slot of its variable
   };
+  // The text of a string variable's slots as ReadStat gives it: without
+  // its padding spaces, converted to UTF-8.
+  bool ReadText() {
+    const bool printable = std::none_of(text_.begin(), text_.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    if (!printable) return false;
+    while (!text_.empty() && text_.back() == ' ') text_.pop_back();
+    switch (text_rule_) {
+      case TextRule::Ascii: return IsPrintableAscii(text_);
+      case TextRule::Utf8: return IsPrintableUtf8(text_);
+      case TextRule::CodePage: return IsPrintableAscii(text_) || Convert();
+      case TextRule::NotHandled: break;
+    }
+    return false;
+  }
+  bool Convert() {
+    if (converter_ == kNoConverter) return false;
+    converted_.resize(4 * text_.size() + 1);
+    char* in = text_.data();
+    std::size_t in_left = text_.size();
+    char* out = converted_.data();
+    std::size_t out_left = converted_.size() - 1;
+    ::iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+    if (::iconv(converter_, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1) || in_left != 0) {
+      return false;
+    }
+    text_.assign(converted_.data(), static_cast<std::size_t>(out - converted_.data()));
+    return true;
+  }
   void Next() {
     if (++slot_ == static_cast<std::int32_t>(slots_.size())) {
       slot_ = 0;
@@ -350,9 +404,12 @@ private:
     }
   }
 
+  static inline const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
   SavCases& cases_;
   std::int32_t capacity_;
-  bool utf8_;
+  TextRule text_rule_;
+  iconv_t converter_ = kNoConverter;
+  std::string converted_;
   std::vector<Slot> slots_;
   std::vector<std::vector<std::pair<double, double>>> ranges_;
   std::string text_;
@@ -462,16 +519,20 @@ SavCases DecodeSavCases(const std::string& path, const std::vector<SavVariable>&
   if (!file.IsOpen()) return cases;
   SavLayout layout;
   if (!ReadLayout(file, layout) || layout.is_string.size() != variables.size()) return cases;
+  std::string code_page;
+  const TextRule text_rule = TextRuleOf(layout, code_page);
   for (std::size_t k = 0; k < variables.size(); ++k) {
     if (layout.is_string[k] != variables[k].is_string) return cases;
-    if (variables[k].is_string && (!variables[k].missing_ranges.empty() || !layout.ascii_compatible)) return cases;
+    if (variables[k].is_string && (!variables[k].missing_ranges.empty() || text_rule == TextRule::NotHandled)) {
+      return cases;
+    }
   }
   // No more cases than the data could hold: each takes at least one byte a
   // slot when compressed, 8 when not.
   const std::int64_t data_bytes = file.Size() - layout.data_start;
   const std::int64_t most_cases = data_bytes / (static_cast<std::int64_t>(layout.slots) * (layout.compressed ? 1 : 8));
   const auto capacity = static_cast<std::int32_t>(std::min<std::int64_t>(layout.cases, most_cases));
-  CaseWriter writer(layout, variables, keep_user_missing, capacity, cases);
+  CaseWriter writer(layout, variables, keep_user_missing, capacity, text_rule, code_page, cases);
   const bool decoded = layout.compressed ? DecodeCompressed(file, layout, writer) : DecodeUncompressed(file, layout, writer);
   if (!decoded) {
     cases = SavCases();

@@ -312,6 +312,50 @@ TEST(SavCases, TextsBeyondAsciiAreDecodedWhenValidUtf8AndLeftToReadStatOtherwise
   }
 }
 
+// The file with another character code in its machine information record
+// (ReadStat's writer records 65001, UTF-8, and no character encoding record).
+std::string WithCharacterCode(const std::string& path, std::int32_t code) {
+  std::string bytes = Bytes(path);
+  const std::int32_t head[] = {7, 3, 4, 8};
+  const std::size_t record = bytes.find(std::string(reinterpret_cast<const char*>(head), sizeof head));
+  EXPECT_NE(record, std::string::npos);
+  std::memcpy(bytes.data() + record + sizeof head + 28, &code, sizeof code);
+  return WriteBytesTo("coded_" + std::to_string(code) + ".sav", bytes);
+}
+
+TEST(SavCases, TextsOfASingleByteCodePageAreConvertedAsReadStatConvertsThem) {
+  std::vector<SavVariable> variables(2);
+  variables[0].is_string = true;
+  struct Case {
+    std::int32_t code;
+    std::vector<std::string> texts;
+    SavCasesOutcome outcome;
+  };
+  // "M\xFCller" is Müller in Windows-1252 and ISO 8859-1, 0x80 the euro sign
+  // in Windows-1252 and a control character in ISO 8859-1; 0x81 has no
+  // character in Windows-1252.
+  const std::vector<std::string> latin = {"M\xFC" "ller", "\x80uro  ", "plain", "", "\xE9t\xE9"};
+  const Case cases[] = {
+      {1252, latin, SavCasesOutcome::Decoded},
+      {2, latin, SavCasesOutcome::Decoded},
+      {28591, latin, SavCasesOutcome::Decoded},
+      {1250, latin, SavCasesOutcome::Decoded},
+      {28605, latin, SavCasesOutcome::Decoded},
+      {1252, {"ok", "\x81"}, SavCasesOutcome::NotHandled},
+      {20127, {"ok", "\xE9"}, SavCasesOutcome::NotHandled},
+      {20127, {"ok", "plain"}, SavCasesOutcome::Decoded},
+      // Shift JIS reads some ASCII bytes otherwise.
+      {932, {"ok", "plain"}, SavCasesOutcome::NotHandled},
+  };
+  for (const bool compressed : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string path = WithCharacterCode(WriteTexts("latin.sav", c.texts, compressed), c.code);
+      EXPECT_EQ(DecodeSavCases(path, variables, false).outcome, c.outcome) << c.code << " " << c.texts[1];
+      ExpectSameReadings(path, false);
+    }
+  }
+}
+
 TEST(SavCases, ACompressionBiasOtherThan100IsLeftToReadStat) {
   std::string bytes = Bytes(WriteFixture("bias.sav", {true, 9, false, false}));
   const double bias = 50.0;
