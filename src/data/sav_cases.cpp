@@ -325,6 +325,7 @@ public:
   std::int32_t SlotsPerCase() const { return static_cast<std::int32_t>(slots_.size()); }
   bool IsText(std::int32_t slot) const { return slots_[static_cast<std::size_t>(slot)].text; }
   std::int32_t CasesDone() const { return case_; }
+  std::int32_t Capacity() const { return capacity_; }
   bool Full() const { return case_ == capacity_; }
   std::int32_t VariableOf(std::int32_t slot) const { return slots_[static_cast<std::size_t>(slot)].variable; }
   const std::vector<std::pair<double, double>>& RangesOf(std::int32_t variable) const {
@@ -420,7 +421,8 @@ private:
 // The data records as they are: each case its slots of 8 bytes.
 bool DecodeUncompressed(const RegularFile& file, const SavLayout& layout, CaseWriter& writer) {
   const std::int64_t case_bytes = 8 * static_cast<std::int64_t>(layout.slots);
-  const std::int64_t cases_per_chunk = std::max<std::int64_t>(1, kChunkBytes / case_bytes);
+  const std::int64_t cases_per_chunk =
+      std::max<std::int64_t>(1, std::min<std::int64_t>(kChunkBytes / case_bytes, writer.Capacity()));
   std::vector<unsigned char> chunk(static_cast<std::size_t>(cases_per_chunk * case_bytes));
   std::int64_t at = layout.data_start;
   const bool all_numeric = std::none_of(layout.is_string.begin(), layout.is_string.end(), [](bool s) { return s; });
@@ -469,7 +471,7 @@ bool DecodeCompressed(const RegularFile& file, const SavLayout& layout, CaseWrit
   }
   static constexpr unsigned char kSpaces[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
-  std::vector<unsigned char> chunk(static_cast<std::size_t>(kChunkBytes));
+  std::vector<unsigned char> chunk(static_cast<std::size_t>(std::clamp<std::int64_t>(end - layout.data_start, 8, kChunkBytes)));
   std::int64_t chunk_start = layout.data_start;
   std::int64_t chunk_size = 0;
   std::int64_t in_chunk = 0;
@@ -477,7 +479,7 @@ bool DecodeCompressed(const RegularFile& file, const SavLayout& layout, CaseWrit
   auto next8 = [&](const unsigned char*& bytes) {
     if (in_chunk == chunk_size) {
       chunk_start += chunk_size;
-      const std::int64_t wanted = std::min<std::int64_t>(kChunkBytes, end - chunk_start);
+      const std::int64_t wanted = std::min<std::int64_t>(static_cast<std::int64_t>(chunk.size()), end - chunk_start);
       if (wanted <= 0) return false;
       int error = 0;
       chunk_size = file.ReadAt(chunk_start, reinterpret_cast<char*>(chunk.data()), static_cast<std::size_t>(wanted), error);
