@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <memory>
 
 #include "data/regular_file.h"
 

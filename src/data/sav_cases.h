@@ -22,9 +22,11 @@ enum class SavCasesOutcome {
   Decoded,
   // The data ends before the number of cases the header announces.
   TooFewCases,
-  // Something this decoder leaves to ReadStat: another byte order or
-  // compression, very long strings, an unknown header count, a text that is
-  // not plain ASCII, a record it does not know.
+  // Something this decoder leaves to ReadStat: another byte order, the
+  // zlib compression or another bias, very long strings, no case count in
+  // the header, declared missing texts, a text other than printable ASCII,
+  // printable UTF-8 in a UTF-8 file or text of a single-byte code page, a
+  // record it does not know.
   NotHandled,
 };
 
