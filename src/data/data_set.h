@@ -156,6 +156,7 @@ public:
   const std::string& VariableLabel(std::int32_t variable) const;
   // Entry k - 1 labels variable k; may be shorter than VariableCount.
   void SetVariableLabels(std::vector<std::string> labels) { labels_ = std::move(labels); }
+  const std::vector<std::string>& VariableLabels() const { return labels_; }
   // The texts of a variable's codes: those its file gave, or for a variable
   // whose entries were words the word each code stands for; empty for none.
   const ValueLabels& ValueLabelsOf(std::int32_t variable) const;

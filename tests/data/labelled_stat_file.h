@@ -10,7 +10,6 @@
 //               SPSS file "N" is labelled "North", "S" has no label
 //   note (numeric, no label, no value labels): r
 
-#include <gtest/gtest.h>
 #include <readstat.h>
 
 #include <cstdio>
@@ -25,6 +24,7 @@ inline ssize_t WriteLabelledBytes(const void* bytes, size_t size, void* file) {
   return static_cast<ssize_t>(std::fwrite(bytes, 1, size, static_cast<std::FILE*>(file)));
 }
 
+// The file's path, or empty when it could not be written.
 inline std::string WriteLabelledStatFile(const std::filesystem::path& path, bool stata) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   readstat_writer_t* writer = readstat_writer_init();
@@ -56,9 +56,8 @@ inline std::string WriteLabelledStatFile(const std::filesystem::path& path, bool
     readstat_variable_set_label_set(region, regions);
   }
   readstat_variable_t* note = readstat_add_variable(writer, "note", READSTAT_TYPE_DOUBLE, 0);
-  EXPECT_EQ(stata ? readstat_begin_writing_dta(writer, file, kLabelledCases)
-                  : readstat_begin_writing_sav(writer, file, kLabelledCases),
-            READSTAT_OK);
+  bool written = (stata ? readstat_begin_writing_dta(writer, file, kLabelledCases)
+                        : readstat_begin_writing_sav(writer, file, kLabelledCases)) == READSTAT_OK;
   for (int r = 0; r < kLabelledCases; ++r) {
     readstat_begin_row(writer);
     for (int k = 0; k < 3; ++k) readstat_insert_double_value(writer, items[k], ((r * (k + 2)) / 3 + k) % 2);
@@ -71,10 +70,10 @@ inline std::string WriteLabelledStatFile(const std::filesystem::path& path, bool
     readstat_insert_double_value(writer, note, r);
     readstat_end_row(writer);
   }
-  EXPECT_EQ(readstat_end_writing(writer), READSTAT_OK);
+  written = readstat_end_writing(writer) == READSTAT_OK && written;
   readstat_writer_free(writer);
-  std::fclose(file);
-  return path.string();
+  written = std::fclose(file) == 0 && written;
+  return written ? path.string() : std::string();
 }
 
 }  // namespace quarn::testing
