@@ -1,9 +1,9 @@
 #pragma once
 
 // A small SPSS or Stata file with variable labels and value labels, made
-// with ReadStat's writer. Forty cases of
-//   i1, i2, i3 (numeric, labelled "Item 1 text" ...): item k of case r
-//               (from 0) is ((r * (k + 2)) / 3 + k) % 2
+// with ReadStat's writer. Two hundred cases r (from 0) of
+//   i1, i2, i3 (numeric, labelled "Item 1 text" ...): 0/1 responses, the
+//               draws of LabelledResponses
 //   sex (numeric, "Sex of the pupil"): 1 + r % 2, labels 1 "Male", 2 "Female"
 //               and 9 "No answer", which no case has
 //   region (string, "Home region"): "N" where r % 3 == 0, else "S"; in the
@@ -12,13 +12,28 @@
 
 #include <readstat.h>
 
+#include <array>
 #include <cstdio>
+#include <random>
+#include <vector>
 #include <filesystem>
 #include <string>
 
 namespace quarn::testing {
 
-inline constexpr int kLabelledCases = 40;
+inline constexpr int kLabelledCases = 200;
+
+// The items' responses of each case: the parity of successive draws of
+// std::minstd_rand seeded with 7 (a generator the standard fixes), so that
+// the items are neither constant nor tied to the groups.
+inline std::vector<std::array<int, 3>> LabelledResponses() {
+  std::minstd_rand draws(7);
+  std::vector<std::array<int, 3>> responses(kLabelledCases);
+  for (std::array<int, 3>& items : responses) {
+    for (int& response : items) response = static_cast<int>(draws() % 2);
+  }
+  return responses;
+}
 
 inline ssize_t WriteLabelledBytes(const void* bytes, size_t size, void* file) {
   return static_cast<ssize_t>(std::fwrite(bytes, 1, size, static_cast<std::FILE*>(file)));
@@ -58,9 +73,10 @@ inline std::string WriteLabelledStatFile(const std::filesystem::path& path, bool
   readstat_variable_t* note = readstat_add_variable(writer, "note", READSTAT_TYPE_DOUBLE, 0);
   bool written = (stata ? readstat_begin_writing_dta(writer, file, kLabelledCases)
                         : readstat_begin_writing_sav(writer, file, kLabelledCases)) == READSTAT_OK;
+  const std::vector<std::array<int, 3>> responses = LabelledResponses();
   for (int r = 0; r < kLabelledCases; ++r) {
     readstat_begin_row(writer);
-    for (int k = 0; k < 3; ++k) readstat_insert_double_value(writer, items[k], ((r * (k + 2)) / 3 + k) % 2);
+    for (int k = 0; k < 3; ++k) readstat_insert_double_value(writer, items[k], responses[r][k]);
     if (stata) {
       readstat_insert_int32_value(writer, sex, 1 + r % 2);
     } else {

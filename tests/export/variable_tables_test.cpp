@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,8 +30,9 @@ std::string FileText(const fs::path& path) {
 // the regions as words.
 std::string WriteUnnamedText(const fs::path& path) {
   std::ofstream out(path);
+  const std::vector<std::array<int, 3>> responses = testing::LabelledResponses();
   for (int r = 0; r < testing::kLabelledCases; ++r) {
-    for (int k = 0; k < 3; ++k) out << ((r * (k + 2)) / 3 + k) % 2 << ' ';
+    for (int k = 0; k < 3; ++k) out << responses[r][k] << ' ';
     out << 1 + r % 2 << ' ' << (r % 3 == 0 ? "N" : "S") << ' ' << r << '\n';
   }
   return path.string();
@@ -150,8 +152,9 @@ TEST_F(VariableTables, TextCodesLabelTheGroups) {
   {
     std::ofstream out(path);
     out << "a,b,c,sex\n";
+    const std::vector<std::array<int, 3>> responses = testing::LabelledResponses();
     for (int r = 0; r < testing::kLabelledCases; ++r) {
-      for (int k = 0; k < 3; ++k) out << ((r * (k + 2)) / 3 + k) % 2 << ',';
+      for (int k = 0; k < 3; ++k) out << responses[r][k] << ',';
       out << (r % 2 == 0 ? "M" : "F") << '\n';
     }
   }

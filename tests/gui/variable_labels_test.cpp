@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
 #include <chrono>
 #include <memory>
 
@@ -107,10 +108,13 @@ void VariableLabelsTest::NavigateShowsTheCellsValueLabel() {
     dialog->reject();
   });
   Child<QAction>(&window, "mnuNavigateDataFile")->trigger();
-  // Case 1 (r = 0): i1 = 0, sex 1 "Male", region N "North"; case 2 (r = 1):
-  // region S, which has no label of its own, and sex 2 "Female".
-  QCOMPARE(shown, (QStringList{"Variable: i1|Item 1 text|0|", "Variable: i2|Item 2 text|1|",
-                               "Variable: i3|Item 3 text|0|", "Variable: sex|Sex of the pupil|1|Male",
+  // Case 1 (r = 0): its three responses, sex 1 "Male", region N "North";
+  // case 2 (r = 1): region S, which has no label of its own, and sex 2 "Female".
+  const std::array<int, 3> first = quarn::testing::LabelledResponses()[0];
+  const auto item = [&first](int k) {
+    return QStringLiteral("Variable: i%1|Item %1 text|%2|").arg(k + 1).arg(first[static_cast<std::size_t>(k)]);
+  };
+  QCOMPARE(shown, (QStringList{item(0), item(1), item(2), "Variable: sex|Sex of the pupil|1|Male",
                                "Variable: region|Home region|1|North", "Variable: region|Home region|2|S",
                                "Variable: sex|Sex of the pupil|2|Female"}));
 }
