@@ -287,9 +287,9 @@ std::optional<CommandLineError> ReadDifOptions(const Options& options, BatchComm
                        options.anchors->count() + options.match->count() >
                    0;
   if (!any) return std::nullopt;
-  if (command.analysis != "dif-dichotomous" && command.analysis != "dif-polytomous") {
+  if (command.analysis != "dif-dichotomous" && command.analysis != "dif-polytomous" && command.analysis != "dif-gmh") {
     return Error("--purify, --purify-max, --purify-rule, --alpha, --p-adjust, --adjust-each-step, --anchors and "
-                 "--match apply to dif-dichotomous and dif-polytomous only");
+                 "--match apply to dif-dichotomous, dif-polytomous and dif-gmh only");
   }
   dif.Purify = options.purify->count() > 0;
   if (options.purify_max->count() > 0) {
@@ -302,6 +302,9 @@ std::optional<CommandLineError> ReadDifOptions(const Options& options, BatchComm
     const std::string name = options.purify_rule->as<std::string>();
     const std::optional<PurificationRule> rule = ReadPurificationRule(name);
     if (!rule) return Error("unknown purification rule: " + name + " (mh, cdr or ets-c)");
+    if (command.analysis == "dif-gmh" && *rule != PurificationRule::ChiSquare) {
+      return Error("--purify-rule " + name + ": dif-gmh flags by the GMH statistic; its only rule is mh");
+    }
     dif.PurifyRule = *rule;
   }
   if (!dif.Purify && (options.purify_max->count() > 0 || options.purify_rule->count() > 0)) {
