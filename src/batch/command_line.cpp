@@ -191,7 +191,7 @@ struct Options {
         purify(AddSwitch(app, "--purify", "purify the matching sum step by step (DIF analyses)")),
         purify_max(AddValueOption(app, "--purify-max", "N", "at most N purification steps (default 10)")),
         purify_rule(AddValueOption(app, "--purify-rule", "mh|cdr|ets-c",
-                                   "what flags an item (default mh: the chi-square)")),
+                                   "what flags an item (default mh: the chi-square; dif-gmh: mh only)")),
         alpha(AddValueOption(app, "--alpha", "A", "the level of the flags and p-values (default 0.05)")),
         p_adjust(AddValueOption(app, "--p-adjust", "METHOD", "none, bonferroni, holm, hochberg, hommel, bh or by")),
         adjust_each_step(AddSwitch(app, "--adjust-each-step", "the adjusted p decides the flags of every step")),
