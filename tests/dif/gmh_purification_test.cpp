@@ -53,7 +53,9 @@ PurificationResults GmhPurified(const DataSet& data, const AnalysisRequest& requ
 void ExpectNearRelative(const std::optional<double>& ours, const std::optional<double>& theirs,
                         const std::string& where) {
   ASSERT_EQ(ours.has_value(), theirs.has_value()) << where;
-  if (ours) EXPECT_NEAR(*ours, *theirs, 1e-9 * std::max(1.0, std::fabs(*theirs))) << where;
+  if (ours) {
+    EXPECT_NEAR(*ours, *theirs, 1e-9 * std::max(1.0, std::fabs(*theirs))) << where;
+  }
 }
 
 // With one focal value on 0/1 items the GMH statistic is the MH chi-square
