@@ -305,6 +305,9 @@ std::optional<CommandLineError> ReadDifOptions(const Options& options, BatchComm
     if (command.analysis == "dif-gmh" && *rule != PurificationRule::ChiSquare) {
       return Error("--purify-rule " + name + ": dif-gmh flags by the GMH statistic; its only rule is mh");
     }
+    if (command.analysis == "dif-polytomous" && *rule != PurificationRule::ChiSquare) {
+      return Error("--purify-rule " + name + ": dif-polytomous flags by the Mantel chi-square; its only rule is mh");
+    }
     dif.PurifyRule = *rule;
   }
   if (!dif.Purify && (options.purify_max->count() > 0 || options.purify_rule->count() > 0)) {
