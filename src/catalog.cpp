@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "dif/gmh_purification.h"
 #include "dif/gmh_request.h"
 #include "dtf/dichotomous_dtf.h"
 #include "dtf/polytomous_dtf.h"
@@ -204,7 +205,7 @@ const std::vector<CatalogEntry>& Catalog() {
         {"mnuGraphPolytomousGroupCurves", "Polytomous Models", "group-curves", PolytomousCurves,
          PolytomousCurvesOf}}},
       {"dif-gmh", "frmGeneralizedMH", "Several Focal Groups", "mnuGeneralizedMH", "Several Focal Groups (GMH)",
-       "mnuNonparametric", DialogKind::Groups, ItemRange::NotGathered, Refusable<GmhResults, ComputeGmhDif>, nullptr,
+       "mnuNonparametric", DialogKind::Groups, ItemRange::NotGathered, Refusable<GmhResults, ComputeGmhDifWithPurification>, nullptr,
        GroupReport<GmhResults, WriteGmhDifReport>,
        {{"mnuGraphGmhLogOddsRatios", "Several Focal Groups (GMH)", "log-odds-ratios",
          Drawn<GmhResults, GmhLogOddsRatioPlot>}},
