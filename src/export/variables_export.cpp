@@ -11,9 +11,11 @@ namespace {
 
 ExportCell TextOrNa(const std::string& text) { return text.empty() ? ExportCell{} : ExportCell{text}; }
 
-// A code as a whole number where it is one, else as its 32-bit float.
+// A code as a whole number where it is one (and within a 64-bit integer),
+// else as its 32-bit float.
 ExportCell Code(float code) {
-  if (std::trunc(code) == code) return static_cast<std::int64_t>(code);
+  constexpr float kLimit = 9.2e18f;
+  if (std::trunc(code) == code && std::fabs(code) < kLimit) return static_cast<std::int64_t>(code);
   return Result::Float(code);
 }
 

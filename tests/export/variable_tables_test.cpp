@@ -12,6 +12,7 @@
 
 #include "../data/labelled_stat_file.h"
 #include "export/csv_export.h"
+#include "export/variables_export.h"
 #include "export_runs.h"
 
 namespace quarn {
@@ -172,6 +173,17 @@ TEST_F(VariableTables, TextCodesLabelTheGroups) {
   EXPECT_EQ(CsvTable(document.tables.back()), "variable,value,label\r\n4,1,F\r\n4,2,M\r\n");
   EXPECT_EQ(CsvTable(document.tables[document.tables.size() - 2]),
             "variable,name,label\r\n1,a,NA\r\n2,b,NA\r\n3,c,NA\r\n4,sex,NA\r\n");
+}
+
+// Codes are whole numbers where they are, else their float's shortest text;
+// a name or label a variable lacks is NA; a text with a comma is quoted.
+TEST(VariablesExport, RowsByVariableAndCode) {
+  const std::vector<ExportTable> tables = VariablesExport(
+      {{7, {"x", "", {}}}, {2, {"", "Sum, weighted", {{0.5f, "half"}, {-1.0f, "none"}, {3e9f, "big"}}}}});
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_EQ(CsvTable(tables[0]), "variable,name,label\r\n2,NA,\"Sum, weighted\"\r\n7,x,NA\r\n");
+  EXPECT_EQ(CsvTable(tables[1]), "variable,value,label\r\n2,-1,none\r\n2,0.5,half\r\n2,3000000000,big\r\n");
+  EXPECT_TRUE(VariablesExport({}).empty());
 }
 
 }  // namespace
