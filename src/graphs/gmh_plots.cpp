@@ -18,9 +18,10 @@ PlotData GmhLogOddsRatioPlot(const GmhResults& results, const AnalysisRequest& r
   plot.Categories = CategoryAxis::Vertical;
   for (const GmhItem& item : results.Items) plot.CategoryLabels.push_back(GraphVariableName(item.Variable, variables));
   for (std::size_t k = 0; k < request.FocalTexts.size(); ++k) {
-    const std::string focal = k < request.FocalValues.size()
-                                  ? GraphGroupValue(request.FocalTexts[k], request.FocalValues[k], request.GroupVar, variables)
-                                  : request.FocalTexts[k];
+    const std::string focal =
+        k < request.FocalValues.size()
+            ? GraphGroupValue(request.FocalTexts[k], request.FocalValues[k], request.GroupVar, variables)
+            : request.FocalTexts[k];
     PlotSeries series{"Focal " + std::to_string(k + 1) + " = " + focal, SeriesStyle::Markers, {}, std::nullopt};
     for (std::size_t slot = 0; slot < results.Items.size(); ++slot) {
       const std::optional<double>& lor = results.Items[slot].LogOddsRatios[k];

@@ -42,8 +42,9 @@ PlotData GroupCurvesPlot(std::string_view statistic, const GroupCurves& curves, 
                          const VariableDescriptions& variables) {
   PlotData plot;
   const std::string group = GraphVariableName(request.GroupVar, variables);
-  plot.Title = "Group Curves: " + std::string(statistic) + " of " + GraphVariableName(curves.Item, variables) + " (reference " +
-               group + " = " + request.ReferenceText + ", focal " + group + " = " + request.FocalText + ")";
+  plot.Title = "Group Curves: " + std::string(statistic) + " of " + GraphVariableName(curves.Item, variables) +
+               " (reference " + group + " = " + request.ReferenceText + ", focal " + group + " = " +
+               request.FocalText + ")";
   plot.CategoryAxisTitle = "Stratum (reference/focal members)";
   plot.ValueAxisTitle = std::string(statistic);
   plot.Categories = CategoryAxis::Horizontal;

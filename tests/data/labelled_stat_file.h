@@ -60,7 +60,8 @@ inline std::string WriteLabelledStatFile(const std::filesystem::path& path, bool
       readstat_label_double_value(sexes, code, label);
     }
   }
-  readstat_variable_t* sex = readstat_add_variable(writer, "sex", stata ? READSTAT_TYPE_INT32 : READSTAT_TYPE_DOUBLE, 0);
+  readstat_variable_t* sex =
+      readstat_add_variable(writer, "sex", stata ? READSTAT_TYPE_INT32 : READSTAT_TYPE_DOUBLE, 0);
   readstat_variable_set_label(sex, "Sex of the pupil");
   readstat_variable_set_label_set(sex, sexes);
   readstat_variable_t* region = readstat_add_variable(writer, "region", READSTAT_TYPE_STRING, 8);

@@ -89,7 +89,7 @@ TEST_F(VariableTables, SpssNamesAndLabelsReachTheGraphsAndTheExport) {
   const auto item_plots = ItemPlotsOf(*FindGraph(*run->Entry, "group-curves"), *run);
   ASSERT_EQ(item_plots.size(), 3u);
   EXPECT_EQ(item_plots[2].first, "Var 3 (i3)");
-  EXPECT_EQ(item_plots[2].second.Title.find("of Var 3 (i3) ("), std::string("Group Curves: Proportion correct ").size());
+  EXPECT_TRUE(item_plots[2].second.Title.starts_with("Group Curves: Proportion correct of Var 3 (i3) ("));
 
   // The tables hold the variables the run read, not region or note.
   const std::string base = (folder_ / "out").string();
