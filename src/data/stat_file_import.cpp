@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -67,16 +68,21 @@ int OnVariable(int index, readstat_variable_t* variable, const char* label_set, 
   return READSTAT_HANDLER_OK;
 }
 
-// One value label of a set: a numeric code (a tagged missing code has no
-// cell to label) or a string value.
+// One value label of a set: a numeric code (a missing code has no cell to
+// label, and a code that is no number, from a damaged file, cannot be
+// ordered among the others) or a string value.
 int OnValueLabel(const char* label_set, readstat_value_t value, const char* label, void* context) {
   auto& gathered = *static_cast<Gathered*>(context);
   if (label_set == nullptr || label == nullptr) return READSTAT_HANDLER_OK;
   if (readstat_value_type(value) == READSTAT_TYPE_STRING) {
     gathered.string_label_sets[label_set][TextOf(readstat_string_value(value))] = label;
-  } else if (readstat_value_is_tagged_missing(value) == 0 && readstat_value_is_system_missing(value) == 0) {
-    gathered.numeric_label_sets[label_set][static_cast<float>(readstat_double_value(value))] = label;
+    return READSTAT_HANDLER_OK;
   }
+  if (readstat_value_is_tagged_missing(value) != 0 || readstat_value_is_system_missing(value) != 0) {
+    return READSTAT_HANDLER_OK;
+  }
+  const auto code = static_cast<float>(readstat_double_value(value));
+  if (!std::isnan(code)) gathered.numeric_label_sets[label_set][code] = label;
   return READSTAT_HANDLER_OK;
 }
 
