@@ -10,16 +10,10 @@ namespace quarn {
 
 namespace {
 
-// "reference Var 3 = 1, focal Var 3 = 2": the groups as the dialog chose them.
-std::string GroupsText(const AnalysisRequest& request, const VariableDescriptions& variables) {
-  const std::string group = GraphVariableName(request.GroupVar, variables);
-  return "reference " + group + " = " + request.ReferenceText + ", focal " + group + " = " + request.FocalText;
-}
-
 PlotData LogOddsRatioFrame(std::string_view statistic, const AnalysisRequest& request,
                            const VariableDescriptions& variables) {
   PlotData plot;
-  plot.Title = "Item Log Odds Ratios: " + std::string(statistic) + " (" + GroupsText(request, variables) + ")";
+  plot.Title = "Item Log Odds Ratios: " + std::string(statistic) + " (" + GraphGroupsText(request, variables) + ")";
   plot.CategoryAxisTitle = "Item";
   plot.ValueAxisTitle = std::string(statistic) + " log odds ratio, bars of 1.96 SE";
   plot.Categories = CategoryAxis::Vertical;
@@ -30,7 +24,7 @@ PlotData ConditionalDifferencesFrame(std::string_view statistic, const IntervalB
                                      const AnalysisRequest& request, const VariableDescriptions& variables) {
   PlotData plot;
   plot.Title = "Conditional Differences: reference minus focal " + std::string(statistic) + " (" +
-               GroupsText(request, variables) + ")";
+               GraphGroupsText(request, variables) + ")";
   plot.CategoryAxisTitle = "Stratum interval";
   plot.ValueAxisTitle = "Difference in " + std::string(statistic);
   plot.Categories = CategoryAxis::Horizontal;

@@ -10,9 +10,8 @@ namespace quarn {
 PlotData DsfStepsPlot(std::string_view method, const std::vector<DsfItemSteps>& items,
                       const AnalysisRequest& request, const VariableDescriptions& variables) {
   PlotData plot;
-  const std::string group = GraphVariableName(request.GroupVar, variables);
-  plot.Title = "DSF Steps: " + std::string(method) + " step log odds ratios (reference " + group + " = " +
-               request.ReferenceText + ", focal " + group + " = " + request.FocalText + ")";
+  plot.Title = "DSF Steps: " + std::string(method) + " step log odds ratios (" + GraphGroupsText(request, variables) +
+               ")";
   plot.CategoryAxisTitle = "Item and step";
   plot.ValueAxisTitle = "Step log odds ratio, 95 % bands";
   plot.Categories = CategoryAxis::Vertical;

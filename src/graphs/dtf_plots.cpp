@@ -13,10 +13,8 @@ namespace quarn {
 PlotData DtfPlot(std::string_view statistic, std::string_view estimator, const DtfResults& results,
                  const AnalysisRequest& request, const VariableDescriptions& variables) {
   PlotData plot;
-  const std::string group = GraphVariableName(request.GroupVar, variables);
   plot.Title = "DTF: " + std::string(statistic) + " log odds ratios and the spread " + std::string(estimator) +
-               " (reference " + group + " = " + request.ReferenceText + ", focal " + group + " = " +
-               request.FocalText + ")";
+               " (" + GraphGroupsText(request, variables) + ")";
   plot.CategoryAxisTitle = "Item";
   plot.ValueAxisTitle = std::string(statistic) + " log odds ratio, bars of 1.96 SE";
   plot.Categories = CategoryAxis::Vertical;

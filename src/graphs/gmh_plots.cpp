@@ -12,7 +12,8 @@ PlotData GmhLogOddsRatioPlot(const GmhResults& results, const AnalysisRequest& r
                              const VariableDescriptions& variables) {
   PlotData plot;
   plot.Title = "Item Log Odds Ratios: MH by focal group (reference " +
-               GraphVariableName(request.GroupVar, variables) + " = " + request.ReferenceText + ")";
+               GraphVariableName(request.GroupVar, variables) + " = " +
+               GraphGroupValue(request.ReferenceText, request.ReferenceValue, request.GroupVar, variables) + ")";
   plot.CategoryAxisTitle = "Item";
   plot.ValueAxisTitle = "MH log odds ratio, reference over focal group";
   plot.Categories = CategoryAxis::Vertical;

@@ -19,4 +19,11 @@ std::string GraphGroupValue(const std::string& typed, float value, std::int32_t 
   return typed + " \"" + label->second + "\"";
 }
 
+std::string GraphGroupsText(const AnalysisRequest& request, const VariableDescriptions& variables) {
+  const std::string group = GraphVariableName(request.GroupVar, variables);
+  return "reference " + group + " = " +
+         GraphGroupValue(request.ReferenceText, request.ReferenceValue, request.GroupVar, variables) + ", focal " +
+         group + " = " + GraphGroupValue(request.FocalText, request.FocalValue, request.GroupVar, variables);
+}
+
 }  // namespace quarn

@@ -77,7 +77,7 @@ TEST_F(VariableTables, SpssNamesAndLabelsReachTheGraphsAndTheExport) {
   ASSERT_TRUE(run);
 
   const PlotData lor = GraphOf(*run, "log-odds-ratios");
-  EXPECT_EQ(lor.Title, "Item Log Odds Ratios: MH (reference Var 4 (sex) = 1, focal Var 4 (sex) = 2)");
+  EXPECT_EQ(lor.Title, "Item Log Odds Ratios: MH (reference Var 4 (sex) = 1 \"Male\", focal Var 4 (sex) = 2 \"Female\")");
   EXPECT_EQ(lor.CategoryLabels, (std::vector<std::string>{"Var 1 (i1)", "Var 2 (i2)", "Var 3 (i3)"}));
   EXPECT_EQ(SeriesNames(GraphOf(*run, "conditional-differences")),
             (std::vector<std::string>{"Var 1 (i1)", "Var 2 (i2)", "Var 3 (i3)"}));

@@ -39,8 +39,8 @@ TEST(GraphNames, VariablesAndGroupValues) {
   }
 }
 
-// Each graph that names a variable names it the same way, and a focal
-// group's series shows its value's label.
+// Each graph that names a variable names it the same way, and a group
+// value shows its label, in the titles and in the series.
 TEST(GraphNames, EveryGraphNamesItsVariables) {
   const VariableDescriptions described = Described();
   AnalysisRequest request;
@@ -55,7 +55,8 @@ TEST(GraphNames, EveryGraphNamesItsVariables) {
   polytomous.Items[0].Variable = 2;
   polytomous.Items[1].Variable = 3;
   const PlotData lor = PolytomousLogOddsRatioPlot(polytomous, request, described);
-  EXPECT_EQ(lor.Title, "Item Log Odds Ratios: Liu-Agresti (reference Var 9 (school) = 2.5, focal Var 9 (school) = 1)");
+  EXPECT_EQ(lor.Title, "Item Log Odds Ratios: Liu-Agresti (reference Var 9 (school) = 2.5 \"Half\", focal Var 9 (school) = 1 "
+            "\"Urban\")");
   EXPECT_EQ(lor.CategoryLabels, (std::vector<std::string>{"Var 2 (anx2)", "Var 3"}));
   const PlotData differences = PolytomousConditionalDifferencesPlot(polytomous, request, described);
   ASSERT_EQ(differences.Series.size(), 2u);
@@ -67,7 +68,7 @@ TEST(GraphNames, EveryGraphNamesItsVariables) {
   const PlotData steps = DsfStepsPlot("Cumulative", {{2, {step}}}, request, described);
   EXPECT_EQ(steps.CategoryLabels, (std::vector<std::string>{"Var 2 (anx2) step 2"}));
   EXPECT_EQ(steps.Series.at(0).Name, "Var 2 (anx2)");
-  EXPECT_NE(steps.Title.find("(reference Var 9 (school) = 2.5, focal Var 9 (school) = 1)"), std::string::npos);
+  EXPECT_NE(steps.Title.find("(reference Var 9 (school) = 2.5 \"Half\", focal Var 9 (school) = 1 \"Urban\")"), std::string::npos);
 
   DtfResults dtf;
   dtf.Variables = {3, 2};
@@ -80,6 +81,7 @@ TEST(GraphNames, EveryGraphNamesItsVariables) {
   gmh.Items[0].Variable = 2;
   gmh.Items[0].LogOddsRatios = {0.5, -0.5};
   request.ReferenceText = "0";
+  request.ReferenceValue = 0.0f;
   request.FocalTexts = {"1", "2"};
   request.FocalValues = {1.0f, 2.0f};
   const PlotData several = GmhLogOddsRatioPlot(gmh, request, described);
