@@ -34,7 +34,8 @@ struct ScratchFile {
 };
 
 // The cases of a .sav file decoded by the import itself are those ReadStat
-// delivers: the same refusal, or the same cells (bit for bit), codes and names.
+// delivers: the same refusal, or the same cells (bit for bit), text codes,
+// names and labels.
 void ExpectSameAsReadStat(const std::variant<quarn::DataSet, quarn::Message>& decoded,
                           const std::variant<quarn::DataSet, quarn::Message>& delivered) {
   if (decoded.index() != delivered.index()) Fail("one reading refused the file, the other did not");
@@ -46,6 +47,7 @@ void ExpectSameAsReadStat(const std::variant<quarn::DataSet, quarn::Message>& de
   const quarn::DataSet& theirs = std::get<quarn::DataSet>(delivered);
   if (ours.CaseCount() != theirs.CaseCount() || ours.VariableCount() != theirs.VariableCount()) Fail("another size");
   if (ours.VariableNames() != theirs.VariableNames()) Fail("other names");
+  if (ours.VariableLabels() != theirs.VariableLabels()) Fail("other variable labels");
   for (std::int32_t variable = 1; variable <= theirs.VariableCount(); ++variable) {
     for (std::int32_t row = 1; row <= theirs.CaseCount(); ++row) {
       const float our_cell = ours.Cell(row, variable);
@@ -53,6 +55,9 @@ void ExpectSameAsReadStat(const std::variant<quarn::DataSet, quarn::Message>& de
       if (std::memcmp(&our_cell, &their_cell, sizeof our_cell) != 0) {
         Fail("another cell at row " + std::to_string(row) + " of variable " + std::to_string(variable));
       }
+    }
+    if (ours.ValueLabelsOf(variable) != theirs.ValueLabelsOf(variable)) {
+      Fail("other value labels of variable " + std::to_string(variable));
     }
     const quarn::TextCodes* our_codes = ours.CodesOf(variable);
     const quarn::TextCodes* their_codes = theirs.CodesOf(variable);

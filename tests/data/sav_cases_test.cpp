@@ -1,7 +1,8 @@
 // The .sav files whose cases the import decodes itself must give the data
 // set that ReadStat's own delivery of every value gives: the files here are
 // written by ReadStat's writer, then cut short or damaged, and both readings
-// are compared cell by cell (bit for bit), code by code and message by message.
+// are compared cell by cell (bit for bit), code by code, label by label and
+// message by message.
 #include "data/sav_cases.h"
 
 #include <gtest/gtest.h>
@@ -66,9 +67,11 @@ const std::vector<double>& Numbers() {
 }
 
 // An SPSS file of `cases` cases:
-//   item (numeric): the numbers above in turn, every fifth case system missing
-//   coded (numeric): 9 declared missing, and 7 to 8 as a missing range
-//   sex (string of 1): "M", "F", "" in turn
+//   item (numeric, labelled "The first item"): the numbers above in turn,
+//     every fifth case system missing
+//   coded (numeric): 9 declared missing, and 7 to 8 as a missing range; 6.5
+//     labelled "low", 9 "refused"
+//   sex (string of 1): "M", "F", "" in turn; F labelled "female"
 //   comment (string of 20, three slots): a text of a length that varies, some
 //     with trailing spaces, some empty
 //   score (numeric): the case number
@@ -78,11 +81,19 @@ std::string WriteFixture(const std::string& name, const FixtureOptions& options)
   readstat_writer_t* writer = readstat_writer_init();
   readstat_set_data_writer(writer, WriteBytes);
   if (options.compressed) readstat_writer_set_compression(writer, READSTAT_COMPRESS_ROWS);
+  readstat_label_set_t* code_labels = readstat_add_label_set(writer, READSTAT_TYPE_DOUBLE, "codes");
+  readstat_label_double_value(code_labels, 6.5, "low");
+  readstat_label_double_value(code_labels, 9.0, "refused");
+  readstat_label_set_t* sex_labels = readstat_add_label_set(writer, READSTAT_TYPE_STRING, "sexes");
+  readstat_label_string_value(sex_labels, "F", "female");
   readstat_variable_t* item = readstat_add_variable(writer, "item", READSTAT_TYPE_DOUBLE, 0);
+  readstat_variable_set_label(item, "The first item");
   readstat_variable_t* coded = readstat_add_variable(writer, "coded", READSTAT_TYPE_DOUBLE, 0);
   readstat_variable_add_missing_double_value(coded, 9.0);
   readstat_variable_add_missing_double_range(coded, 7.0, 8.0);
+  readstat_variable_set_label_set(coded, code_labels);
   readstat_variable_t* sex = readstat_add_variable(writer, "sex", READSTAT_TYPE_STRING, 1);
+  readstat_variable_set_label_set(sex, sex_labels);
   if (options.string_missing_value) readstat_variable_add_missing_string_value(sex, "F");
   readstat_variable_t* comment = readstat_add_variable(writer, "comment", READSTAT_TYPE_STRING, 20);
   readstat_variable_t* essay =
@@ -147,6 +158,7 @@ void ExpectSameReadings(const std::string& path, bool keep_user_missing) {
   ASSERT_EQ(ours.CaseCount(), theirs.CaseCount());
   ASSERT_EQ(ours.VariableCount(), theirs.VariableCount());
   EXPECT_EQ(ours.VariableNames(), theirs.VariableNames());
+  EXPECT_EQ(ours.VariableLabels(), theirs.VariableLabels());
   EXPECT_EQ(ours.SourcePackage(), theirs.SourcePackage());
   for (std::int32_t variable = 1; variable <= theirs.VariableCount(); ++variable) {
     for (std::int32_t row = 1; row <= theirs.CaseCount(); ++row) {
@@ -154,6 +166,7 @@ void ExpectSameReadings(const std::string& path, bool keep_user_missing) {
           << "row " << row << " variable " << variable << ": " << ours.Cell(row, variable) << " against "
           << theirs.Cell(row, variable);
     }
+    EXPECT_EQ(ours.ValueLabelsOf(variable), theirs.ValueLabelsOf(variable)) << "variable " << variable;
     const TextCodes* our_codes = ours.CodesOf(variable);
     const TextCodes* their_codes = theirs.CodesOf(variable);
     ASSERT_EQ(our_codes == nullptr, their_codes == nullptr) << "variable " << variable;
@@ -225,6 +238,11 @@ TEST(SavCases, ReadsTheFixtureAsWrittenByHand) {
   ASSERT_NE(data.CodesOf(4), nullptr);
   EXPECT_EQ(data.CodesOf(4)->texts, (std::vector<std::string>{"a text of twenty ch.", "first", "two  spaces", "x"}));
   EXPECT_EQ(data.VariableNames(), (std::vector<std::string>{"item", "coded", "sex", "comment", "score"}));
+  // The labels of the dictionary, the string variable's codes labelled by
+  // their texts' labels or else by the texts.
+  EXPECT_EQ(data.VariableLabel(1), "The first item");
+  EXPECT_EQ(data.ValueLabelsOf(2), (ValueLabels{{6.5f, "low"}, {9.0f, "refused"}}));
+  EXPECT_EQ(data.ValueLabelsOf(3), (ValueLabels{{1.0f, "female"}, {2.0f, "M"}}));
 }
 
 TEST(SavCases, ShortAndDamagedFilesAreRefusedOrReadAsReadStatReadsThem) {
