@@ -115,8 +115,8 @@ const std::string& MillionCaseSavFile(bool compressed) {
   static std::string paths[2];
   std::string& path = paths[compressed ? 1 : 0];
   if (!path.empty()) return path;
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / (compressed ? "quarn_bench_million_compressed.sav" : "quarn_bench_million.sav");
+  const char* name = compressed ? "quarn_bench_million_compressed.sav" : "quarn_bench_million.sav";
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
   std::FILE* out = std::fopen(file.c_str(), "wb");
   readstat_writer_t* writer = readstat_writer_init();
   readstat_set_data_writer(writer, WriteSavBytes);

@@ -304,7 +304,8 @@ public:
     const std::vector<std::pair<double, double>> none;
     for (std::size_t k = 0; k < layout.is_string.size(); ++k) {
       for (std::int32_t part = 0; part < layout.slot_counts[k]; ++part) {
-        slots_.push_back(Slot{static_cast<std::int32_t>(k) + 1, layout.is_string[k], part + 1 == layout.slot_counts[k]});
+        const bool last = part + 1 == layout.slot_counts[k];
+        slots_.push_back(Slot{static_cast<std::int32_t>(k) + 1, layout.is_string[k], last});
       }
       ranges_.push_back(keep_user_missing ? none : variables[k].missing_ranges);
     }
@@ -426,7 +427,9 @@ bool DecodeUncompressed(const RegularFile& file, const SavLayout& layout, CaseWr
   std::int64_t at = layout.data_start;
   const bool all_numeric = std::none_of(layout.is_string.begin(), layout.is_string.end(), [](bool s) { return s; });
   std::vector<const std::vector<std::pair<double, double>>*> ranges;
-  for (std::int32_t slot = 0; slot < writer.SlotsPerCase(); ++slot) ranges.push_back(&writer.RangesOf(writer.VariableOf(slot)));
+  for (std::int32_t slot = 0; slot < writer.SlotsPerCase(); ++slot) {
+    ranges.push_back(&writer.RangesOf(writer.VariableOf(slot)));
+  }
   while (!writer.Full()) {
     int error = 0;
     const std::int64_t read = file.ReadAt(at, reinterpret_cast<char*>(chunk.data()), chunk.size(), error);
@@ -470,7 +473,8 @@ bool DecodeCompressed(const RegularFile& file, const SavLayout& layout, CaseWrit
   }
   static constexpr unsigned char kSpaces[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
-  std::vector<unsigned char> chunk(static_cast<std::size_t>(std::clamp<std::int64_t>(end - layout.data_start, 8, kChunkBytes)));
+  const std::int64_t chunk_bytes = std::clamp<std::int64_t>(end - layout.data_start, 8, kChunkBytes);
+  std::vector<unsigned char> chunk(static_cast<std::size_t>(chunk_bytes));
   std::int64_t chunk_start = layout.data_start;
   std::int64_t chunk_size = 0;
   std::int64_t in_chunk = 0;
@@ -481,7 +485,8 @@ bool DecodeCompressed(const RegularFile& file, const SavLayout& layout, CaseWrit
       const std::int64_t wanted = std::min<std::int64_t>(static_cast<std::int64_t>(chunk.size()), end - chunk_start);
       if (wanted <= 0) return false;
       int error = 0;
-      chunk_size = file.ReadAt(chunk_start, reinterpret_cast<char*>(chunk.data()), static_cast<std::size_t>(wanted), error);
+      chunk_size =
+          file.ReadAt(chunk_start, reinterpret_cast<char*>(chunk.data()), static_cast<std::size_t>(wanted), error);
       in_chunk = 0;
       if (chunk_size != wanted) return false;
     }
@@ -534,7 +539,8 @@ SavCases DecodeSavCases(const std::string& path, const std::vector<SavVariable>&
   const std::int64_t most_cases = data_bytes / (static_cast<std::int64_t>(layout.slots) * (layout.compressed ? 1 : 8));
   const auto capacity = static_cast<std::int32_t>(std::min<std::int64_t>(layout.cases, most_cases));
   CaseWriter writer(layout, variables, keep_user_missing, capacity, text_rule, code_page, cases);
-  const bool decoded = layout.compressed ? DecodeCompressed(file, layout, writer) : DecodeUncompressed(file, layout, writer);
+  const bool decoded =
+      layout.compressed ? DecodeCompressed(file, layout, writer) : DecodeUncompressed(file, layout, writer);
   if (!decoded) {
     cases = SavCases();
     return cases;

@@ -22,9 +22,9 @@ std::optional<StatFileKind> StatFileKindOf(const std::string& path);
 std::variant<DataSet, Message> ImportStatFile(const std::string& path, StatFileKind kind,
                                               bool keep_user_missing = false);
 
-// The same reading with every value delivered by ReadStat, as every kind of
-// file but an uncompressed or bytecode-compressed .sav file is read; the
-// decoding of those must agree with it.
+// The same reading with every value delivered by ReadStat: how every other
+// kind of file, and a .sav file whose cases the import does not decode
+// itself, is read. The decoded cases must agree with it.
 std::variant<DataSet, Message> ImportStatFileThroughReadStat(const std::string& path, StatFileKind kind,
                                                              bool keep_user_missing = false);
 

@@ -113,7 +113,9 @@ std::string WriteFixture(const std::string& name, const FixtureOptions& options)
     readstat_insert_double_value(writer, coded, 6.5 + 0.5 * (row % 6));
     readstat_insert_string_value(writer, sex, sexes[row % 3]);
     readstat_insert_string_value(writer, comment, comments[row % 7]);
-    if (essay != nullptr) readstat_insert_string_value(writer, essay, std::string(static_cast<std::size_t>(row % 300), 'e').c_str());
+    if (essay != nullptr) {
+      readstat_insert_string_value(writer, essay, std::string(static_cast<std::size_t>(row % 300), 'e').c_str());
+    }
     readstat_insert_double_value(writer, score, row + 1);
     readstat_end_row(writer);
   }
@@ -145,7 +147,8 @@ std::uint32_t BitsOf(float cell) {
 void ExpectSameReadings(const std::string& path, bool keep_user_missing) {
   SCOPED_TRACE(path + (keep_user_missing ? " keeping user-missing values" : ""));
   const std::variant<DataSet, Message> decoded = ImportStatFile(path, StatFileKind::Sav, keep_user_missing);
-  const std::variant<DataSet, Message> delivered = ImportStatFileThroughReadStat(path, StatFileKind::Sav, keep_user_missing);
+  const std::variant<DataSet, Message> delivered =
+      ImportStatFileThroughReadStat(path, StatFileKind::Sav, keep_user_missing);
   ASSERT_EQ(decoded.index(), delivered.index())
       << (decoded.index() == 1 ? std::get<Message>(decoded).text : std::get<Message>(delivered).text);
   if (const Message* refusal = std::get_if<Message>(&delivered)) {
@@ -231,8 +234,8 @@ TEST(SavCases, ReadsTheFixtureAsWrittenByHand) {
       {0, 6.5f, 2, 2, 1}, {1, na, 1, na, 2}, {9, na, na, 1, 3}, {2.5f, na, 2, 3, 4}, {na, 8.5f, 1, 4, 5}};
   for (std::int32_t row = 1; row <= 5; ++row) {
     for (std::int32_t variable = 1; variable <= 5; ++variable) {
-      EXPECT_EQ(data.Cell(row, variable), expected[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(variable - 1)])
-          << "row " << row << " variable " << variable;
+      const float cell = expected[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(variable - 1)];
+      EXPECT_EQ(data.Cell(row, variable), cell) << "row " << row << " variable " << variable;
     }
   }
   ASSERT_NE(data.CodesOf(4), nullptr);
