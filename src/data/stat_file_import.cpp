@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -34,6 +35,11 @@ struct Gathered {
   bool keep_user_missing = false;
   // The values are delivered too, not the dictionary alone.
   bool reading_values = false;
+  StatFileKind kind = StatFileKind::Sav;
+  // The most bytes a variable's name of its set of value labels can take
+  // where ReadStat hands it over without an end (a Stata file's entry of a
+  // fixed width, unterminated in a damaged file); 0 where it always ends.
+  std::size_t label_set_width = 0;
   // Each variable's label and the name of its set of value labels (empty
   // when it has none); the sets by name, numeric codes and string values apart.
   std::vector<std::string> labels;
@@ -51,6 +57,9 @@ int OnMetadata(readstat_metadata_t* metadata, void* context) {
     return READSTAT_HANDLER_ABORT;
   }
   gathered.announced_cases = readstat_get_row_count(metadata);
+  if (gathered.kind == StatFileKind::Dta) {
+    gathered.label_set_width = readstat_get_file_format_version(metadata) < 110 ? 9 : 33;
+  }
   return READSTAT_HANDLER_OK;
 }
 
@@ -76,7 +85,11 @@ int OnVariable(int index, readstat_variable_t* variable, const char* label_set, 
                         readstat_double_value(readstat_variable_get_missing_range_hi(variable, range)));
   }
   gathered.labels.push_back(TextOf(readstat_variable_get_label(variable)));
-  gathered.label_sets.push_back(TextOf(label_set));
+  if (label_set != nullptr && gathered.label_set_width > 0) {
+    gathered.label_sets.emplace_back(label_set, ::strnlen(label_set, gathered.label_set_width));
+  } else {
+    gathered.label_sets.push_back(TextOf(label_set));
+  }
   return READSTAT_HANDLER_OK;
 }
 
@@ -158,6 +171,7 @@ std::optional<readstat_error_t> Parse(const std::string& path, StatFileKind kind
   readstat_set_variable_handler(parser, OnVariable);
   readstat_set_value_label_handler(parser, OnValueLabel);
   gathered.reading_values = values;
+  gathered.kind = kind;
   if (values) readstat_set_value_handler(parser, OnValue);
   readstat_error_t error = READSTAT_OK;
   switch (kind) {
