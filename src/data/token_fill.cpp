@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "data/data_file_format.h"
+#include "data/delimited_record.h"
+#include "data/entry_kind.h"
 #include "data/file_start.h"
 #include "numbers/number_text.h"
 
@@ -82,12 +84,16 @@ public:
     if (std::any_of(left.begin(), left.end(), [](std::int64_t lines) { return lines != 0; })) {
       Stop(plan_.strict ? FillOutcome::Kind::Inconsistent : FillOutcome::Kind::ReadFailure);
     }
-    return outcome_;
+    return std::move(outcome_);
   }
-  const FillOutcome& outcome() const { return outcome_; }
+  FillOutcome& outcome() { return outcome_; }
 
 private:
   bool StoreLine(std::size_t tokens);
+  // The entry at `token` that is no plain number or missing token: read by
+  // the rules of spreadsheet files into cells_[column]; p is left at the
+  // delimiter or line end after it. False at a refusal.
+  bool ReadFieldEntry(const char* line_start, const char* token, const char*& p, std::size_t column);
   // A refusal at a token of the line that starts at line_start: a line too
   // long for the reading is refused as that, before any of its tokens.
   bool RefuseToken(const char* line_start, const char* token, FillOutcome::Kind kind, std::size_t column);
@@ -100,7 +106,51 @@ private:
   std::size_t line_cell_;
   FillOutcome outcome_;
   std::array<float, MAX_VARIABLES> cells_{};
+  std::string unquoted_;
+  std::string scratch_;
 };
+
+bool LineFiller::ReadFieldEntry(const char* line_start, const char* token, const char*& p, std::size_t column) {
+  outcome_.field_entries = true;
+  const bool quoted = *token == '"';
+  std::string_view text(token, static_cast<std::size_t>(p - token));
+  if (quoted) {
+    // The field runs to the next lone double quote; what follows that quote
+    // up to the delimiter belongs to it as it stands.
+    unquoted_.clear();
+    p = token + 1;
+    for (;;) {
+      const char c = *p;
+      if (c == delimiter_ || IsLineEnd(c)) return Stop(FillOutcome::Kind::NeedsFields);
+      ++p;
+      if (c != '"') {
+        unquoted_.push_back(c);
+      } else if (*p == '"') {
+        unquoted_.push_back('"');
+        ++p;
+      } else {
+        break;
+      }
+    }
+    const char* const rest = p;
+    while (*p != delimiter_ && !IsLineEnd(*p)) ++p;
+    unquoted_.append(rest, static_cast<std::size_t>(p - rest));
+    text = unquoted_;
+  }
+  float value = 0.0f;
+  switch (ClassifyEntry(text, quoted, delimiter_, scratch_, value)) {
+    case EntryKind::Invalid: return RefuseToken(line_start, token, FillOutcome::Kind::InvalidEntry, column);
+    case EntryKind::Word:
+      if (!outcome_.words.AddWord(column + 1, static_cast<std::int64_t>(lines_), TrimBlanks(text), value)) {
+        return Stop(FillOutcome::Kind::NeedsFields);
+      }
+      break;
+    case EntryKind::Number:
+    case EntryKind::Missing: break;
+  }
+  cells_[column] = value;
+  return true;
+}
 
 bool LineFiller::RefuseToken(const char* line_start, const char* token, FillOutcome::Kind kind, std::size_t column) {
   const char* line_end = token;
@@ -182,10 +232,13 @@ bool LineFiller::ReadLines(const char* text, std::size_t size) {
         while (*p != delimiter && !IsLineEnd(*p)) ++p;
         const std::string_view text_of_token(token, static_cast<std::size_t>(p - token));
         float value = static_cast<float>(MISSING_CODE);
-        if (!IsMissingToken(text_of_token) && ReadTokenNumber(text_of_token, value) != TokenNumber::Number) {
-          return RefuseToken(line_start, token, FillOutcome::Kind::InvalidEntry, tokens);
+        if (*token == '"' ||
+            (!IsMissingToken(text_of_token) && ReadTokenNumber(text_of_token, value) != TokenNumber::Number)) {
+          if (!ReadFieldEntry(line_start, token, p, tokens)) return false;
+          ++tokens;
+        } else {
+          cells_[tokens++] = value;
         }
-        cells_[tokens++] = value;
         if (*p != delimiter) break;
         ++p;
       }

@@ -1,0 +1,36 @@
+#include "data/stretch_words.h"
+
+namespace quarn {
+
+std::uint32_t TextIds::IdOf(std::string_view text) {
+  if (texts_.size() <= kTextsLookedThrough) {
+    for (std::size_t id = 0; id < texts_.size(); ++id) {
+      if (texts_[id] == text) return static_cast<std::uint32_t>(id);
+    }
+    if (texts_.size() == kTextsLookedThrough) {
+      for (std::size_t id = 0; id < texts_.size(); ++id) index_.emplace(texts_[id], static_cast<std::uint32_t>(id));
+    }
+  } else if (const auto found = index_.find(text); found != index_.end()) {
+    return found->second;
+  }
+  const auto id = static_cast<std::uint32_t>(texts_.size());
+  texts_.emplace_back(text);
+  if (texts_.size() > kTextsLookedThrough) index_.emplace(texts_.back(), id);
+  return id;
+}
+
+bool StretchWords::AddWord(std::size_t column, std::int64_t line, std::string_view text, float& cell) {
+  if (columns.size() <= column) columns.resize(column + 1);
+  ColumnWords& words = columns[column];
+  if (words.first_word_line < 0) {
+    words.first_word_line = line;
+    words.first_word = std::string(text);
+  }
+  words.last_word_line = line;
+  const std::uint32_t id = words.ids.IdOf(text);
+  if (id >= kTextIdLimit) return false;
+  cell = TextIdCell(id);
+  return true;
+}
+
+}  // namespace quarn
