@@ -40,6 +40,7 @@ EntryKind ClassifyEntry(std::string_view text, bool quoted, char delimiter, std:
   const std::string_view entry = text;
   if (ReadWholeNumber(text, value)) return EntryKind::Number;
   value = static_cast<float>(MISSING_CODE);
+  if (StartsWithLetter(text)) return IsNaAfterLetter(text) ? EntryKind::Missing : EntryKind::Word;
   if (quoted && text.empty()) return EntryKind::Missing;
   if (text.empty() || text == " " || text == "." || TrimBlanks(text) == "NA") return EntryKind::Missing;
   if (delimiter == ';' && std::count(text.begin(), text.end(), ',') == 1 && text.find('.') == std::string_view::npos) {

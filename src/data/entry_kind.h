@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <cstddef>
 
 namespace quarn {
 
@@ -15,5 +16,19 @@ enum class EntryKind { Number, Missing, Word, Invalid };
 // that it started with a double quote. The value of a number, MISSING_CODE
 // otherwise; `scratch` holds a decimal comma's text while it is read.
 EntryKind ClassifyEntry(std::string_view text, bool quoted, char delimiter, std::string& scratch, float& value);
+
+// A number starts with a blank, a tab, a sign, a digit or a point: a text
+// that starts with a letter is "NA" (blanks and tabs after it allowed) or a
+// word. The common case of ClassifyEntry, told without reading a number.
+inline bool StartsWithLetter(std::string_view text) {
+  return !text.empty() && static_cast<unsigned char>((text.front() | 0x20) - 'a') < 26;
+}
+inline bool IsNaAfterLetter(std::string_view text) {
+  if (text.size() < 2 || text[0] != 'N' || text[1] != 'A') return false;
+  for (std::size_t k = 2; k < text.size(); ++k) {
+    if (text[k] != ' ' && text[k] != '\t') return false;
+  }
+  return true;
+}
 
 }  // namespace quarn

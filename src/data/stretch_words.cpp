@@ -2,24 +2,24 @@
 
 namespace quarn {
 
-std::uint32_t TextIds::IdOf(std::string_view text) {
-  if (texts_.size() <= kTextsLookedThrough) {
-    for (std::size_t id = 0; id < texts_.size(); ++id) {
-      if (texts_[id] == text) return static_cast<std::uint32_t>(id);
-    }
-    if (texts_.size() == kTextsLookedThrough) {
-      for (std::size_t id = 0; id < texts_.size(); ++id) index_.emplace(texts_[id], static_cast<std::uint32_t>(id));
-    }
-  } else if (const auto found = index_.find(text); found != index_.end()) {
-    return found->second;
+// A text not among the few looked through, or any text once there are more.
+std::uint32_t TextIds::LookUp(std::string_view text) {
+  if (texts_.size() > kTextsLookedThrough) {
+    if (const auto found = index_.find(text); found != index_.end()) return found->second;
   }
   const auto id = static_cast<std::uint32_t>(texts_.size());
   texts_.emplace_back(text);
-  if (texts_.size() > kTextsLookedThrough) index_.emplace(texts_.back(), id);
+  if (texts_.size() == kTextsLookedThrough + 1) {
+    for (std::size_t known = 0; known < texts_.size(); ++known) {
+      index_.emplace(texts_[known], static_cast<std::uint32_t>(known));
+    }
+  } else if (texts_.size() > kTextsLookedThrough + 1) {
+    index_.emplace(texts_.back(), id);
+  }
   return id;
 }
 
-bool StretchWords::AddWord(std::size_t column, std::int64_t line, std::string_view text, float& cell) {
+bool StretchWords::AddFirstWord(std::size_t column, std::int64_t line, std::string_view text, float& cell) {
   if (columns.size() <= column) columns.resize(column + 1);
   ColumnWords& words = columns[column];
   if (words.first_word_line < 0) {

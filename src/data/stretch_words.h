@@ -15,11 +15,29 @@ namespace quarn {
 // in the order they were first met.
 class TextIds {
 public:
-  std::uint32_t IdOf(std::string_view text);
+  std::uint32_t IdOf(std::string_view text) {
+    if (texts_.size() <= kTextsLookedThrough) {
+      for (std::size_t id = 0; id < texts_.size(); ++id) {
+        if (SameText(texts_[id], text)) return static_cast<std::uint32_t>(id);
+      }
+    }
+    return LookUp(text);
+  }
   const std::vector<std::string>& Texts() const { return texts_; }
 
 private:
-  // A column of group codes has a few texts: those are looked for one by one.
+  // Group codes are short: compared here rather than by a call.
+  static bool SameText(const std::string& known, std::string_view text) {
+    if (known.size() != text.size()) return false;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      if (known[k] != text[k]) return false;
+    }
+    return true;
+  }
+  std::uint32_t LookUp(std::string_view text);
+
+  // A column of group codes has a few texts: those are looked for one by
+  // one, the others in the index.
   static constexpr std::size_t kTextsLookedThrough = 8;
   std::vector<std::string> texts_;
   std::map<std::string, std::uint32_t, std::less<>> index_;
@@ -52,8 +70,17 @@ struct StretchWords {
   // A word (its blanks and tabs around it removed) at a line of the stretch:
   // the cell that holds its id. False when the column has more distinct
   // texts in the stretch than ids.
-  bool AddWord(std::size_t column, std::int64_t line, std::string_view text, float& cell);
-  bool Any() const { return !columns.empty(); }
+  bool AddWord(std::size_t column, std::int64_t line, std::string_view text, float& cell) {
+    if (columns.size() <= column || columns[column].first_word_line < 0) return AddFirstWord(column, line, text, cell);
+    ColumnWords& words = columns[column];
+    words.last_word_line = line;
+    const std::uint32_t id = words.ids.IdOf(text);
+    cell = TextIdCell(id);
+    return id < kTextIdLimit;
+  }
+
+private:
+  bool AddFirstWord(std::size_t column, std::int64_t line, std::string_view text, float& cell);
 };
 
 }  // namespace quarn

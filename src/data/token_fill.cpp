@@ -116,26 +116,45 @@ bool LineFiller::ReadFieldEntry(const char* line_start, const char* token, const
   std::string_view text(token, static_cast<std::size_t>(p - token));
   if (quoted) {
     // The field runs to the next lone double quote; what follows that quote
-    // up to the delimiter belongs to it as it stands.
-    unquoted_.clear();
+    // up to the delimiter belongs to it as it stands. Most quoted fields end
+    // at that quote and hold none inside: their text stands in the line.
     p = token + 1;
-    for (;;) {
-      const char c = *p;
-      if (c == delimiter_ || IsLineEnd(c)) return Stop(FillOutcome::Kind::NeedsFields);
+    while (*p != '"' && *p != delimiter_ && !IsLineEnd(*p)) ++p;
+    const bool ends_at_quote = *p == '"' && (p[1] == delimiter_ || IsLineEnd(p[1]));
+    if (ends_at_quote) {
+      text = std::string_view(token + 1, static_cast<std::size_t>(p - token - 1));
       ++p;
-      if (c != '"') {
-        unquoted_.push_back(c);
-      } else if (*p == '"') {
-        unquoted_.push_back('"');
+    } else {
+      unquoted_.assign(token + 1, p);
+      for (;;) {
+        const char c = *p;
+        if (c == delimiter_ || IsLineEnd(c)) return Stop(FillOutcome::Kind::NeedsFields);
         ++p;
-      } else {
-        break;
+        if (c != '"') {
+          unquoted_.push_back(c);
+        } else if (*p == '"') {
+          unquoted_.push_back('"');
+          ++p;
+        } else {
+          break;
+        }
       }
+      const char* const rest = p;
+      while (*p != delimiter_ && !IsLineEnd(*p)) ++p;
+      unquoted_.append(rest, static_cast<std::size_t>(p - rest));
+      text = unquoted_;
     }
-    const char* const rest = p;
-    while (*p != delimiter_ && !IsLineEnd(*p)) ++p;
-    unquoted_.append(rest, static_cast<std::size_t>(p - rest));
-    text = unquoted_;
+  }
+  if (StartsWithLetter(text)) {
+    // "NA" or a word, as ClassifyEntry tells, without reading a number.
+    if (IsNaAfterLetter(text)) {
+      cells_[column] = static_cast<float>(MISSING_CODE);
+      return true;
+    }
+    if (!outcome_.words.AddWord(column + 1, static_cast<std::int64_t>(lines_), TrimBlanks(text), cells_[column])) {
+      return Stop(FillOutcome::Kind::NeedsFields);
+    }
+    return true;
   }
   float value = 0.0f;
   switch (ClassifyEntry(text, quoted, delimiter_, scratch_, value)) {
