@@ -91,9 +91,11 @@ public:
 private:
   bool StoreLine(std::size_t tokens);
   // The entry at `token` that is no plain number or missing token: read by
-  // the rules of spreadsheet files into cells_[column]; p is left at the
-  // delimiter or line end after it. False at a refusal.
-  bool ReadFieldEntry(const char* line_start, const char* token, const char*& p, std::size_t column);
+  // the rules of spreadsheet files into cells_[column]. An entry in quotes
+  // is read from its start, any other ends at p; p is left at the delimiter
+  // or line end after it. False at a refusal. Kept out of the loop of plain
+  // tokens, which it would slow.
+  [[gnu::noinline]] bool ReadFieldEntry(const char* line_start, const char* token, const char*& p, std::size_t column);
   // A refusal at a token of the line that starts at line_start: a line too
   // long for the reading is refused as that, before any of its tokens.
   bool RefuseToken(const char* line_start, const char* token, FillOutcome::Kind kind, std::size_t column);
@@ -113,8 +115,10 @@ private:
 bool LineFiller::ReadFieldEntry(const char* line_start, const char* token, const char*& p, std::size_t column) {
   outcome_.field_entries = true;
   const bool quoted = *token == '"';
-  std::string_view text(token, static_cast<std::size_t>(p - token));
-  if (quoted) {
+  std::string_view text;
+  if (!quoted) {
+    text = std::string_view(token, static_cast<std::size_t>(p - token));
+  } else {
     // The field runs to the next lone double quote; what follows that quote
     // up to the delimiter belongs to it as it stands. Most quoted fields end
     // at that quote and hold none inside: their text stands in the line.
@@ -248,15 +252,19 @@ bool LineFiller::ReadLines(const char* text, std::size_t size) {
           }
           p = token;
         }
-        while (*p != delimiter && !IsLineEnd(*p)) ++p;
-        const std::string_view text_of_token(token, static_cast<std::size_t>(p - token));
-        float value = static_cast<float>(MISSING_CODE);
-        if (*token == '"' ||
-            (!IsMissingToken(text_of_token) && ReadTokenNumber(text_of_token, value) != TokenNumber::Number)) {
+        if (*p == '"') {
           if (!ReadFieldEntry(line_start, token, p, tokens)) return false;
           ++tokens;
         } else {
-          cells_[tokens++] = value;
+          while (*p != delimiter && !IsLineEnd(*p)) ++p;
+          const std::string_view text_of_token(token, static_cast<std::size_t>(p - token));
+          float value = static_cast<float>(MISSING_CODE);
+          if (!IsMissingToken(text_of_token) && ReadTokenNumber(text_of_token, value) != TokenNumber::Number) {
+            if (!ReadFieldEntry(line_start, token, p, tokens)) return false;
+            ++tokens;
+          } else {
+            cells_[tokens++] = value;
+          }
         }
         if (*p != delimiter) break;
         ++p;

@@ -36,10 +36,9 @@ bool WordsInRowOneAlone(std::span<const FilledStretch> stretches, std::int32_t c
 // Whether a case of the stretch holds a number in the column: a cell that
 // is neither a text's id nor missing (a cell a short line does not reach
 // reads 0, like a number, and is read again too).
-bool HoldsNumbers(const DataSet& data, const FilledStretch& stretch, std::int32_t column) {
+bool HoldsNumbers(std::span<const float> cells, const FilledStretch& stretch) {
   std::uint32_t id = 0;
-  for (std::size_t k = 0; k < stretch.cases; ++k) {
-    const float cell = data.Cell(static_cast<std::int32_t>(stretch.first_case + k + 1), column);
+  for (const float cell : cells.subspan(stretch.first_case, stretch.cases)) {
     if (!ReadTextIdCell(cell, id) && !IsMissing(cell)) return true;
   }
   return false;
@@ -105,6 +104,8 @@ WordCoding CodeWordColumns(const RegularFile& file, char delimiter, bool names_g
   // the numbers of a stretch read again.
   const std::size_t count = stretches.size();
   std::vector<std::vector<TextIds>> ids(count, std::vector<TextIds>(word_columns.size()));
+  // Columns of words are held as columns: their cells are read in place.
+  std::vector<float> no_scratch;
   std::atomic<bool> failed{false};
   std::atomic<bool> too_many_texts{false};
   ForEachChunk(count, threads, [&](std::size_t first, std::size_t last) {
@@ -113,7 +114,7 @@ WordCoding CodeWordColumns(const RegularFile& file, char delimiter, bool names_g
       bool read_again = false;
       for (std::size_t c = 0; c < word_columns.size(); ++c) {
         if (const ColumnWords* words = WordsOf(stretches[k], word_columns[c])) ids[k][c] = words->ids;
-        read_again = read_again || HoldsNumbers(data, stretches[k], word_columns[c]);
+        read_again = read_again || HoldsNumbers(data.Column(word_columns[c], no_scratch), stretches[k]);
       }
       if (!read_again) continue;
       if (!IdentifyEntries(file, delimiter, stretches[k], word_columns, ids[k], data)) {
@@ -154,12 +155,11 @@ WordCoding CodeWordColumns(const RegularFile& file, char delimiter, bool names_g
   ForEachChunk(count, threads, [&](std::size_t first, std::size_t last) {
     for (std::size_t k = first; k < last; ++k) {
       for (std::size_t c = 0; c < word_columns.size(); ++c) {
-        for (std::size_t row = 0; row < stretches[k].cases; ++row) {
-          const auto case_number = static_cast<std::int32_t>(stretches[k].first_case + row + 1);
+        const std::span<const float> cells = data.Column(word_columns[c], no_scratch);
+        const std::vector<float>& code = code_of_id[k][c];
+        for (std::size_t row = stretches[k].first_case; row < stretches[k].first_case + stretches[k].cases; ++row) {
           std::uint32_t id = 0;
-          if (ReadTextIdCell(data.Cell(case_number, word_columns[c]), id)) {
-            data.SetCell(case_number, word_columns[c], code_of_id[k][c][id]);
-          }
+          if (ReadTextIdCell(cells[row], id)) data.SetCell(static_cast<std::int32_t>(row + 1), word_columns[c], code[id]);
         }
       }
     }
