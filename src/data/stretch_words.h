@@ -47,9 +47,10 @@ private:
 // text's id as the payload of a quiet NaN, which no number of a file reads as.
 inline constexpr std::uint32_t kTextIdLimit = std::uint32_t{1} << 22;
 inline float TextIdCell(std::uint32_t id) { return std::bit_cast<float>(0x7FC00000u | id); }
+inline bool IsTextIdBits(std::uint32_t bits) { return (bits & 0xFFC00000u) == 0x7FC00000u; }
 inline bool ReadTextIdCell(float cell, std::uint32_t& id) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(cell);
-  if ((bits & 0xFFC00000u) != 0x7FC00000u) return false;
+  if (!IsTextIdBits(bits)) return false;
   id = bits & (kTextIdLimit - 1);
   return true;
 }

@@ -155,7 +155,9 @@ bool LineFiller::ReadFieldEntry(const char* line_start, const char* token, const
       cells_[column] = static_cast<float>(MISSING_CODE);
       return true;
     }
-    if (!outcome_.words.AddWord(column + 1, static_cast<std::int64_t>(lines_), TrimBlanks(text), cells_[column])) {
+    // Only blanks and tabs after it are to go.
+    while (text.back() == ' ' || text.back() == '\t') text.remove_suffix(1);
+    if (!outcome_.words.AddWord(column + 1, static_cast<std::int64_t>(lines_), text, cells_[column])) {
       return Stop(FillOutcome::Kind::NeedsFields);
     }
     return true;

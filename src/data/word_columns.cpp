@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,14 @@ bool WordsInRowOneAlone(std::span<const FilledStretch> stretches, std::int32_t c
 // is neither a text's id nor missing (a cell a short line does not reach
 // reads 0, like a number, and is read again too).
 bool HoldsNumbers(std::span<const float> cells, const FilledStretch& stretch) {
-  std::uint32_t id = 0;
+  const std::uint32_t missing = std::bit_cast<std::uint32_t>(static_cast<float>(MISSING_CODE));
+  // Without an early end, so that the loop runs on whole vectors of cells.
+  std::uint32_t numbers = 0;
   for (const float cell : cells.subspan(stretch.first_case, stretch.cases)) {
-    if (!ReadTextIdCell(cell, id) && !IsMissing(cell)) return true;
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(cell);
+    numbers |= static_cast<std::uint32_t>(!IsTextIdBits(bits) && bits != missing);
   }
-  return false;
+  return numbers != 0;
 }
 
 // The text of every entry of the columns that is not missing gets an id in
