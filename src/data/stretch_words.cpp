@@ -9,6 +9,7 @@ std::uint32_t TextIds::LookUp(std::string_view text) {
   }
   const auto id = static_cast<std::uint32_t>(texts_.size());
   texts_.emplace_back(text);
+  if (id < kTextsLookedThrough) keys_[id] = ShortKey(text);
   if (texts_.size() == kTextsLookedThrough + 1) {
     for (std::size_t known = 0; known < texts_.size(); ++known) {
       index_.emplace(texts_[known], static_cast<std::uint32_t>(known));

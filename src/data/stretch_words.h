@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +18,9 @@ class TextIds {
 public:
   std::uint32_t IdOf(std::string_view text) {
     if (texts_.size() <= kTextsLookedThrough) {
+      const std::uint64_t key = ShortKey(text);
       for (std::size_t id = 0; id < texts_.size(); ++id) {
-        if (SameText(texts_[id], text)) return static_cast<std::uint32_t>(id);
+        if (key != 0 ? keys_[id] == key : texts_[id] == text) return static_cast<std::uint32_t>(id);
       }
     }
     return LookUp(text);
@@ -26,13 +28,15 @@ public:
   const std::vector<std::string>& Texts() const { return texts_; }
 
 private:
-  // Group codes are short: compared here rather than by a call.
-  static bool SameText(const std::string& known, std::string_view text) {
-    if (known.size() != text.size()) return false;
+  // Group codes are short: a text of 1 to 7 characters is compared as one
+  // number, its characters and its length; 0 for any other text.
+  static std::uint64_t ShortKey(std::string_view text) {
+    if (text.empty() || text.size() > 7) return 0;
+    std::uint64_t key = static_cast<std::uint64_t>(text.size()) << 56;
     for (std::size_t k = 0; k < text.size(); ++k) {
-      if (known[k] != text[k]) return false;
+      key |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[k])) << (8 * k);
     }
-    return true;
+    return key;
   }
   std::uint32_t LookUp(std::string_view text);
 
@@ -40,6 +44,7 @@ private:
   // one, the others in the index.
   static constexpr std::size_t kTextsLookedThrough = 8;
   std::vector<std::string> texts_;
+  std::array<std::uint64_t, kTextsLookedThrough> keys_{};
   std::map<std::string, std::uint32_t, std::less<>> index_;
 };
 

@@ -63,7 +63,9 @@ public:
         delimiter_(delimiter),
         widest_(static_cast<std::size_t>(data.VariableCount())),
         data_(data),
-        line_cell_(plan.first_line_cell) {}
+        line_cell_(plan.first_line_cell) {
+    for (const char c : {'"', delimiter, '\r', '\n'}) ends_quoted_run_[static_cast<unsigned char>(c)] = true;
+  }
 
   // Reads the lines of text[0..size - 1]; the last character is a line end.
   // False at a refusal, which outcome() then tells.
@@ -110,6 +112,9 @@ private:
   std::array<float, MAX_VARIABLES> cells_{};
   std::string unquoted_;
   std::string scratch_;
+  // The characters that end a run of a quoted field's text: the quote, the
+  // delimiter and the line ends.
+  std::array<bool, 256> ends_quoted_run_{};
 };
 
 bool LineFiller::ReadFieldEntry(const char* line_start, const char* token, const char*& p, std::size_t column) {
@@ -123,7 +128,7 @@ bool LineFiller::ReadFieldEntry(const char* line_start, const char* token, const
     // up to the delimiter belongs to it as it stands. Most quoted fields end
     // at that quote and hold none inside: their text stands in the line.
     p = token + 1;
-    while (*p != '"' && *p != delimiter_ && !IsLineEnd(*p)) ++p;
+    while (!ends_quoted_run_[static_cast<unsigned char>(*p)]) ++p;
     const bool ends_at_quote = *p == '"' && (p[1] == delimiter_ || IsLineEnd(p[1]));
     if (ends_at_quote) {
       text = std::string_view(token + 1, static_cast<std::size_t>(p - token - 1));

@@ -86,6 +86,13 @@ TEST_F(ThreadedFieldsTest, TrickyFilesReadAsTheFieldReadingReadsThem) {
   for (int row = 1; row <= 80; ++row) {
     long_file += std::to_string(row % 3) + "," + (row == 41 ? std::string("\"F\"") : std::to_string(row % 2)) + "\r\n";
   }
+  // More distinct words than are looked through one by one, some longer
+  // than a short key, repeated in another order further on.
+  std::string many_words;
+  for (int row = 0; row < 36; ++row) {
+    const int word = (row * 7) % 12;
+    many_words += std::to_string(row) + "," + (word % 3 == 0 ? "participant" : "w") + std::to_string(word) + "\n";
+  }
   struct Case {
     const char* what;
     std::string content;
@@ -116,6 +123,7 @@ TEST_F(ThreadedFieldsTest, TrickyFilesReadAsTheFieldReadingReadsThem) {
       {"numbers only, quoted", "\"1\",\"2\"\n\"3\",\"4.5\"\n", Delimiter::Comma, false},
       {"tabs and words beyond ASCII", "1\t\xC3\xA9t\xC3\xA9\n2\thiver\n", Delimiter::Tab, false},
       {"more rows than one stretch, a word in the middle", long_file, Delimiter::Comma, false},
+      {"many distinct words, short and long", many_words, Delimiter::Comma, false},
   };
   for (const Case& c : cases) ExpectSameAsFieldReading(c.content, c.delimiter, c.header, c.what);
 }
