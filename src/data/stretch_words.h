@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,11 @@ inline bool ReadTextIdCell(float cell, std::uint32_t& id) {
   id = bits & (kTextIdLimit - 1);
   return true;
 }
+
+// Whether cells of a column of words hold a number: a cell that is neither
+// a text's id nor missing (a cell a short line does not reach reads 0, like
+// a number, and counts as one).
+bool HoldsNumbers(std::span<const float> cells);
 
 // The words of one column met in a stretch: where the first and the last
 // are (lines of the stretch from 0) and the distinct texts.

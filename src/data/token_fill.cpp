@@ -86,6 +86,16 @@ public:
     if (std::any_of(left.begin(), left.end(), [](std::int64_t lines) { return lines != 0; })) {
       Stop(plan_.strict ? FillOutcome::Kind::Inconsistent : FillOutcome::Kind::ReadFailure);
     }
+    // Looked at here, by the thread that filled these cells and while they
+    // are fresh in its cache.
+    std::vector<float> no_scratch;
+    const std::vector<ColumnWords>& columns = outcome_.words.columns;
+    for (std::size_t column = 1; column < columns.size() && !outcome_.numbers_beside_words; ++column) {
+      if (columns[column].first_word_line < 0) continue;
+      if (column > static_cast<std::size_t>(data_.ColumnCount())) break;
+      outcome_.numbers_beside_words =
+          HoldsNumbers(data_.Column(static_cast<std::int32_t>(column), no_scratch).subspan(plan_.first_case, lines_));
+    }
     return std::move(outcome_);
   }
   FillOutcome& outcome() { return outcome_; }

@@ -55,6 +55,9 @@ struct FillOutcome {
   bool field_entries = false;
   // The words of the stretch, their cells holding the ids of their texts.
   StretchWords words;
+  // Some column with words in the stretch holds numbers there too (or cells
+  // a short line does not reach), which are texts of that column as well.
+  bool numbers_beside_words = false;
 };
 
 // Reads the stretch in blocks of block_size, classifies its tokens and

@@ -34,20 +34,6 @@ bool WordsInRowOneAlone(std::span<const FilledStretch> stretches, std::int32_t c
   return row_one;
 }
 
-// Whether a case of the stretch holds a number in the column: a cell that
-// is neither a text's id nor missing (a cell a short line does not reach
-// reads 0, like a number, and is read again too).
-bool HoldsNumbers(std::span<const float> cells, const FilledStretch& stretch) {
-  const std::uint32_t missing = std::bit_cast<std::uint32_t>(static_cast<float>(MISSING_CODE));
-  // Without an early end, so that the loop runs on whole vectors of cells.
-  std::uint32_t numbers = 0;
-  for (const float cell : cells.subspan(stretch.first_case, stretch.cases)) {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(cell);
-    numbers |= static_cast<std::uint32_t>(!IsTextIdBits(bits) && bits != missing);
-  }
-  return numbers != 0;
-}
-
 // The text of every entry of the columns that is not missing gets an id in
 // `ids`, its cell that id: the stretch read again, field by field. False
 // when the file no longer has the lines the filling read, or a column has
@@ -112,15 +98,26 @@ WordCoding CodeWordColumns(const RegularFile& file, char delimiter, bool names_g
   std::vector<float> no_scratch;
   std::atomic<bool> failed{false};
   std::atomic<bool> too_many_texts{false};
-  ForEachChunk(count, threads, [&](std::size_t first, std::size_t last) {
-    for (std::size_t k = first; k < last; ++k) {
-      StopIfRequested(stop);
-      bool read_again = false;
-      for (std::size_t c = 0; c < word_columns.size(); ++c) {
-        if (const ColumnWords* words = WordsOf(stretches[k], word_columns[c])) ids[k][c] = words->ids;
-        read_again = read_again || HoldsNumbers(data.Column(word_columns[c], no_scratch), stretches[k]);
+  // A stretch is read again where a column of words may hold numbers in it:
+  // where the filling found some beside its words, or where the stretch has
+  // no words in the column at all and its cells hold numbers.
+  std::vector<std::size_t> read_again;
+  for (std::size_t k = 0; k < count; ++k) {
+    const FilledStretch& stretch = stretches[k];
+    bool numbers = stretch.numbers_beside_words;
+    for (std::size_t c = 0; c < word_columns.size(); ++c) {
+      if (const ColumnWords* words = WordsOf(stretch, word_columns[c])) {
+        ids[k][c] = words->ids;
+      } else if (!numbers) {
+        numbers = HoldsNumbers(data.Column(word_columns[c], no_scratch).subspan(stretch.first_case, stretch.cases));
       }
-      if (!read_again) continue;
+    }
+    if (numbers) read_again.push_back(k);
+  }
+  ForEachChunk(read_again.size(), threads, [&](std::size_t first, std::size_t last) {
+    for (std::size_t at = first; at < last; ++at) {
+      StopIfRequested(stop);
+      const std::size_t k = read_again[at];
       if (!IdentifyEntries(file, delimiter, stretches[k], word_columns, ids[k], data)) {
         const bool texts_left_over = std::any_of(ids[k].begin(), ids[k].end(),
                                                  [](const TextIds& texts) { return texts.Texts().size() >= kTextIdLimit; });

@@ -20,6 +20,8 @@ struct FilledStretch {
   std::size_t first_case = 0;
   std::size_t cases = 0;
   const StretchWords* words = nullptr;
+  // Some column with words in the stretch holds numbers there too.
+  bool numbers_beside_words = false;
 };
 
 enum class WordCoding { Coded, ReadAsFields, ReadFailure };
