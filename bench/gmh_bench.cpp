@@ -36,5 +36,18 @@ void BM_GmhRun(benchmark::State& state) {
 BENCHMARK(BM_GmhRun)->ArgName("threads")->Arg(1)->Arg(AllCores())->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", bench::Minimum);
 
+// The same run purified by the GMH statistic with Holm's adjustment after
+// the last step: every step a pass over the cases per item for its groups
+// and one for its counts, then the purification blocks.
+void BM_GmhPurificationRun(benchmark::State& state) {
+  AnalysisChoices choices = bench::AllItemsByGroup(kDichotomousItems, static_cast<std::int32_t>(state.range(0)));
+  choices.focal_text = "1,2,3";
+  choices.dif_options.Purify = true;
+  choices.dif_options.PAdjust = PAdjustMethod::Holm;
+  bench::TimeWholeRun(state, "dif-gmh", MillionCasesInFourGroups(), choices, 0x06a7eb6185bf1f13ull);
+}
+BENCHMARK(BM_GmhPurificationRun)->ArgName("threads")->Arg(1)->Arg(AllCores())->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench::Minimum);
+
 }  // namespace
 }  // namespace quarn

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "dif/gmh_purification.h"
 #include "dif/gmh_request.h"
 #include "dtf/dichotomous_dtf.h"
 #include "dtf/polytomous_dtf.h"
@@ -14,6 +15,7 @@
 #include "graphs/dtf_plots.h"
 #include "graphs/gmh_plots.h"
 #include "graphs/group_curves.h"
+#include "graphs/graph_names.h"
 
 namespace quarn {
 
@@ -60,9 +62,9 @@ void VariableReport(const AnalysisRun& run, OutputSink& sink) {
   Write(std::get<Results>(run.Results), sink);
 }
 
-template <typename Results, PlotData (*Draw)(const Results&, const AnalysisRequest&)>
+template <typename Results, PlotData (*Draw)(const Results&, const AnalysisRequest&, const VariableDescriptions&)>
 PlotData Drawn(const AnalysisRun& run) {
-  return Draw(std::get<Results>(run.Results), run.Request);
+  return Draw(std::get<Results>(run.Results), run.Request, run.Variables);
 }
 
 // The group curves of any item of the run; the graph of the run is that of
@@ -70,13 +72,13 @@ PlotData Drawn(const AnalysisRun& run) {
 PlotData DichotomousCurvesOf(const AnalysisRun& run, std::size_t position) {
   const DichotomousItemResult& item = std::get<DichotomousDifResults>(run.Results).Items.at(position);
   return GroupCurvesPlot("Proportion correct", GroupCurvesOf(item.Item, run.Strata.MinStratum, item.GroupScores),
-                         run.Request);
+                         run.Request, run.Variables);
 }
 
 PlotData PolytomousCurvesOf(const AnalysisRun& run, std::size_t position) {
   const PolytomousDifItem& item = std::get<PolytomousDifResults>(run.Results).Items.at(position);
   return GroupCurvesPlot("Mean item score", GroupCurvesOf(item.Variable, run.Strata.MinStratum, item.GroupScores),
-                         run.Request);
+                         run.Request, run.Variables);
 }
 
 PlotData DichotomousCurves(const AnalysisRun& run) { return DichotomousCurvesOf(run, 0); }
@@ -86,16 +88,16 @@ template <typename Item>
 PlotData DsfSteps(std::string_view method, const AnalysisRun& run) {
   std::vector<DsfItemSteps> items;
   for (const Item& item : std::get<DsfResults<Item>>(run.Results).Items) items.push_back({item.Item, item.Steps});
-  return DsfStepsPlot(method, items, run.Request);
+  return DsfStepsPlot(method, items, run.Request, run.Variables);
 }
 
 PlotData CumulativeSteps(const AnalysisRun& run) { return DsfSteps<CumulativeDsfItem>("Cumulative", run); }
 
 PlotData DichotomousDtf(const AnalysisRun& run) {
-  return DtfPlot("MH", "Tau^2", std::get<DtfResults>(run.Results), run.Request);
+  return DtfPlot("MH", "Tau^2", std::get<DtfResults>(run.Results), run.Request, run.Variables);
 }
 PlotData PolytomousDtf(const AnalysisRun& run) {
-  return DtfPlot("Liu-Agresti", "Nu^2", std::get<DtfResults>(run.Results), run.Request);
+  return DtfPlot("Liu-Agresti", "Nu^2", std::get<DtfResults>(run.Results), run.Request, run.Variables);
 }
 
 // "Var 1-24, 26": the items in ascending runs.
@@ -127,6 +129,15 @@ bool WithinMemory(Work&& work) {
   return false;
 }
 
+// The variables a group run reads: its items, its grouping variable and its
+// external matching variable.
+std::vector<std::int32_t> RunVariables(const AnalysisRequest& request) {
+  std::vector<std::int32_t> variables = request.SelectedItems;
+  variables.push_back(request.GroupVar);
+  if (request.StratifyByExternal) variables.push_back(request.StratVar);
+  return variables;
+}
+
 // The outcome of a run stopped before it computed anything.
 AnalysisOutcome Refused(std::optional<Message> message) { return {nullptr, std::move(message), {}}; }
 
@@ -140,6 +151,7 @@ AnalysisOutcome CheckAndCompute(const CatalogEntry& entry, const DataSet& data, 
     run->Request.SelectedItems = choices.checked_items;
     run->Request.Threads = choices.threads;
     run->Results = entry.variable_compute(data, choices.checked_items, choices.threads, choices.stop);
+    run->Variables = data.DescriptionsOf(choices.checked_items);
     return {std::move(run), std::nullopt, {}};
   }
   // Words are codes to group by: a value typed as a word picks its code; an
@@ -156,6 +168,7 @@ AnalysisOutcome CheckAndCompute(const CatalogEntry& entry, const DataSet& data, 
   ComputedResults computed = entry.group_compute(data, run->Request, strata);
   if (!computed.Results) return Refused(std::move(computed.Stopped));
   run->Results = std::move(*computed.Results);
+  run->Variables = data.DescriptionsOf(RunVariables(run->Request));
   const bool dichotomous_items = entry.batch_name.find("dichotomous") != std::string_view::npos;
   std::vector<std::string> notes = RequestNotes(run->Request, data, dichotomous_items);
   return {std::move(run), std::move(computed.Stopped), std::move(notes)};
@@ -192,7 +205,7 @@ const std::vector<CatalogEntry>& Catalog() {
         {"mnuGraphPolytomousGroupCurves", "Polytomous Models", "group-curves", PolytomousCurves,
          PolytomousCurvesOf}}},
       {"dif-gmh", "frmGeneralizedMH", "Several Focal Groups", "mnuGeneralizedMH", "Several Focal Groups (GMH)",
-       "mnuNonparametric", DialogKind::Groups, ItemRange::NotGathered, Refusable<GmhResults, ComputeGmhDif>, nullptr,
+       "mnuNonparametric", DialogKind::Groups, ItemRange::NotGathered, Refusable<GmhResults, ComputeGmhDifWithPurification>, nullptr,
        GroupReport<GmhResults, WriteGmhDifReport>,
        {{"mnuGraphGmhLogOddsRatios", "Several Focal Groups (GMH)", "log-odds-ratios",
          Drawn<GmhResults, GmhLogOddsRatioPlot>}},
@@ -285,7 +298,7 @@ std::vector<std::pair<std::string, PlotData>> ItemPlotsOf(const GraphEntry& grap
     return plots;
   }
   for (std::size_t position = 0; position < run.Request.SelectedItems.size(); ++position) {
-    plots.emplace_back(VariableName(run.Request.SelectedItems[position]),
+    plots.emplace_back(GraphVariableName(run.Request.SelectedItems[position], run.Variables),
                        WithSubtitle(graph.plot_of_item(run, position), graph, run));
   }
   return plots;

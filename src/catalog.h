@@ -41,6 +41,9 @@ struct AnalysisRun {
   AnalysisRequest Request;
   StrataSummary Strata;
   AnalysisResults Results;
+  // The names, labels and value labels of the variables the run read (its
+  // items, grouping and matching variables), as the data set had them.
+  VariableDescriptions Variables;
 };
 
 // What one OK computed: the run, when it computed any results (a DSF run

@@ -192,13 +192,19 @@ void AnalysisDialog::BuildControls(std::string_view form_name) {
 
 void AnalysisDialog::AddPurificationControls(std::string_view form_name, std::int32_t variable_count,
                                              const std::vector<std::string>& names) {
-  const bool polytomous = form_name == "frmPolytomous";
-  if (form_name != "frmDichotomous" && !polytomous) return;
+  FlagRules rules = FlagRules::Dichotomous;
+  if (form_name == "frmPolytomous") {
+    rules = FlagRules::Polytomous;
+  } else if (form_name == "frmGeneralizedMH") {
+    rules = FlagRules::SeveralFocalGroups;
+  } else if (form_name != "frmDichotomous") {
+    return;
+  }
   by_rest_ = Named(new QRadioButton(QStringLiteral("Stratify by rest score")), "optRest");
   by_external_->parentWidget()->layout()->addWidget(by_rest_);
   QStringList variables;
   for (std::int32_t variable = 1; variable <= variable_count; ++variable) variables.append(EntryOf(variable, names));
-  purification_ = new PurificationWidget(polytomous, variables);
+  purification_ = new PurificationWidget(rules, variables);
   static_cast<QVBoxLayout*>(layout())->insertWidget(1, purification_);
   connect(by_external_, &QRadioButton::toggled, purification_, &PurificationWidget::SetExternalMatching);
 }

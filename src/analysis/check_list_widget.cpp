@@ -49,6 +49,18 @@ void CheckListWidget::AddEntry(const QString& text) {
   addItem(item);
 }
 
+void CheckListWidget::SetEntryToolTips(const std::vector<std::string>& tips) {
+  for (std::int32_t entry = 0; entry < EntryCount() && static_cast<std::size_t>(entry) < tips.size(); ++entry) {
+    const std::string& tip = tips[static_cast<std::size_t>(entry)];
+    if (!tip.empty()) item(entry)->setToolTip(QString::fromStdString(tip));
+  }
+}
+
+void ShowVariableLabels(QWidget* dialog, const std::vector<std::string>& labels) {
+  if (labels.empty()) return;
+  for (CheckListWidget* list : dialog->findChildren<CheckListWidget*>()) list->SetEntryToolTips(labels);
+}
+
 std::int32_t CheckListWidget::EntryCount() const { return static_cast<std::int32_t>(count()); }
 
 bool CheckListWidget::IsChecked(std::int32_t entry) const { return item(entry)->checkState() == Qt::Checked; }

@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QString>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace quarn {
@@ -19,6 +20,8 @@ public:
   explicit CheckListWidget(QWidget* parent = nullptr);
 
   void AddEntry(const QString& text);
+  // Entry k shows tips[k] when the pointer rests on it, where that is not empty.
+  void SetEntryToolTips(const std::vector<std::string>& tips);
   std::int32_t EntryCount() const;
   bool IsChecked(std::int32_t entry) const;
   // Entries are counted from 0, top to bottom.
@@ -38,5 +41,9 @@ private:
 
   bool setting_by_program_ = false;
 };
+
+// Every variable list of a dialog (entry k - 1 for variable k) shows each
+// variable's label (entry k - 1 of `labels`) as the tooltip of its entry.
+void ShowVariableLabels(QWidget* dialog, const std::vector<std::string>& labels);
 
 }  // namespace quarn

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -19,6 +20,9 @@ namespace {
 
 constexpr const char* kDefaultAlphaText = "0.05";
 constexpr int kAnchorListRows = 4;
+constexpr const char* kSeveralFocalGroupsRule =
+    "Several focal groups are flagged by the GMH statistic: the CDR flag and ETS class C belong to one focal "
+    "group's 2 x 2 tables.";
 
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name) {
@@ -34,8 +38,9 @@ void EnableOr(QWidget* widget, bool enabled, const QString& reason) {
 
 }  // namespace
 
-PurificationWidget::PurificationWidget(bool polytomous, const QStringList& variables, QWidget* parent)
-    : QGroupBox(QStringLiteral("Purification and adjustment"), parent), polytomous_(polytomous) {
+PurificationWidget::PurificationWidget(FlagRules rules, const QStringList& variables, QWidget* parent)
+    : QGroupBox(QStringLiteral("Purification and adjustment"), parent), rules_(rules) {
+  const bool polytomous = rules == FlagRules::Polytomous;
   setObjectName(QStringLiteral("fraPurification"));
   purify_ = Named(new QCheckBox(QStringLiteral("Purify the matching sum")), "chkPurify");
   auto* steps_label = Named(new QLabel(QStringLiteral("Maximum steps:")), "lblPurifyMax");
@@ -49,6 +54,14 @@ PurificationWidget::PurificationWidget(bool polytomous, const QStringList& varia
   if (!polytomous) {
     rule_->addItem(QStringLiteral("CDR flag"));
     rule_->addItem(QStringLiteral("ETS class C"));
+  }
+  if (rules == FlagRules::SeveralFocalGroups) {
+    // The entries stay in the order of PurificationRule; only the first applies.
+    auto* entries = static_cast<QStandardItemModel*>(rule_->model());
+    for (int entry = 1; entry < rule_->count(); ++entry) {
+      entries->item(entry)->setEnabled(false);
+      entries->item(entry)->setToolTip(QString::fromLatin1(kSeveralFocalGroupsRule));
+    }
   }
   rule_label->setBuddy(rule_);
   auto* alpha_label = Named(new QLabel(QStringLiteral("Alpha:")), "lblAlpha");
@@ -117,8 +130,10 @@ void PurificationWidget::UpdateEnabled() {
   const bool purifying = purify_->isEnabled() && purify_->isChecked();
   const QString needs_purify = QStringLiteral("Applies when the matching sum is purified.");
   EnableOr(max_steps_, purifying, needs_purify);
-  EnableOr(rule_, purifying && !polytomous_,
-           polytomous_ ? QStringLiteral("Polytomous items are flagged by the Mantel chi-square.") : needs_purify);
+  const bool polytomous = rules_ == FlagRules::Polytomous;
+  EnableOr(rule_, purifying && !polytomous,
+           polytomous ? QStringLiteral("Polytomous items are flagged by the Mantel chi-square.") : needs_purify);
+  if (purifying && rules_ == FlagRules::SeveralFocalGroups) rule_->setToolTip(QString::fromLatin1(kSeveralFocalGroupsRule));
   const bool adjusting = method_->currentIndex() != 0;
   const QString needs_method = QStringLiteral("Applies when the matching sum is purified and an adjustment is chosen.");
   EnableOr(after_last_step_, purifying && adjusting, needs_method);

@@ -16,7 +16,13 @@ namespace quarn {
 
 class CheckListWidget;
 
-// The group "Purification and adjustment" of the two DIF dialogs: purify,
+// The flag rules a dialog's items have: the MH chi-square, the CDR flag and
+// ETS class C of 0/1 items; the Mantel chi-square only of polytomous items;
+// the GMH statistic only of several focal groups, whose CDR and ETS entries
+// are listed but disabled.
+enum class FlagRules { Dichotomous, Polytomous, SeveralFocalGroups };
+
+// The group "Purification and adjustment" of the DIF dialogs: purify,
 // maximum steps, flag rule, alpha, adjustment method, after the last or at
 // each step, and the anchor items. A control that does not apply to the
 // other choices is disabled, its tooltip saying why, and counts for nothing.
@@ -25,7 +31,7 @@ class PurificationWidget : public QGroupBox {
 
 public:
   // `variables` are the entries of the anchor list, Var 1 first.
-  PurificationWidget(bool polytomous, const QStringList& variables, QWidget* parent = nullptr);
+  PurificationWidget(FlagRules rules, const QStringList& variables, QWidget* parent = nullptr);
 
   // The options the controls choose; the rest score is the dialog's
   // matching choice. The alpha counts as chosen once it is not the default.
@@ -36,7 +42,7 @@ public:
 private:
   void UpdateEnabled();
 
-  const bool polytomous_;
+  const FlagRules rules_;
   bool external_ = false;
   QCheckBox* purify_ = nullptr;
   QSpinBox* max_steps_ = nullptr;

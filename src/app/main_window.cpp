@@ -18,6 +18,7 @@
 #include <variant>
 
 #include "analysis/analysis_dialog.h"
+#include "analysis/check_list_widget.h"
 #include "data/data_notes.h"
 #include "data/parallel_chunks.h"
 #include "app/help_menu_widget.h"
@@ -60,12 +61,16 @@ private:
 // The dialog of an analysis of the catalog.
 QDialog* BuildCatalogDialog(const CatalogEntry& entry, const DataSet& data, RunChoices run, Messages& messages,
                             QWidget* parent) {
+  QDialog* dialog = nullptr;
   if (entry.dialog == DialogKind::Variables) {
-    return new VariablesDialog(entry.form_name, entry.caption, data.VariableCount(), std::move(run), messages,
-                               parent, data.VariableNames());
+    dialog = new VariablesDialog(entry.form_name, entry.caption, data.VariableCount(), std::move(run), messages,
+                                 parent, data.VariableNames());
+  } else {
+    dialog = new AnalysisDialog(entry.form_name, entry.caption, data.VariableCount(), std::move(run), messages,
+                                parent, data.VariableNames());
   }
-  return new AnalysisDialog(entry.form_name, entry.caption, data.VariableCount(), std::move(run), messages,
-                            parent, data.VariableNames());
+  ShowVariableLabels(dialog, data.VariableLabels());
+  return dialog;
 }
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }

@@ -191,7 +191,7 @@ struct Options {
         purify(AddSwitch(app, "--purify", "purify the matching sum step by step (DIF analyses)")),
         purify_max(AddValueOption(app, "--purify-max", "N", "at most N purification steps (default 10)")),
         purify_rule(AddValueOption(app, "--purify-rule", "mh|cdr|ets-c",
-                                   "what flags an item (default mh: the chi-square)")),
+                                   "what flags an item (default mh: the chi-square; dif-gmh: mh only)")),
         alpha(AddValueOption(app, "--alpha", "A", "the level of the flags and p-values (default 0.05)")),
         p_adjust(AddValueOption(app, "--p-adjust", "METHOD", "none, bonferroni, holm, hochberg, hommel, bh or by")),
         adjust_each_step(AddSwitch(app, "--adjust-each-step", "the adjusted p decides the flags of every step")),
@@ -287,9 +287,9 @@ std::optional<CommandLineError> ReadDifOptions(const Options& options, BatchComm
                        options.anchors->count() + options.match->count() >
                    0;
   if (!any) return std::nullopt;
-  if (command.analysis != "dif-dichotomous" && command.analysis != "dif-polytomous") {
+  if (command.analysis != "dif-dichotomous" && command.analysis != "dif-polytomous" && command.analysis != "dif-gmh") {
     return Error("--purify, --purify-max, --purify-rule, --alpha, --p-adjust, --adjust-each-step, --anchors and "
-                 "--match apply to dif-dichotomous and dif-polytomous only");
+                 "--match apply to dif-dichotomous, dif-polytomous and dif-gmh only");
   }
   dif.Purify = options.purify->count() > 0;
   if (options.purify_max->count() > 0) {
@@ -302,6 +302,12 @@ std::optional<CommandLineError> ReadDifOptions(const Options& options, BatchComm
     const std::string name = options.purify_rule->as<std::string>();
     const std::optional<PurificationRule> rule = ReadPurificationRule(name);
     if (!rule) return Error("unknown purification rule: " + name + " (mh, cdr or ets-c)");
+    if (command.analysis == "dif-gmh" && *rule != PurificationRule::ChiSquare) {
+      return Error("--purify-rule " + name + ": dif-gmh flags by the GMH statistic; its only rule is mh");
+    }
+    if (command.analysis == "dif-polytomous" && *rule != PurificationRule::ChiSquare) {
+      return Error("--purify-rule " + name + ": dif-polytomous flags by the Mantel chi-square; its only rule is mh");
+    }
     dif.PurifyRule = *rule;
   }
   if (!dif.Purify && (options.purify_max->count() > 0 || options.purify_rule->count() > 0)) {

@@ -138,7 +138,37 @@ const TextCodes* DataSet::CodesOf(std::int32_t variable) const {
 void DataSet::SetCodes(std::int32_t variable, TextCodes codes) {
   const std::size_t index = static_cast<std::size_t>(variable - 1);
   if (codes_.size() <= index) codes_.resize(index + 1);
+  ValueLabels texts;
+  for (std::size_t k = 0; k < codes.texts.size(); ++k) texts.emplace(static_cast<float>(k + 1), codes.texts[k]);
+  SetValueLabels(variable, std::move(texts));
   codes_[index] = std::move(codes);
+}
+
+const std::string& DataSet::VariableLabel(std::int32_t variable) const {
+  static const std::string kNoLabel;
+  const std::size_t index = static_cast<std::size_t>(variable - 1);
+  return variable >= 1 && index < labels_.size() ? labels_[index] : kNoLabel;
+}
+
+const ValueLabels& DataSet::ValueLabelsOf(std::int32_t variable) const {
+  static const ValueLabels kNoLabels;
+  const std::size_t index = static_cast<std::size_t>(variable - 1);
+  return variable >= 1 && index < value_labels_.size() ? value_labels_[index] : kNoLabels;
+}
+
+void DataSet::SetValueLabels(std::int32_t variable, ValueLabels labels) {
+  const std::size_t index = static_cast<std::size_t>(variable - 1);
+  if (value_labels_.size() <= index) value_labels_.resize(index + 1);
+  value_labels_[index] = std::move(labels);
+}
+
+VariableDescriptions DataSet::DescriptionsOf(const std::vector<std::int32_t>& variables) const {
+  VariableDescriptions descriptions;
+  for (const std::int32_t variable : variables) {
+    VariableDescription description{VariableName(variable), VariableLabel(variable), ValueLabelsOf(variable)};
+    if (!description.IsEmpty()) descriptions.emplace(variable, std::move(description));
+  }
+  return descriptions;
 }
 
 }  // namespace quarn

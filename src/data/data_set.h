@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -56,6 +57,22 @@ struct TextCodes {
   std::int32_t first_word_row = 0;
   std::string first_word;
 };
+
+// The texts a variable's codes stand for, such as 1 -> "Male".
+using ValueLabels = std::map<float, std::string>;
+
+// What a data file tells of a variable beyond its cells: its name, its
+// label (a longer description) and the texts of its codes; each may be empty.
+struct VariableDescription {
+  std::string name;
+  std::string label;
+  ValueLabels value_labels;
+  bool IsEmpty() const { return name.empty() && label.empty() && value_labels.empty(); }
+};
+
+// The descriptions of some variables by their number (1..MAX_VARIABLES):
+// only those that have a name, a label or value labels.
+using VariableDescriptions = std::map<std::int32_t, VariableDescription>;
 
 // The lines of a file with fewer tokens than its widest line: short lines
 // (some tokens) and empty lines (none), with the first row of each (from
@@ -134,8 +151,22 @@ public:
   void SetVariableNames(std::vector<std::string> names) { names_ = std::move(names); }
   // Entry k - 1 names variable k; may be shorter than VariableCount.
   const std::vector<std::string>& VariableNames() const { return names_; }
+  // The label a statistics package's file gives a variable (1..MAX_VARIABLES);
+  // empty when it has none.
+  const std::string& VariableLabel(std::int32_t variable) const;
+  // Entry k - 1 labels variable k; may be shorter than VariableCount.
+  void SetVariableLabels(std::vector<std::string> labels) { labels_ = std::move(labels); }
+  const std::vector<std::string>& VariableLabels() const { return labels_; }
+  // The texts of a variable's codes: those its file gave, or for a variable
+  // whose entries were words the word each code stands for; empty for none.
+  const ValueLabels& ValueLabelsOf(std::int32_t variable) const;
+  void SetValueLabels(std::int32_t variable, ValueLabels labels);
+  // The name, label and value labels of each of these variables that has
+  // any, for what outlives the data set (a run's graphs and export).
+  VariableDescriptions DescriptionsOf(const std::vector<std::int32_t>& variables) const;
   // The codes of a variable whose entries were words; null for a variable of numbers.
   const TextCodes* CodesOf(std::int32_t variable) const;
+  // Also makes each text the value label of its code.
   void SetCodes(std::int32_t variable, TextCodes codes);
   // The statistics package whose data file this is ("SPSS", "Stata", "SAS");
   // empty for a text file.
@@ -170,6 +201,8 @@ private:
   // variables have no name or no text codes.
   std::vector<std::string> names_;
   std::vector<std::optional<TextCodes>> codes_;
+  std::vector<std::string> labels_;
+  std::vector<ValueLabels> value_labels_;
   RaggedLines ragged_;
   std::string source_package_;
 };

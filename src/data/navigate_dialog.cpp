@@ -33,6 +33,14 @@ QString CellText(const DataSet& data, std::int32_t row, std::int32_t column) {
   return QString::fromStdString(FormatNumber(cell));
 }
 
+// The label of the cell's code where its variable has one; empty otherwise.
+QString ValueLabelOf(const DataSet& data, std::int32_t row, std::int32_t column) {
+  if (data.CaseCount() == 0 || data.VariableCount() == 0) return QString();
+  const ValueLabels& labels = data.ValueLabelsOf(column);
+  const auto label = labels.find(data.Cell(row, column));
+  return label != labels.end() ? QString::fromStdString(label->second) : QString();
+}
+
 }  // namespace
 
 NavigateDialog::NavigateDialog(const DataSet& data, QWidget* parent)
@@ -82,7 +90,9 @@ void NavigateDialog::ShowPosition() {
   column_->setText(QStringLiteral("Column: %1").arg(current_column_));
   const std::string& name = data_.VariableName(current_column_);
   column_name_->setText(name.empty() ? QString() : QStringLiteral("Variable: %1").arg(QString::fromStdString(name)));
+  column_name_->setToolTip(QString::fromStdString(data_.VariableLabel(current_column_)));
   cell_->setText(CellText(data_, current_row_, current_column_));
+  cell_->setToolTip(ValueLabelOf(data_, current_row_, current_column_));
 }
 
 }  // namespace quarn

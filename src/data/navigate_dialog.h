@@ -9,7 +9,9 @@
 namespace quarn {
 
 // frmNavigate: the size of the data set and one cell of it at a time, moved
-// with four buttons. Every opening starts at case 1, variable 1.
+// with four buttons. Every opening starts at case 1, variable 1. The cell's
+// value label, where its variable has one, is the cell's tooltip; the
+// variable's label that of its name.
 class NavigateDialog : public QDialog {
 public:
   explicit NavigateDialog(const DataSet& data, QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -26,7 +27,15 @@ struct Gathered {
   std::int64_t announced_cases = -1;
   bool too_many_variables = false;
   bool keep_user_missing = false;
+  // Each variable's label and the name of its set of value labels (empty
+  // when it has none); the sets by name, numeric codes and string values apart.
+  std::vector<std::string> labels;
+  std::vector<std::string> label_sets;
+  std::map<std::string, ValueLabels> numeric_label_sets;
+  std::map<std::string, std::map<std::string, std::string>> string_label_sets;
 };
+
+std::string TextOf(const char* text) { return text != nullptr ? text : ""; }
 
 int OnMetadata(readstat_metadata_t* metadata, void* context) {
   auto& gathered = *static_cast<Gathered*>(context);
@@ -38,7 +47,7 @@ int OnMetadata(readstat_metadata_t* metadata, void* context) {
   return READSTAT_HANDLER_OK;
 }
 
-int OnVariable(int index, readstat_variable_t* variable, const char*, void* context) {
+int OnVariable(int index, readstat_variable_t* variable, const char* label_set, void* context) {
   auto& gathered = *static_cast<Gathered*>(context);
   if (index >= MAX_VARIABLES) {
     gathered.too_many_variables = true;
@@ -54,7 +63,49 @@ int OnVariable(int index, readstat_variable_t* variable, const char*, void* cont
     gathered.columns.back().reserve(static_cast<std::size_t>(std::min(gathered.announced_cases, kMostReserved)));
   }
   gathered.strings.emplace_back();
+  gathered.labels.push_back(TextOf(readstat_variable_get_label(variable)));
+  gathered.label_sets.push_back(TextOf(label_set));
   return READSTAT_HANDLER_OK;
+}
+
+// One value label of a set: a numeric code (a missing code has no cell to
+// label, and a code that is no number, from a damaged file, cannot be
+// ordered among the others) or a string value.
+int OnValueLabel(const char* label_set, readstat_value_t value, const char* label, void* context) {
+  auto& gathered = *static_cast<Gathered*>(context);
+  if (label_set == nullptr || label == nullptr) return READSTAT_HANDLER_OK;
+  if (readstat_value_type(value) == READSTAT_TYPE_STRING) {
+    gathered.string_label_sets[label_set][TextOf(readstat_string_value(value))] = label;
+    return READSTAT_HANDLER_OK;
+  }
+  if (readstat_value_is_tagged_missing(value) != 0 || readstat_value_is_system_missing(value) != 0) {
+    return READSTAT_HANDLER_OK;
+  }
+  const auto code = static_cast<float>(readstat_double_value(value));
+  if (!std::isnan(code)) gathered.numeric_label_sets[label_set][code] = label;
+  return READSTAT_HANDLER_OK;
+}
+
+// The value labels of a variable from its set: the numeric codes as they
+// stand; for a string variable each text code labelled by its text's label,
+// or by the text itself where the set has none for it.
+ValueLabels LabelsFromSet(const Gathered& gathered, std::size_t k, const TextCodes* codes) {
+  const std::string& set = gathered.label_sets[k];
+  if (codes == nullptr) {
+    const auto found = gathered.numeric_label_sets.find(set);
+    return found != gathered.numeric_label_sets.end() ? found->second : ValueLabels();
+  }
+  static const std::map<std::string, std::string> kNoLabels;
+  const auto found = gathered.string_label_sets.find(set);
+  const std::map<std::string, std::string>& texts_labels =
+      found != gathered.string_label_sets.end() ? found->second : kNoLabels;
+  ValueLabels labels;
+  for (std::size_t code = 0; code < codes->texts.size(); ++code) {
+    const std::string& text = codes->texts[code];
+    const auto labelled = texts_labels.find(text);
+    labels.emplace(static_cast<float>(code + 1), labelled != texts_labels.end() ? labelled->second : text);
+  }
+  return labels;
 }
 
 int OnValue(int case_index, readstat_variable_t* variable, readstat_value_t value, void* context) {
@@ -134,6 +185,7 @@ std::variant<DataSet, Message> ImportStatFile(const std::string& path, StatFileK
   readstat_set_metadata_handler(parser, OnMetadata);
   readstat_set_variable_handler(parser, OnVariable);
   readstat_set_value_handler(parser, OnValue);
+  readstat_set_value_label_handler(parser, OnValueLabel);
   const readstat_error_t error = Parse(parser, path, kind, gathered);
   readstat_parser_free(parser);
   if (gathered.too_many_variables) {
@@ -178,6 +230,12 @@ std::variant<DataSet, Message> ImportStatFile(const std::string& path, StatFileK
     for (std::int32_t row = 1; row <= cases; ++row) data.SetCell(row, variable, column[static_cast<std::size_t>(row - 1)]);
   }
   data.SetVariableNames(std::move(gathered.names));
+  for (std::int32_t variable = 1; variable <= variables; ++variable) {
+    const auto k = static_cast<std::size_t>(variable - 1);
+    ValueLabels labels = LabelsFromSet(gathered, k, data.CodesOf(variable));
+    if (!labels.empty()) data.SetValueLabels(variable, std::move(labels));
+  }
+  data.SetVariableLabels(std::move(gathered.labels));
   data.SetSourcePackage(PackageOf(kind));
   return data;
 }

@@ -9,9 +9,9 @@ std::optional<double> UnroundedStatistic(const Result& statistic) {
   return statistic.UnroundedValue();
 }
 
-std::optional<double> ChiSquarePValue(std::optional<double> statistic) {
+std::optional<double> ChiSquarePValue(std::optional<double> statistic, double degrees_of_freedom) {
   if (!statistic) return std::nullopt;
-  return ChiSquareUpperTail(*statistic, 1.0);
+  return ChiSquareUpperTail(*statistic, degrees_of_freedom);
 }
 
 }  // namespace quarn

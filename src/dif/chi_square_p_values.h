@@ -10,7 +10,7 @@ namespace quarn {
 // rules; none where the report prints ".".
 std::optional<double> UnroundedStatistic(const Result& statistic);
 
-// The upper-tail p-value of a chi-square with 1 degree of freedom; none for none.
-std::optional<double> ChiSquarePValue(std::optional<double> statistic);
+// The upper-tail p-value of a chi-square with its degrees of freedom; none for none.
+std::optional<double> ChiSquarePValue(std::optional<double> statistic, double degrees_of_freedom);
 
 }  // namespace quarn

@@ -12,12 +12,11 @@ namespace quarn {
 namespace {
 
 constexpr const char* kDifTitle = "DIF analysis: Generalized Mantel-Haenszel test for several focal groups";
-constexpr const char* kStatisticsTitle = "DIF STATISTICS: GENERALIZED MANTEL-HAENSZEL";
 constexpr int kDecimals = 4;    // GMH and the log odds ratios
 constexpr int kPDecimals = 6;   // p, so that small p-values do not print as 0
 constexpr std::size_t kGroupsWidth = 30;
 
-Cell Printed(const std::optional<double>& value, int decimals = kDecimals) {
+Result Printed(const std::optional<double>& value, int decimals = kDecimals) {
   if (!value) return Result::Missing();
   return RoundedStatistic(*value, decimals);
 }
@@ -36,27 +35,34 @@ std::string WriteGroupsTable(const GmhResults& results, const AnalysisRequest& r
   return table + hyphens + kCrLf + kCrLf;
 }
 
-std::string WriteGmhStatistics(const GmhResults& results, std::size_t focal_groups) {
+}  // namespace
+
+std::vector<Cell> GmhHeadingRow(std::size_t focal_groups) {
   std::vector<Cell> heading{std::string("Name"), std::string("GMH"), std::string("DF"), std::string("P")};
   for (std::size_t k = 1; k <= focal_groups; ++k) heading.push_back("LOR " + std::to_string(k));
-  ResultGrid grid{heading};
+  return heading;
+}
+
+std::vector<Cell> GmhItemRow(const GmhItem& item) {
+  std::vector<Cell> row{VariableName(item.Variable), Printed(item.Gmh.Statistic),
+                        Result::Integer(item.Gmh.DegreesOfFreedom), Printed(item.P, kPDecimals)};
+  for (const std::optional<double>& lor : item.LogOddsRatios) row.push_back(Printed(lor));
+  return row;
+}
+
+Result PrintedGmh(const GmhItem& item) { return Printed(item.Gmh.Statistic); }
+
+std::string GmhStatisticsEnding(const std::vector<GmhItem>& items) {
   std::string notes;
-  for (const GmhItem& item : results.Items) {
-    std::vector<Cell> row{VariableName(item.Variable), Printed(item.Gmh.Statistic),
-                          Result::Integer(item.Gmh.DegreesOfFreedom), Printed(item.P, kPDecimals)};
-    for (const std::optional<double>& lor : item.LogOddsRatios) row.push_back(Printed(lor));
-    grid.push_back(row);
+  for (const GmhItem& item : items) {
     if (item.Gmh.Singular) {
       notes += "Note: " + VariableName(item.Variable) +
                ": the covariance matrix of the focal counts is singular; GMH cannot be formed." + kCrLf;
     }
   }
-  return WriteStatisticsTable(kStatisticsTitle, grid) +
-         "LOR k: Mantel-Haenszel log odds ratio of the reference group over focal group k." + kCrLf + notes +
-         kCrLf + kCrLf + kCrLf;
+  return "LOR k: Mantel-Haenszel log odds ratio of the reference group over focal group k." + std::string(kCrLf) +
+         notes + kCrLf + kCrLf + kCrLf;
 }
-
-}  // namespace
 
 GmhGroups AssignGmhGroups(const AnalysisRequest& request, const DataSet& data, const Strata& strata) {
   GmhGroups groups;
@@ -114,6 +120,23 @@ std::optional<Message> CountGmhItem(const DataSet& data, std::int32_t item, cons
   return std::nullopt;
 }
 
+GmhItem ComputeGmhItem(std::int32_t variable, const GroupCategoryCounts& counts) {
+  GmhItem item;
+  item.Variable = variable;
+  item.GroupMembers.assign(counts.GroupCount, 0);
+  for (std::size_t slot = 0; slot < counts.StratumCount(); ++slot) {
+    for (std::size_t g = 0; g < counts.GroupCount; ++g) {
+      for (std::size_t c = 0; c < CATEGORY_SLOTS; ++c) item.GroupMembers[g] += counts.At(slot, g, c);
+    }
+  }
+  item.Gmh = GeneralizedMantelHaenszel(counts);
+  if (item.Gmh.Statistic) {
+    item.P = ChiSquareUpperTail(*item.Gmh.Statistic, static_cast<double>(item.Gmh.DegreesOfFreedom));
+  }
+  for (std::size_t k = 1; k < counts.GroupCount; ++k) item.LogOddsRatios.push_back(FocalLogOddsRatio(counts, k));
+  return item;
+}
+
 std::variant<GmhResults, Message> ComputeGmhDif(const DataSet& data, const AnalysisRequest& request,
                                                 const Strata& strata) {
   const GmhGroups groups = AssignGmhGroups(request, data, strata);
@@ -130,19 +153,7 @@ std::variant<GmhResults, Message> ComputeGmhDif(const DataSet& data, const Analy
       const std::int32_t variable = request.SelectedItems[position];
       refusals[position] = CountGmhItem(data, variable, groups, counts);
       if (refusals[position]) return;
-      GmhItem& item = results.Items[position];
-      item.Variable = variable;
-      item.GroupMembers.assign(groups.GroupCount, 0);
-      for (std::size_t slot = 0; slot < counts.StratumCount(); ++slot) {
-        for (std::size_t g = 0; g < groups.GroupCount; ++g) {
-          for (std::size_t c = 0; c < CATEGORY_SLOTS; ++c) item.GroupMembers[g] += counts.At(slot, g, c);
-        }
-      }
-      item.Gmh = GeneralizedMantelHaenszel(counts);
-      if (item.Gmh.Statistic) {
-        item.P = ChiSquareUpperTail(*item.Gmh.Statistic, static_cast<double>(item.Gmh.DegreesOfFreedom));
-      }
-      for (std::size_t k = 1; k < groups.GroupCount; ++k) item.LogOddsRatios.push_back(FocalLogOddsRatio(counts, k));
+      results.Items[position] = ComputeGmhItem(variable, counts);
     }
   });
   for (const std::optional<Message>& refusal : refusals) {
@@ -167,7 +178,14 @@ void WriteGmhDifReport(const GmhResults& results, const AnalysisRequest& request
   if (request.PrintStrata) {
     sink.Append(WriteStratumTable(strata, results.StratumFrequencies.Reference, results.StratumFrequencies.Focal));
   }
-  sink.Append(WriteGmhStatistics(results, request.FocalValues.size()));
+  ResultGrid grid{GmhHeadingRow(request.FocalValues.size())};
+  for (const GmhItem& item : results.Items) grid.push_back(GmhItemRow(item));
+  sink.Append(WriteStatisticsTable(kGmhStatisticsTitle, grid) + GmhStatisticsEnding(results.Items));
+  if (results.Purification) {
+    const MatchingReportLayout layout{kGmhStatisticsTitle, GmhHeadingRow(request.FocalValues.size()),
+                                      GmhStatisticsEnding(results.PurifiedItems), "GMH"};
+    WritePurificationReport(*results.Purification, layout, sink);
+  }
 }
 
 }  // namespace quarn

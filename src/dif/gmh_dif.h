@@ -13,6 +13,7 @@
 #include "data/data_set.h"
 #include "data/message.h"
 #include "dif/generalized_mh.h"
+#include "dif/purification.h"
 
 namespace quarn {
 
@@ -45,11 +46,19 @@ struct GmhItem {
   std::vector<std::optional<double>> LogOddsRatios;  // focal group 1..K against the reference
 };
 
+// The statistic, its p-value, the members counted and the log odds ratios
+// of one item's counts.
+GmhItem ComputeGmhItem(std::int32_t variable, const GroupCategoryCounts& counts);
+
 // The results of one run, unrounded: the items in list order and the groups.
 struct GmhResults {
   std::vector<GmhItem> Items;
   std::vector<std::int64_t> GroupSize;  // reference first, then each focal value
   StratumGroupFrequencies StratumFrequencies;
+  // The purified, anchor or rest-score matching and the p-values, when the
+  // request's options ask for them, with the items on the final matching.
+  std::optional<PurificationResults> Purification;
+  std::vector<GmhItem> PurifiedItems;
 };
 
 // Counts and computes every selected item on up to request.Threads threads.
@@ -60,9 +69,19 @@ std::variant<GmhResults, Message> ComputeGmhDif(const DataSet& data, const Analy
 // all focal groups together (AssignStrata counts the first focal value only).
 StrataSummary GmhGroupSummary(const GmhResults& results, const StrataSummary& strata);
 
+inline constexpr const char* kGmhStatisticsTitle = "DIF STATISTICS: GENERALIZED MANTEL-HAENSZEL";
+// The statistics table's heading (Name, GMH, DF, P, LOR 1 .. LOR K), an
+// item's row as printed, its GMH as printed, and the lines after the table:
+// the LOR legend and a note for each item whose sum V is singular.
+std::vector<Cell> GmhHeadingRow(std::size_t focal_groups);
+std::vector<Cell> GmhItemRow(const GmhItem& item);
+Result PrintedGmh(const GmhItem& item);
+std::string GmhStatisticsEnding(const std::vector<GmhItem>& items);
+
 // The header block (the focal text as typed, the members of all focal
 // groups together), the table of groups, the stratum table when asked for,
-// and the statistics table with its notes.
+// and the statistics table with its notes; then the blocks of the
+// purification, when there is one.
 void WriteGmhDifReport(const GmhResults& results, const AnalysisRequest& request, const StrataSummary& strata,
                        OutputSink& sink);
 

@@ -23,7 +23,9 @@ constexpr std::size_t kAnchorKeep = 9;
 constexpr std::size_t kAnchorWidth = 10;
 constexpr int kPValueDigits = 7;
 
-double FlagQuantile(const DifOptions& options) { return ChiSquareQuantile(1.0 - options.AlphaLevel(), 1.0); }
+double FlagQuantile(const DifOptions& options, double degrees_of_freedom) {
+  return ChiSquareQuantile(1.0 - options.AlphaLevel(), degrees_of_freedom);
+}
 
 bool Below(const std::optional<double>& p, double alpha) { return p && *p < alpha; }
 
@@ -33,12 +35,13 @@ std::vector<bool> FlagsOf(const std::vector<MatchedItemOutcome>& outcomes, const
   const double alpha = options.AlphaLevel();
   const std::vector<std::optional<double>> adjusted =
       options.AdjustEachStep ? AdjustPValues(p, options.PAdjust) : p;
-  const double quantile = FlagQuantile(options);
   for (std::size_t k = 0; k < outcomes.size(); ++k) {
     const MatchedItemOutcome& item = outcomes[k];
     switch (options.PurifyRule) {
       case PurificationRule::ChiSquare:
-        flagged[k] = options.AdjustEachStep ? Below(adjusted[k], alpha) : item.Statistic && *item.Statistic > quantile;
+        flagged[k] = options.AdjustEachStep
+                         ? Below(adjusted[k], alpha)
+                         : item.Statistic && *item.Statistic > FlagQuantile(options, item.DegreesOfFreedom);
         break;
       case PurificationRule::Cdr:
         flagged[k] = item.CdrFlag;
@@ -57,7 +60,8 @@ PurificationStep StepOf(const MatchingSet& matching, const std::vector<MatchedIt
   step.InMatching = matching;
   for (const MatchedItemOutcome& item : outcomes) {
     step.Statistic.push_back(item.Statistic);
-    step.P.push_back(ChiSquarePValue(item.Statistic));
+    step.DegreesOfFreedom.push_back(item.DegreesOfFreedom);
+    step.P.push_back(ChiSquarePValue(item.Statistic, item.DegreesOfFreedom));
   }
   step.Flagged = FlagsOf(outcomes, step.P, options);
   return step;
@@ -149,6 +153,32 @@ std::string MethodTitle(PAdjustMethod method) {
 
 std::string AlphaText(const DifOptions& options) { return FormatNumber(options.AlphaLevel()); }
 
+// The degrees of freedom every step gave every item with a statistic (all
+// items when none has one), when they are one number: 1 for the 2 x 2 and
+// Mantel tables; the statistics of several focal groups may differ by item.
+std::optional<double> CommonDegreesOfFreedom(const PurificationResults& results) {
+  std::optional<double> common;
+  bool differ = false;
+  const auto meet = [&](double df) {
+    if (!common) common = df;
+    differ = differ || *common != df;
+  };
+  for (const PurificationStep& step : results.Steps) {
+    for (std::size_t k = 0; k < step.DegreesOfFreedom.size(); ++k) {
+      if (step.Statistic[k]) meet(step.DegreesOfFreedom[k]);
+    }
+  }
+  if (!common) {
+    for (const PurificationStep& step : results.Steps) {
+      for (const double df : step.DegreesOfFreedom) meet(df);
+    }
+  }
+  if (differ) return std::nullopt;
+  return common.value_or(1.0);
+}
+
+std::string DegreesOfFreedomText(double df) { return std::to_string(static_cast<std::int64_t>(df)) + " df"; }
+
 // A p-value to 7 significant digits, as R prints it; "." for none.
 Result PValueResult(const std::optional<double>& p) {
   if (!p) return Result::Missing();
@@ -171,10 +201,14 @@ std::string StepsBlock(const PurificationResults& results, const MatchingReportL
       if (options.AdjustEachStep) {
         block += "Flag rule: " + MethodTitle(options.PAdjust) + " adjusted p of " + layout.StatisticName +
                  " below alpha = " + AlphaText(options) + ", at every step" + kCrLf;
-      } else {
+      } else if (const std::optional<double> df = CommonDegreesOfFreedom(results)) {
         block += "Flag rule: " + layout.StatisticName + " above " +
-                 FormatNumber(RoundHalfEven(FlagQuantile(options), 4)) + " (chi-square, 1 df, alpha = " +
-                 AlphaText(options) + ")" + kCrLf;
+                 FormatNumber(RoundHalfEven(FlagQuantile(options, *df), 4)) + " (chi-square, " +
+                 DegreesOfFreedomText(*df) + ", alpha = " + AlphaText(options) + ")" + kCrLf;
+      } else {
+        block += "Flag rule: " + layout.StatisticName +
+                 " above the chi-square quantile of 1 - alpha with the item's df (alpha = " + AlphaText(options) +
+                 ")" + kCrLf;
       }
       break;
     case PurificationRule::Cdr:
@@ -277,7 +311,9 @@ std::string AnchorBlock(const PurificationResults& results) {
 
 std::string PValueBlock(const PurificationResults& results, const MatchingReportLayout& layout) {
   const DifOptions& options = results.Options;
-  std::string block = "P-VALUES OF " + layout.StatisticName + " (chi-square, 1 df)" + kCrLf;
+  const std::optional<double> df = CommonDegreesOfFreedom(results);
+  std::string block = "P-VALUES OF " + layout.StatisticName + " (chi-square, " +
+                      (df ? DegreesOfFreedomText(*df) : std::string("each item's df")) + ")" + kCrLf;
   block += "Adjustment: " + MethodTitle(options.PAdjust);
   if (options.PAdjust != PAdjustMethod::None && options.Purify) {
     block += options.AdjustEachStep ? ", at every step of the flag rule" : ", after the last step";

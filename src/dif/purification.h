@@ -21,6 +21,7 @@ namespace quarn {
 struct MatchedItemOutcome {
   std::optional<double> Statistic;  // the chi-square before rounding, none where the table prints "."
   Result PrintedStatistic;          // the chi-square as the statistics table prints it
+  double DegreesOfFreedom = 1.0;    // of the chi-square, for its p-value and the flag quantile
   bool CdrFlag = false;
   bool EtsC = false;
   std::vector<Cell> Row;  // the item's row of the statistics table
@@ -33,6 +34,7 @@ using MatchedStep =
 struct PurificationStep {
   MatchingSet InMatching;
   std::vector<std::optional<double>> Statistic;
+  std::vector<double> DegreesOfFreedom;
   std::vector<std::optional<double>> P;
   std::vector<bool> Flagged;
 };

@@ -141,6 +141,40 @@ void AddPValueTables(ExportDocument& document, const std::vector<std::int32_t>& 
   if (purification && purification->Options.Purify) document.tables.push_back(PurificationTable(*purification));
 }
 
+std::string_view PurificationRuleName(PurificationRule rule) {
+  switch (rule) {
+    case PurificationRule::ChiSquare: return "mh";
+    case PurificationRule::Cdr: return "cdr";
+    case PurificationRule::EtsC: return "ets-c";
+  }
+  return "mh";
+}
+
+std::string_view MatchingName(const AnalysisRequest& request) {
+  if (request.StratifyByExternal) return "external";
+  return request.Dif.RestScore ? "rest" : "sum";
+}
+
+// The matching and purification options of a DIF run as quarn-batch names
+// them, after the settings every group analysis has; effect_sizes where the
+// analysis offers them.
+void AddDifOptionSettings(std::vector<SettingRow>& settings, std::string_view analysis,
+                          const AnalysisRequest& request) {
+  const DifOptions& dif = request.Dif;
+  const std::vector<SettingRow> options{{"purify", dif.Purify},
+                                        {"purify_max", Number(dif.PurifyMaxSteps)},
+                                        {"purify_rule", Text(PurificationRuleName(dif.PurifyRule))},
+                                        {"alpha", Result::Double(dif.AlphaLevel())},
+                                        {"p_adjust", Text(PAdjustMethodName(dif.PAdjust))},
+                                        {"adjust_each_step", dif.AdjustEachStep},
+                                        {"anchors", Text(NumberList(dif.AnchorItems))},
+                                        {"match", Text(MatchingName(request))}};
+  settings.insert(settings.end(), options.begin(), options.end());
+  if (analysis == "dif-dichotomous" || analysis == "dif-polytomous") {
+    settings.push_back({"effect_sizes", request.EffectSizes});
+  }
+}
+
 }  // namespace
 
 std::vector<SettingRow> GroupRunSettings(std::string_view data_file, std::string_view analysis,
@@ -161,6 +195,7 @@ std::vector<SettingRow> GroupRunSettings(std::string_view data_file, std::string
       {"max_stratum", Number(strata.MaxStratum)},
       {"number_of_strata", Number(static_cast<std::int64_t>(strata.MaxStratum) - strata.MinStratum + 1)}};
   settings.insert(settings.end(), group_settings.begin(), group_settings.end());
+  if (analysis.starts_with("dif-")) AddDifOptionSettings(settings, analysis, request);
   return settings;
 }
 
@@ -250,8 +285,16 @@ ExportDocument GmhExport(std::vector<SettingRow> settings, const GmhResults& res
     groups.rows.push_back({Text("focal_" + std::to_string(k + 1)), Text(request.FocalTexts[k]),
                            Number(results.GroupSize[k + 1])});
   }
-  return {std::move(settings),
-          {std::move(items), std::move(groups), StrataTable(results.StratumFrequencies, strata)}};
+  ExportDocument document{std::move(settings),
+                          {std::move(items), std::move(groups), StrataTable(results.StratumFrequencies, strata)}};
+  // The p-values and steps come from the purification's own results; a run
+  // without its options has the p-values in the items table only.
+  if (results.Purification) {
+    std::vector<std::int32_t> variables;
+    for (const GmhItem& item : results.Items) variables.push_back(item.Variable);
+    AddPValueTables(document, variables, {}, results.Purification);
+  }
+  return document;
 }
 
 ExportDocument DtfExport(std::vector<SettingRow> settings, const DtfResults& results, const StrataSummary& strata) {

@@ -1,6 +1,7 @@
 #include "export/run_export.h"
 
 #include "export/results_tables.h"
+#include "export/variables_export.h"
 
 namespace quarn {
 
@@ -21,9 +22,8 @@ std::string GraphCaption(const GraphEntry& graph) {
   return std::string(graph.kind);
 }
 
-}  // namespace
-
-ExportDocument RunDocument(const AnalysisRun& run) {
+// The settings and the tables of the run's results.
+ExportDocument ResultsDocument(const AnalysisRun& run) {
   const std::string& data_file = run.DataFile;
   const std::string_view analysis = run.Entry != nullptr ? run.Entry->batch_name : std::string_view();
   const auto group_settings = [&] { return GroupRunSettings(data_file, analysis, run.Request, run.Strata); };
@@ -49,6 +49,14 @@ ExportDocument RunDocument(const AnalysisRun& run) {
           },
       },
       run.Results);
+}
+
+}  // namespace
+
+ExportDocument RunDocument(const AnalysisRun& run) {
+  ExportDocument document = ResultsDocument(run);
+  for (ExportTable& table : VariablesExport(run.Variables)) document.tables.push_back(std::move(table));
+  return document;
 }
 
 std::optional<Message> WriteRunExport(const AnalysisRun& run, const std::string& target, ExportFormat format,

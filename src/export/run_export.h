@@ -12,7 +12,8 @@
 namespace quarn {
 
 // Everything the export writes of a run: its settings (with the data file it
-// read) and the tables of its results.
+// read) and the tables of its results, then the names, labels and value labels
+// of its variables where the data set had any.
 ExportDocument RunDocument(const AnalysisRun& run);
 
 // Draws a graph as the text of an SVG document; empty when it could not be

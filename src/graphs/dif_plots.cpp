@@ -3,21 +3,17 @@
 #include <array>
 #include <string_view>
 
+#include "graphs/graph_names.h"
 #include "numbers/number_format.h"
 
 namespace quarn {
 
 namespace {
 
-// "reference Var 3 = 1, focal Var 3 = 2": the groups as the dialog chose them.
-std::string GroupsText(const AnalysisRequest& request) {
-  const std::string group = VariableName(request.GroupVar);
-  return "reference " + group + " = " + request.ReferenceText + ", focal " + group + " = " + request.FocalText;
-}
-
-PlotData LogOddsRatioFrame(std::string_view statistic, const AnalysisRequest& request) {
+PlotData LogOddsRatioFrame(std::string_view statistic, const AnalysisRequest& request,
+                           const VariableDescriptions& variables) {
   PlotData plot;
-  plot.Title = "Item Log Odds Ratios: " + std::string(statistic) + " (" + GroupsText(request) + ")";
+  plot.Title = "Item Log Odds Ratios: " + std::string(statistic) + " (" + GraphGroupsText(request, variables) + ")";
   plot.CategoryAxisTitle = "Item";
   plot.ValueAxisTitle = std::string(statistic) + " log odds ratio, bars of 1.96 SE";
   plot.Categories = CategoryAxis::Vertical;
@@ -25,10 +21,10 @@ PlotData LogOddsRatioFrame(std::string_view statistic, const AnalysisRequest& re
 }
 
 PlotData ConditionalDifferencesFrame(std::string_view statistic, const IntervalBounds& bounds,
-                                     const AnalysisRequest& request) {
+                                     const AnalysisRequest& request, const VariableDescriptions& variables) {
   PlotData plot;
   plot.Title = "Conditional Differences: reference minus focal " + std::string(statistic) + " (" +
-               GroupsText(request) + ")";
+               GraphGroupsText(request, variables) + ")";
   plot.CategoryAxisTitle = "Stratum interval";
   plot.ValueAxisTitle = "Difference in " + std::string(statistic);
   plot.Categories = CategoryAxis::Horizontal;
@@ -39,8 +35,9 @@ PlotData ConditionalDifferencesFrame(std::string_view statistic, const IntervalB
   return plot;
 }
 
-PlotSeries DifferencesSeries(std::int32_t item, const std::array<Result, INTERVAL_COUNT>& differences) {
-  PlotSeries series{VariableName(item), SeriesStyle::JoinedLine, {}, std::nullopt};
+PlotSeries DifferencesSeries(std::int32_t item, const std::array<Result, INTERVAL_COUNT>& differences,
+                             const VariableDescriptions& variables) {
+  PlotSeries series{GraphVariableName(item, variables), SeriesStyle::JoinedLine, {}, std::nullopt};
   for (std::size_t j = 0; j < differences.size(); ++j) {
     if (differences[j].IsMissing()) continue;
     series.Points.push_back({static_cast<std::int32_t>(j), differences[j].Value(), std::nullopt, std::nullopt});
@@ -67,9 +64,12 @@ std::string IntervalLabel(const IntervalBounds& bounds, std::size_t interval) {
   return printed(interval) + " to " + printed(interval + 1);
 }
 
-PlotData DichotomousLogOddsRatioPlot(const DichotomousDifResults& results, const AnalysisRequest& request) {
-  PlotData plot = LogOddsRatioFrame("MH", request);
-  for (const DichotomousItemResult& item : results.Items) plot.CategoryLabels.push_back(VariableName(item.Item));
+PlotData DichotomousLogOddsRatioPlot(const DichotomousDifResults& results, const AnalysisRequest& request,
+                                     const VariableDescriptions& variables) {
+  PlotData plot = LogOddsRatioFrame("MH", request, variables);
+  for (const DichotomousItemResult& item : results.Items) {
+    plot.CategoryLabels.push_back(GraphVariableName(item.Item, variables));
+  }
   // One series per class, in the order A, B, C, each in the legend with its
   // own mark whether or not an item has the class, then the items whose
   // class is "." though their ratio is a number.
@@ -95,9 +95,12 @@ PlotData DichotomousLogOddsRatioPlot(const DichotomousDifResults& results, const
   return plot;
 }
 
-PlotData PolytomousLogOddsRatioPlot(const PolytomousDifResults& results, const AnalysisRequest& request) {
-  PlotData plot = LogOddsRatioFrame("Liu-Agresti", request);
-  for (const PolytomousDifItem& item : results.Items) plot.CategoryLabels.push_back(VariableName(item.Variable));
+PlotData PolytomousLogOddsRatioPlot(const PolytomousDifResults& results, const AnalysisRequest& request,
+                                    const VariableDescriptions& variables) {
+  PlotData plot = LogOddsRatioFrame("Liu-Agresti", request, variables);
+  for (const PolytomousDifItem& item : results.Items) {
+    plot.CategoryLabels.push_back(GraphVariableName(item.Variable, variables));
+  }
   PlotSeries series{"L-A LOR", SeriesStyle::Markers, {}, std::nullopt};
   for (std::size_t slot = 0; slot < results.Items.size(); ++slot) {
     const PolytomousItemStatistics& statistics = results.Items[slot].Statistics;
@@ -112,19 +115,21 @@ PlotData PolytomousLogOddsRatioPlot(const PolytomousDifResults& results, const A
 }
 
 PlotData DichotomousConditionalDifferencesPlot(const DichotomousDifResults& results,
-                                               const AnalysisRequest& request) {
-  PlotData plot = ConditionalDifferencesFrame("proportion correct", results.Bounds, request);
+                                               const AnalysisRequest& request,
+                                               const VariableDescriptions& variables) {
+  PlotData plot = ConditionalDifferencesFrame("proportion correct", results.Bounds, request, variables);
   for (const DichotomousItemResult& item : results.Items) {
-    plot.Series.push_back(DifferencesSeries(item.Item, item.Differences));
+    plot.Series.push_back(DifferencesSeries(item.Item, item.Differences, variables));
   }
   return plot;
 }
 
 PlotData PolytomousConditionalDifferencesPlot(const PolytomousDifResults& results,
-                                              const AnalysisRequest& request) {
-  PlotData plot = ConditionalDifferencesFrame("mean item score", results.Bounds, request);
+                                              const AnalysisRequest& request,
+                                              const VariableDescriptions& variables) {
+  PlotData plot = ConditionalDifferencesFrame("mean item score", results.Bounds, request, variables);
   for (const PolytomousDifItem& item : results.Items) {
-    plot.Series.push_back(DifferencesSeries(item.Variable, item.ConditionalDifferences));
+    plot.Series.push_back(DifferencesSeries(item.Variable, item.ConditionalDifferences, variables));
   }
   return plot;
 }

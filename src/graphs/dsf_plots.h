@@ -21,6 +21,6 @@ struct DsfItemSteps {
 // errors either side; one series per item and a reference line at 0.
 // `method` names the log odds ratio ("Cumulative" or "Adjacent categories").
 PlotData DsfStepsPlot(std::string_view method, const std::vector<DsfItemSteps>& items,
-                      const AnalysisRequest& request);
+                      const AnalysisRequest& request, const VariableDescriptions& variables = {});
 
 }  // namespace quarn

@@ -5,17 +5,16 @@
 
 #include "analysis/report_frame.h"
 #include "graphs/dif_plots.h"
+#include "graphs/graph_names.h"
 #include "numbers/number_format.h"
 
 namespace quarn {
 
 PlotData DtfPlot(std::string_view statistic, std::string_view estimator, const DtfResults& results,
-                 const AnalysisRequest& request) {
+                 const AnalysisRequest& request, const VariableDescriptions& variables) {
   PlotData plot;
-  const std::string group = VariableName(request.GroupVar);
   plot.Title = "DTF: " + std::string(statistic) + " log odds ratios and the spread " + std::string(estimator) +
-               " (reference " + group + " = " + request.ReferenceText + ", focal " + group + " = " +
-               request.FocalText + ")";
+               " (" + GraphGroupsText(request, variables) + ")";
   plot.CategoryAxisTitle = "Item";
   plot.ValueAxisTitle = std::string(statistic) + " log odds ratio, bars of 1.96 SE";
   plot.Categories = CategoryAxis::Vertical;
@@ -23,7 +22,7 @@ PlotData DtfPlot(std::string_view statistic, std::string_view estimator, const D
   double sum = 0.0;
   std::int32_t counted = 0;
   for (std::size_t slot = 0; slot < results.Items.size(); ++slot) {
-    plot.CategoryLabels.push_back(VariableName(results.Variables[slot]));
+    plot.CategoryLabels.push_back(GraphVariableName(results.Variables[slot], variables));
     const DtfItemInput& item = results.Items[slot];
     if (!item.ItemLor) continue;
     PlotPoint point{static_cast<std::int32_t>(slot), static_cast<double>(*item.ItemLor), std::nullopt,

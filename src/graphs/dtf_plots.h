@@ -16,6 +16,6 @@ namespace quarn {
 // items' true DIF effects spread. `estimator` names that estimate ("Tau^2"
 // or "Nu^2"), `statistic` the log odds ratio.
 PlotData DtfPlot(std::string_view statistic, std::string_view estimator, const DtfResults& results,
-                 const AnalysisRequest& request);
+                 const AnalysisRequest& request, const VariableDescriptions& variables = {});
 
 }  // namespace quarn

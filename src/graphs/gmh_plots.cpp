@@ -3,20 +3,27 @@
 #include <string>
 
 #include "analysis/report_frame.h"
+#include "graphs/graph_names.h"
 #include "numbers/number_format.h"
 
 namespace quarn {
 
-PlotData GmhLogOddsRatioPlot(const GmhResults& results, const AnalysisRequest& request) {
+PlotData GmhLogOddsRatioPlot(const GmhResults& results, const AnalysisRequest& request,
+                             const VariableDescriptions& variables) {
   PlotData plot;
-  plot.Title = "Item Log Odds Ratios: MH by focal group (reference " + VariableName(request.GroupVar) + " = " +
-               request.ReferenceText + ")";
+  plot.Title = "Item Log Odds Ratios: MH by focal group (reference " +
+               GraphVariableName(request.GroupVar, variables) + " = " +
+               GraphGroupValue(request.ReferenceText, request.ReferenceValue, request.GroupVar, variables) + ")";
   plot.CategoryAxisTitle = "Item";
   plot.ValueAxisTitle = "MH log odds ratio, reference over focal group";
   plot.Categories = CategoryAxis::Vertical;
-  for (const GmhItem& item : results.Items) plot.CategoryLabels.push_back(VariableName(item.Variable));
+  for (const GmhItem& item : results.Items) plot.CategoryLabels.push_back(GraphVariableName(item.Variable, variables));
   for (std::size_t k = 0; k < request.FocalTexts.size(); ++k) {
-    PlotSeries series{"Focal " + std::to_string(k + 1) + " = " + request.FocalTexts[k], SeriesStyle::Markers, {}, std::nullopt};
+    const std::string focal =
+        k < request.FocalValues.size()
+            ? GraphGroupValue(request.FocalTexts[k], request.FocalValues[k], request.GroupVar, variables)
+            : request.FocalTexts[k];
+    PlotSeries series{"Focal " + std::to_string(k + 1) + " = " + focal, SeriesStyle::Markers, {}, std::nullopt};
     for (std::size_t slot = 0; slot < results.Items.size(); ++slot) {
       const std::optional<double>& lor = results.Items[slot].LogOddsRatios[k];
       if (!lor) continue;

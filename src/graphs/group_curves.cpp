@@ -4,6 +4,7 @@
 
 #include "analysis/report_frame.h"
 #include "analysis/strata.h"
+#include "graphs/graph_names.h"
 
 namespace quarn {
 
@@ -37,11 +38,13 @@ GroupCurves GroupCurvesOf(std::int32_t item, std::int32_t min_stratum,
   return curves;
 }
 
-PlotData GroupCurvesPlot(std::string_view statistic, const GroupCurves& curves, const AnalysisRequest& request) {
+PlotData GroupCurvesPlot(std::string_view statistic, const GroupCurves& curves, const AnalysisRequest& request,
+                         const VariableDescriptions& variables) {
   PlotData plot;
-  const std::string group = VariableName(request.GroupVar);
-  plot.Title = "Group Curves: " + std::string(statistic) + " of " + VariableName(curves.Item) + " (reference " +
-               group + " = " + request.ReferenceText + ", focal " + group + " = " + request.FocalText + ")";
+  const std::string group = GraphVariableName(request.GroupVar, variables);
+  plot.Title = "Group Curves: " + std::string(statistic) + " of " + GraphVariableName(curves.Item, variables) +
+               " (reference " + group + " = " + request.ReferenceText + ", focal " + group + " = " +
+               request.FocalText + ")";
   plot.CategoryAxisTitle = "Stratum (reference/focal members)";
   plot.ValueAxisTitle = std::string(statistic);
   plot.Categories = CategoryAxis::Horizontal;
@@ -50,8 +53,11 @@ PlotData GroupCurvesPlot(std::string_view statistic, const GroupCurves& curves, 
                                   std::to_string(curves.Reference.Sizes[slot]) + "/" +
                                   std::to_string(curves.Focal.Sizes[slot]) + ")");
   }
-  plot.Series.push_back(CurveSeries("Reference (" + group + " = " + request.ReferenceText + ")", curves.Reference));
-  plot.Series.push_back(CurveSeries("Focal (" + group + " = " + request.FocalText + ")", curves.Focal));
+  const std::string reference =
+      GraphGroupValue(request.ReferenceText, request.ReferenceValue, request.GroupVar, variables);
+  const std::string focal = GraphGroupValue(request.FocalText, request.FocalValue, request.GroupVar, variables);
+  plot.Series.push_back(CurveSeries("Reference (" + group + " = " + reference + ")", curves.Reference));
+  plot.Series.push_back(CurveSeries("Focal (" + group + " = " + focal + ")", curves.Focal));
   return plot;
 }
 

@@ -34,6 +34,9 @@ GroupCurves GroupCurvesOf(std::int32_t item, std::int32_t min_stratum,
 
 // "Group Curves": one line per group over the strata, labelled with the
 // stratum and its reference/focal members, "7 (110/106)".
-PlotData GroupCurvesPlot(std::string_view statistic, const GroupCurves& curves, const AnalysisRequest& request);
+// The variables are named as GraphVariableName does; each group's legend
+// entry shows the label of its value where the grouping variable has one.
+PlotData GroupCurvesPlot(std::string_view statistic, const GroupCurves& curves, const AnalysisRequest& request,
+                         const VariableDescriptions& variables = {});
 
 }  // namespace quarn

@@ -67,6 +67,15 @@ TEST(PurificationBatch, RefusesWhatItCannotUse) {
   }
   const testing::BatchOutcome dtf = RunWith("no-such-file.txt --analysis dtf-dichotomous --purify");
   EXPECT_EQ(dtf.exit_status, 2);
+  for (const char* rule : {"cdr", "ets-c"}) {
+    const testing::BatchOutcome polytomous =
+        RunWith("no-such-file.txt --analysis dif-polytomous --items 1-24 --group 26 --purify --purify-rule " +
+                std::string(rule));
+    EXPECT_EQ(polytomous.exit_status, 2) << rule;
+    EXPECT_NE(polytomous.err.find("dif-polytomous flags by the Mantel chi-square; its only rule is mh"),
+              std::string::npos)
+        << polytomous.err;
+  }
 
   const testing::BatchOutcome outside = RunWith(kVerbal + " --anchors 1-27");
   EXPECT_EQ(outside.exit_status, 2);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QtTest>
 #include <optional>
 
@@ -24,6 +25,7 @@ private slots:
   void onlyTheDifDialogsHaveTheGroup();
   void controlsThatDoNotApplyAreDisabledWithTheReason();
   void okHandsTheChosenOptions();
+  void severalFocalGroupsOfferOnlyTheChiSquareRule();
 
 private:
   void Open(const char* analysis) {
@@ -51,7 +53,7 @@ private:
 };
 
 void PurificationWidgetTest::onlyTheDifDialogsHaveTheGroup() {
-  for (const char* analysis : {"dif-dichotomous", "dif-polytomous"}) {
+  for (const char* analysis : {"dif-dichotomous", "dif-polytomous", "dif-gmh"}) {
     Open(analysis);
     QCOMPARE(Find<QGroupBox>("fraPurification")->title(), QStringLiteral("Purification and adjustment"));
     QCOMPARE(Find<QRadioButton>("optRest")->text(), QStringLiteral("Stratify by rest score"));
@@ -136,6 +138,40 @@ void PurificationWidgetTest::okHandsTheChosenOptions() {
   Click("cmdOK");
   QCOMPARE(handed_->dif_options.AnchorItems, (std::vector<std::int32_t>{2, 4}));
   QVERIFY(!handed_->dif_options.Purify);
+}
+
+// The GMH dialog lists the three rules in their order, the CDR flag and ETS
+// class C disabled with the reason; purification, anchors and the rest score
+// reach the request as in the other DIF dialogs.
+void PurificationWidgetTest::severalFocalGroupsOfferOnlyTheChiSquareRule() {
+  Open("dif-gmh");
+  Click("chkPurify");
+  auto* rule = Find<QComboBox>("cboPurifyRule");
+  QVERIFY(rule->isEnabled());
+  QCOMPARE(rule->count(), 3);
+  const auto* entries = qobject_cast<const QStandardItemModel*>(rule->model());
+  QVERIFY(entries != nullptr);
+  QVERIFY(entries->item(0)->isEnabled());
+  const QString reason = QStringLiteral(
+      "Several focal groups are flagged by the GMH statistic: the CDR flag and ETS class C belong to one focal "
+      "group's 2 x 2 tables.");
+  for (int entry : {1, 2}) {
+    QVERIFY(!entries->item(entry)->isEnabled());
+    QCOMPARE(entries->item(entry)->toolTip(), reason);
+  }
+  QCOMPARE(rule->toolTip(), reason);
+  Find<QComboBox>("cboPAdjust")->setCurrentIndex(2);
+  Click("optRest");
+  Click("cmdOK");
+  QVERIFY(handed_->dif_options.Purify);
+  QVERIFY(handed_->dif_options.PurifyRule == quarn::PurificationRule::ChiSquare);
+  QVERIFY(handed_->dif_options.PAdjust == quarn::PAdjustMethod::Holm);
+  QVERIFY(handed_->dif_options.RestScore);
+
+  Open("dif-gmh");
+  Click("optExternal");
+  QVERIFY(!Find<QCheckBox>("chkPurify")->isEnabled());
+  QVERIFY(!Find<QCheckBox>("chkAnchors")->isEnabled());
 }
 
 QTEST_MAIN(PurificationWidgetTest)
