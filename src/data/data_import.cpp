@@ -263,7 +263,8 @@ std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimi
       ragged.first_empty_row = one_pass.first_empty_row;
       field_entries = one_pass.field_entries;
       filled.assign(1, FilledStretch{measured.data_start, -1, 0, static_cast<std::size_t>(data.CaseCount()),
-                                     &one_pass.words, one_pass.numbers_beside_words});
+                                     &one_pass.words, one_pass.numbers_beside_words,
+                                     one_pass.number_is_missing_code});
       break;
     }
     field_entries = field_entries || outcome.field_entries;
@@ -273,7 +274,7 @@ std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimi
     const std::size_t next_case =
         k + 1 < count ? measured.stretches[k + 1].first_case : static_cast<std::size_t>(data.CaseCount());
     filled[k] = FilledStretch{plans[k].begin, plans[k].end, plans[k].first_case, next_case - plans[k].first_case,
-                              &outcome.words, outcome.numbers_beside_words};
+                              &outcome.words, outcome.numbers_beside_words, outcome.number_is_missing_code};
   }
   if (field_entries) {
     switch (CodeWordColumns(file, delimiter, options.header, filled, options.threads, options.stop, data)) {

@@ -186,6 +186,8 @@ bool LineFiller::ReadFieldEntry(const char* line_start, const char* token, const
       }
       break;
     case EntryKind::Number:
+      if (IsMissing(value)) outcome_.number_is_missing_code = true;
+      break;
     case EntryKind::Missing: break;
   }
   cells_[column] = value;
@@ -259,11 +261,13 @@ bool LineFiller::ReadLines(const char* text, std::size_t size) {
           }
           const char next = *p;
           if (next == delimiter) {
+            if (whole == static_cast<std::uint32_t>(MISSING_CODE)) [[unlikely]] outcome_.number_is_missing_code = true;
             cells_[tokens++] = static_cast<float>(whole);
             ++p;
             continue;
           }
           if (IsLineEnd(next)) {
+            if (whole == static_cast<std::uint32_t>(MISSING_CODE)) [[unlikely]] outcome_.number_is_missing_code = true;
             cells_[tokens++] = static_cast<float>(whole);
             break;
           }
@@ -280,6 +284,7 @@ bool LineFiller::ReadLines(const char* text, std::size_t size) {
             if (!ReadFieldEntry(line_start, token, p, tokens)) return false;
             ++tokens;
           } else {
+            if (IsMissing(value) && !IsMissingToken(text_of_token)) outcome_.number_is_missing_code = true;
             cells_[tokens++] = value;
           }
         }

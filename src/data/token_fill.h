@@ -58,6 +58,9 @@ struct FillOutcome {
   // Some column with words in the stretch holds numbers there too (or cells
   // a short line does not reach), which are texts of that column as well.
   bool numbers_beside_words = false;
+  // A number of the stretch is the missing code itself: its cell reads as
+  // missing, but in a column of words it is a text like any other number.
+  bool number_is_missing_code = false;
 };
 
 // Reads the stretch in blocks of block_size, classifies its tokens and

@@ -99,12 +99,13 @@ WordCoding CodeWordColumns(const RegularFile& file, char delimiter, bool names_g
   std::atomic<bool> failed{false};
   std::atomic<bool> too_many_texts{false};
   // A stretch is read again where a column of words may hold numbers in it:
-  // where the filling found some beside its words, or where the stretch has
-  // no words in the column at all and its cells hold numbers.
+  // where the filling found some beside its words or a number that is the
+  // missing code, or where the stretch has no words in the column at all
+  // and its cells hold numbers.
   std::vector<std::size_t> read_again;
   for (std::size_t k = 0; k < count; ++k) {
     const FilledStretch& stretch = stretches[k];
-    bool numbers = stretch.numbers_beside_words;
+    bool numbers = stretch.numbers_beside_words || stretch.number_is_missing_code;
     for (std::size_t c = 0; c < word_columns.size(); ++c) {
       if (const ColumnWords* words = WordsOf(stretch, word_columns[c])) {
         ids[k][c] = words->ids;
@@ -119,8 +120,9 @@ WordCoding CodeWordColumns(const RegularFile& file, char delimiter, bool names_g
       StopIfRequested(stop);
       const std::size_t k = read_again[at];
       if (!IdentifyEntries(file, delimiter, stretches[k], word_columns, ids[k], data)) {
-        const bool texts_left_over = std::any_of(ids[k].begin(), ids[k].end(),
-                                                 [](const TextIds& texts) { return texts.Texts().size() >= kTextIdLimit; });
+        const bool texts_left_over = std::any_of(ids[k].begin(), ids[k].end(), [](const TextIds& texts) {
+          return texts.Texts().size() >= kTextIdLimit;
+        });
         (texts_left_over ? too_many_texts : failed).store(true);
       }
     }
@@ -160,7 +162,9 @@ WordCoding CodeWordColumns(const RegularFile& file, char delimiter, bool names_g
         const std::vector<float>& code = code_of_id[k][c];
         for (std::size_t row = stretches[k].first_case; row < stretches[k].first_case + stretches[k].cases; ++row) {
           std::uint32_t id = 0;
-          if (ReadTextIdCell(cells[row], id)) data.SetCell(static_cast<std::int32_t>(row + 1), word_columns[c], code[id]);
+          if (ReadTextIdCell(cells[row], id)) {
+            data.SetCell(static_cast<std::int32_t>(row + 1), word_columns[c], code[id]);
+          }
         }
       }
     }

@@ -22,6 +22,9 @@ struct FilledStretch {
   const StretchWords* words = nullptr;
   // Some column with words in the stretch holds numbers there too.
   bool numbers_beside_words = false;
+  // A number of the stretch is the missing code, which its cell cannot tell
+  // from a missing entry.
+  bool number_is_missing_code = false;
 };
 
 enum class WordCoding { Coded, ReadAsFields, ReadFailure };

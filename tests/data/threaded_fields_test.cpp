@@ -106,6 +106,8 @@ TEST_F(ThreadedFieldsTest, TrickyFilesReadAsTheFieldReadingReadsThem) {
        true},
       {"numbers and words mixed in a column, as texts", "1,M\n2,10\n3,F\n4,9\n5,010\n6, M \n", Delimiter::Comma, false},
       {"a number before the first word of its column", "1,2\n2,x\n3,2.0\n", Delimiter::Comma, false},
+      {"the missing code as a number among words", "1,9999999\n2,F\n3,\"9999999\"\n4,9.999999e6\n",
+       Delimiter::Comma, false},
       {"a byte-order mark and CR LF", "\xEF\xBB\xBFid,sex\r\n1,\"F\"\r\n2,\"M\"\r\n", Delimiter::Comma, true},
       {"a lone CR as line end", "1 a\r2 b\r3 a", Delimiter::Space, false},
       {"semicolons with decimal commas", "x;g\n0,5;A\n1,25;B\n2;A\n", Delimiter::Semicolon, true},
