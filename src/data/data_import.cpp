@@ -205,8 +205,8 @@ RaggedLines RaggedLinesOf(const LineWidthCounts& lines_of_width) {
 
 // The filling reads quoted fields, "NA", decimal commas and words as well;
 // `read_as_fields` tells that the file is for the one-thread reading of
-// fields all the same: a refusal that reading may word otherwise (an
-// invalid entry, a refusal after entries of spreadsheet files), a quoted field that
+// fields all the same: a refusal that reading may word otherwise (an invalid
+// entry, a refusal after entries of spreadsheet files), a quoted field that
 // holds a delimiter or a line end, words that the text codes cannot be made
 // of here (see CodeWordColumns), or a reading of short or empty lines other
 // than the rules' is asked for and the file has such lines.
