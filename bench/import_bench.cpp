@@ -82,7 +82,8 @@ const std::string& VariantOfMillionCaseFile(bool quoted) {
 }
 
 // A line of names costs the plain reading nothing; quoted fields and a
-// column of words take the reading of fields, on one thread.
+// column of words are read by the same threaded filling, the words' codes
+// given after it.
 void BM_ImportMillionCasesNamed(benchmark::State& state) {
   const bool quoted = state.range(0) == 1;
   const std::string& path = VariantOfMillionCaseFile(quoted);
@@ -100,6 +101,7 @@ BENCHMARK(BM_ImportMillionCasesNamed)
     ->Args({0, 1})
     ->Args({0, AllCores()})
     ->Args({1, 1})
+    ->Args({1, AllCores()})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -5,7 +5,12 @@
 //
 // A file the plain rules refuse at an invalid entry is read again by the
 // rules of spreadsheet files: quoted fields, "NA", a decimal comma with
-// semicolons, columns of words as text codes, a line of names.
+// semicolons, columns of words as text codes, a line of names. The import
+// reads most such files in its threaded filling, stretch by stretch, and
+// leaves the others (a quoted delimiter or line end, a refusal after such
+// entries, ...) to its one-thread reading of fields: the second parser knows
+// neither way, so both are held to it, and the seeds of the corpus start
+// the fuzzer on each.
 //
 // Input: byte 0 chooses the delimiter, a largest number of cases and whether
 // the first line holds names; byte 1 the read blocks, and may add a line near

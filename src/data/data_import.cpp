@@ -17,6 +17,7 @@
 #include "data/stat_file_import.h"
 #include "data/regular_file.h"
 #include "data/token_fill.h"
+#include "data/word_columns.h"
 
 namespace quarn {
 
@@ -162,16 +163,23 @@ std::variant<MeasuredFile, Message> MeasureFile(const std::string& path, char de
   return measured;
 }
 
-// `entry_refused` tells that the refusal is an invalid entry.
-std::optional<Message> RefusalOf(const FillOutcome& outcome, const std::string& path, bool& entry_refused) {
-  entry_refused = outcome.kind == FillOutcome::Kind::InvalidEntry;
+// `read_as_fields` tells that the file is for the reading of fields: the
+// refusal is an invalid entry or an entry only that reading reads, or comes
+// after entries read by the rules of spreadsheet files (`field_entries`),
+// where the plain rules would have refused the first of those.
+std::optional<Message> RefusalOf(const FillOutcome& outcome, const std::string& path, bool field_entries,
+                                 bool& read_as_fields) {
+  read_as_fields = outcome.kind == FillOutcome::Kind::InvalidEntry ||
+                   outcome.kind == FillOutcome::Kind::NeedsFields ||
+                   (outcome.kind != FillOutcome::Kind::Filled && field_entries);
   switch (outcome.kind) {
     case FillOutcome::Kind::Filled: return std::nullopt;
     case FillOutcome::Kind::InvalidEntry: return InvalidEntry(outcome.row, outcome.column);
     case FillOutcome::Kind::TooManyVariables: return TooManyVariables(outcome.row);
     case FillOutcome::Kind::LineTooLong: return LineTooLong(outcome.row);
     case FillOutcome::Kind::ReadFailure:
-    case FillOutcome::Kind::Inconsistent: break;
+    case FillOutcome::Kind::Inconsistent:
+    case FillOutcome::Kind::NeedsFields: break;
   }
   return ReadFailure(path);
 }
@@ -195,10 +203,13 @@ RaggedLines RaggedLinesOf(const LineWidthCounts& lines_of_width) {
   return ragged;
 }
 
-// `read_as_fields` tells that the file is for the reading of quoted fields
-// and words: the refusal is an invalid entry, which that reading may yet
-// read, or a reading of short or empty lines other than the rules' is asked
-// for and the file has such lines.
+// The filling reads quoted fields, "NA", decimal commas and words as well;
+// `read_as_fields` tells that the file is for the one-thread reading of
+// fields all the same: a refusal that reading may word otherwise (an invalid
+// entry, a refusal after entries of spreadsheet files), a quoted field that
+// holds a delimiter or a line end, words that the text codes cannot be made
+// of here (see CodeWordColumns), or a reading of short or empty lines other
+// than the rules' is asked for and the file has such lines.
 std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimiter, const ImportOptions& options,
                                             bool& read_as_fields) {
   read_as_fields = false;
@@ -234,22 +245,43 @@ std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimi
       outcomes[k] = FillLines(file, plans[k], delimiter, block_size, data, options.stop);
     }
   });
-  for (const FillOutcome& outcome : outcomes) {
+  bool field_entries = false;
+  std::vector<FilledStretch> filled(count);
+  FillOutcome one_pass;
+  for (std::size_t k = 0; k < count; ++k) {
+    const FillOutcome& outcome = outcomes[k];
     if (outcome.kind == FillOutcome::Kind::Inconsistent && count > 1) {
       data = DataSet();
       data = DataSet(measured.lines_of_width);
       LineWidthCounts lines_left = measured.lines_of_width;
       const FillPlan whole_file{true, 0, -1, 0, 0, &lines_left, false, options.header};
-      const FillOutcome one_pass = FillLines(file, whole_file, delimiter, BlockSizeFor(1, measured.bytes, options),
-                                             data, options.stop);
-      if (std::optional<Message> refusal = RefusalOf(one_pass, path, read_as_fields)) return *refusal;
+      one_pass = FillLines(file, whole_file, delimiter, BlockSizeFor(1, measured.bytes, options), data, options.stop);
+      if (std::optional<Message> refusal = RefusalOf(one_pass, path, one_pass.field_entries, read_as_fields)) {
+        return *refusal;
+      }
       ragged.first_short_row = one_pass.first_short_row;
       ragged.first_empty_row = one_pass.first_empty_row;
+      field_entries = one_pass.field_entries;
+      filled.assign(1, FilledStretch{measured.data_start, -1, 0, static_cast<std::size_t>(data.CaseCount()),
+                                     &one_pass.words, one_pass.numbers_beside_words,
+                                     one_pass.number_is_missing_code});
       break;
     }
-    if (std::optional<Message> refusal = RefusalOf(outcome, path, read_as_fields)) return *refusal;
+    field_entries = field_entries || outcome.field_entries;
+    if (std::optional<Message> refusal = RefusalOf(outcome, path, field_entries, read_as_fields)) return *refusal;
     if (ragged.first_short_row == 0) ragged.first_short_row = outcome.first_short_row;
     if (ragged.first_empty_row == 0) ragged.first_empty_row = outcome.first_empty_row;
+    const std::size_t next_case =
+        k + 1 < count ? measured.stretches[k + 1].first_case : static_cast<std::size_t>(data.CaseCount());
+    filled[k] = FilledStretch{plans[k].begin, plans[k].end, plans[k].first_case, next_case - plans[k].first_case,
+                              &outcome.words, outcome.numbers_beside_words, outcome.number_is_missing_code};
+  }
+  if (field_entries) {
+    switch (CodeWordColumns(file, delimiter, options.header, filled, options.threads, options.stop, data)) {
+      case WordCoding::Coded: break;
+      case WordCoding::ReadAsFields: read_as_fields = true; return DataSet();
+      case WordCoding::ReadFailure: return ReadFailure(path);
+    }
   }
   if (ragged.empty_lines == 0) ragged.first_empty_row = 0;
   data.SetRagged(ragged);
@@ -301,6 +333,7 @@ std::variant<DataSet, Message> ImportDataFile(const std::string& path, Delimiter
     const std::optional<StatFileKind> kind = options.format_given ? options.format : StatFileKindOf(path);
     if (kind) return ImportStatFile(path, *kind, options.keep_user_missing);
     if (std::optional<Message> refusal = RefusedEncoding(path)) return *refusal;
+    if (options.fields_only) return ReadFields(path, DelimiterCharacter(delimiter), checked);
     bool read_as_fields = false;
     std::variant<DataSet, Message> plain = ReadDataFile(path, DelimiterCharacter(delimiter), checked, read_as_fields);
     if (!read_as_fields) return plain;

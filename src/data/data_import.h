@@ -35,6 +35,10 @@ struct ImportOptions {
   // files.
   std::int32_t max_cases = INT32_MAX;
   std::size_t block_size = kImportBlockSize;
+  // The whole file is read by the one-thread reading of fields, which the
+  // import keeps for the files its threaded reading leaves to it, so that
+  // tests can hold the two readings against each other.
+  bool fields_only = false;
   // Looked at once per block read: when set, the import ends by throwing
   // WorkStopped. None: the import always runs to its end.
   const StopRequest* stop = nullptr;

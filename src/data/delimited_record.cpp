@@ -52,13 +52,6 @@ bool RecordReader::Next(std::vector<Field>& fields, std::size_t& count) {
   return closed;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  const auto is_blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::vector<std::string> SplitNames(std::string_view line, char delimiter) {
   RecordReader reader(line, delimiter);
   std::vector<Field> fields;

@@ -47,6 +47,11 @@ private:
 std::vector<std::string> SplitNames(std::string_view line, char delimiter);
 
 // The text without blanks and tabs at its start and end.
-std::string_view TrimBlanks(std::string_view text);
+inline std::string_view TrimBlanks(std::string_view text) {
+  const auto is_blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 }  // namespace quarn

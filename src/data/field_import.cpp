@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "data/delimited_record.h"
+#include "data/entry_kind.h"
 #include "data/import_messages.h"
-#include "numbers/number_text.h"
 
 namespace quarn {
 
@@ -16,47 +16,6 @@ namespace {
 
 // How many lines are read between two looks at the stop request.
 constexpr std::int64_t kStopCheckLines = 4096;
-
-enum class EntryKind { Number, Missing, Word, Invalid };
-
-// A word has a letter or a character beyond ASCII; other texts that are no
-// number (a lone sign, two blanks, a number out of range) are invalid.
-bool IsWord(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    return u >= 0x80 || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-  });
-}
-
-// Digits alone, up to seven of them: the common response codes, whose float
-// is exact.
-bool ReadWholeNumber(std::string_view text, float& value) {
-  if (text.empty() || text.size() > 7) return false;
-  std::uint32_t whole = 0;
-  for (const char c : text) {
-    const unsigned digit = static_cast<unsigned char>(c) - '0';
-    if (digit > 9) return false;
-    whole = whole * 10 + digit;
-  }
-  value = static_cast<float>(whole);
-  return true;
-}
-
-EntryKind Classify(const Field& field, char delimiter, std::string& scratch, float& value) {
-  std::string_view text = field.text;
-  if (ReadWholeNumber(text, value)) return EntryKind::Number;
-  value = static_cast<float>(MISSING_CODE);
-  if (field.quoted && text.empty()) return EntryKind::Missing;
-  if (text.empty() || text == " " || text == "." || TrimBlanks(text) == "NA") return EntryKind::Missing;
-  if (delimiter == ';' && std::count(text.begin(), text.end(), ',') == 1 && text.find('.') == std::string_view::npos) {
-    scratch.assign(text);
-    std::replace(scratch.begin(), scratch.end(), ',', '.');
-    text = scratch;
-  }
-  const TokenNumber number = ReadTokenNumber(text, value);
-  if (number == TokenNumber::Number) return EntryKind::Number;
-  return number == TokenNumber::NotANumber && IsWord(field.text) ? EntryKind::Word : EntryKind::Invalid;
-}
 
 // What the first reading saw of a column.
 struct ColumnSeen {
@@ -93,7 +52,7 @@ std::optional<Message> ReadEntries(std::string_view text, const FieldReading& re
     for (std::size_t k = 0; k < classified; ++k) {
       if (!closed && k + 1 == count) return UnclosedQuote(row, static_cast<std::int64_t>(count));
       float value = 0.0f;
-      const EntryKind kind = Classify(fields[k], delimiter, scratch, value);
+      const EntryKind kind = ClassifyEntry(fields[k].text, fields[k].quoted, delimiter, scratch, value);
       if (kind == EntryKind::Invalid) return InvalidEntry(row, static_cast<std::int64_t>(k) + 1);
       each_entry(row, static_cast<std::int32_t>(k) + 1, fields[k], kind, value);
     }

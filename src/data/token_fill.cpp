@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "data/data_file_format.h"
+#include "data/delimited_record.h"
+#include "data/entry_kind.h"
 #include "data/file_start.h"
 #include "numbers/number_text.h"
 
@@ -61,7 +63,9 @@ public:
         delimiter_(delimiter),
         widest_(static_cast<std::size_t>(data.VariableCount())),
         data_(data),
-        line_cell_(plan.first_line_cell) {}
+        line_cell_(plan.first_line_cell) {
+    for (const char c : {'"', delimiter, '\r', '\n'}) ends_quoted_run_[static_cast<unsigned char>(c)] = true;
+  }
 
   // Reads the lines of text[0..size - 1]; the last character is a line end.
   // False at a refusal, which outcome() then tells.
@@ -82,12 +86,28 @@ public:
     if (std::any_of(left.begin(), left.end(), [](std::int64_t lines) { return lines != 0; })) {
       Stop(plan_.strict ? FillOutcome::Kind::Inconsistent : FillOutcome::Kind::ReadFailure);
     }
-    return outcome_;
+    // Looked at here, by the thread that filled these cells and while they
+    // are fresh in its cache.
+    std::vector<float> no_scratch;
+    const std::vector<ColumnWords>& columns = outcome_.words.columns;
+    for (std::size_t column = 1; column < columns.size() && !outcome_.numbers_beside_words; ++column) {
+      if (columns[column].first_word_line < 0) continue;
+      if (column > static_cast<std::size_t>(data_.ColumnCount())) break;
+      outcome_.numbers_beside_words =
+          HoldsNumbers(data_.Column(static_cast<std::int32_t>(column), no_scratch).subspan(plan_.first_case, lines_));
+    }
+    return std::move(outcome_);
   }
-  const FillOutcome& outcome() const { return outcome_; }
+  FillOutcome& outcome() { return outcome_; }
 
 private:
   bool StoreLine(std::size_t tokens);
+  // The entry at `token` that is no plain number or missing token: read by
+  // the rules of spreadsheet files into cells_[column]. An entry in quotes
+  // is read from its start, any other ends at p; p is left at the delimiter
+  // or line end after it. False at a refusal. Kept out of the loop of plain
+  // tokens, which it would slow.
+  [[gnu::noinline]] bool ReadFieldEntry(const char* line_start, const char* token, const char*& p, std::size_t column);
   // A refusal at a token of the line that starts at line_start: a line too
   // long for the reading is refused as that, before any of its tokens.
   bool RefuseToken(const char* line_start, const char* token, FillOutcome::Kind kind, std::size_t column);
@@ -100,7 +120,79 @@ private:
   std::size_t line_cell_;
   FillOutcome outcome_;
   std::array<float, MAX_VARIABLES> cells_{};
+  std::string unquoted_;
+  std::string scratch_;
+  // The characters that end a run of a quoted field's text: the quote, the
+  // delimiter and the line ends.
+  std::array<bool, 256> ends_quoted_run_{};
 };
+
+bool LineFiller::ReadFieldEntry(const char* line_start, const char* token, const char*& p, std::size_t column) {
+  outcome_.field_entries = true;
+  const bool quoted = *token == '"';
+  std::string_view text;
+  if (!quoted) {
+    text = std::string_view(token, static_cast<std::size_t>(p - token));
+  } else {
+    // The field runs to the next lone double quote; what follows that quote
+    // up to the delimiter belongs to it as it stands. Most quoted fields end
+    // at that quote and hold none inside: their text stands in the line.
+    p = token + 1;
+    while (!ends_quoted_run_[static_cast<unsigned char>(*p)]) ++p;
+    const bool ends_at_quote = *p == '"' && (p[1] == delimiter_ || IsLineEnd(p[1]));
+    if (ends_at_quote) {
+      text = std::string_view(token + 1, static_cast<std::size_t>(p - token - 1));
+      ++p;
+    } else {
+      unquoted_.assign(token + 1, p);
+      for (;;) {
+        const char c = *p;
+        if (c == delimiter_ || IsLineEnd(c)) return Stop(FillOutcome::Kind::NeedsFields);
+        ++p;
+        if (c != '"') {
+          unquoted_.push_back(c);
+        } else if (*p == '"') {
+          unquoted_.push_back('"');
+          ++p;
+        } else {
+          break;
+        }
+      }
+      const char* const rest = p;
+      while (*p != delimiter_ && !IsLineEnd(*p)) ++p;
+      unquoted_.append(rest, static_cast<std::size_t>(p - rest));
+      text = unquoted_;
+    }
+  }
+  if (StartsWithLetter(text)) {
+    // "NA" or a word, as ClassifyEntry tells, without reading a number.
+    if (IsNaAfterLetter(text)) {
+      cells_[column] = static_cast<float>(MISSING_CODE);
+      return true;
+    }
+    // Only blanks and tabs after it are to go.
+    while (text.back() == ' ' || text.back() == '\t') text.remove_suffix(1);
+    if (!outcome_.words.AddWord(column + 1, static_cast<std::int64_t>(lines_), text, cells_[column])) {
+      return Stop(FillOutcome::Kind::NeedsFields);
+    }
+    return true;
+  }
+  float value = 0.0f;
+  switch (ClassifyEntry(text, quoted, delimiter_, scratch_, value)) {
+    case EntryKind::Invalid: return RefuseToken(line_start, token, FillOutcome::Kind::InvalidEntry, column);
+    case EntryKind::Word:
+      if (!outcome_.words.AddWord(column + 1, static_cast<std::int64_t>(lines_), TrimBlanks(text), value)) {
+        return Stop(FillOutcome::Kind::NeedsFields);
+      }
+      break;
+    case EntryKind::Number:
+      if (IsMissing(value)) outcome_.number_is_missing_code = true;
+      break;
+    case EntryKind::Missing: break;
+  }
+  cells_[column] = value;
+  return true;
+}
 
 bool LineFiller::RefuseToken(const char* line_start, const char* token, FillOutcome::Kind kind, std::size_t column) {
   const char* line_end = token;
@@ -169,23 +261,33 @@ bool LineFiller::ReadLines(const char* text, std::size_t size) {
           }
           const char next = *p;
           if (next == delimiter) {
+            if (whole == static_cast<std::uint32_t>(MISSING_CODE)) [[unlikely]] outcome_.number_is_missing_code = true;
             cells_[tokens++] = static_cast<float>(whole);
             ++p;
             continue;
           }
           if (IsLineEnd(next)) {
+            if (whole == static_cast<std::uint32_t>(MISSING_CODE)) [[unlikely]] outcome_.number_is_missing_code = true;
             cells_[tokens++] = static_cast<float>(whole);
             break;
           }
           p = token;
         }
-        while (*p != delimiter && !IsLineEnd(*p)) ++p;
-        const std::string_view text_of_token(token, static_cast<std::size_t>(p - token));
-        float value = static_cast<float>(MISSING_CODE);
-        if (!IsMissingToken(text_of_token) && ReadTokenNumber(text_of_token, value) != TokenNumber::Number) {
-          return RefuseToken(line_start, token, FillOutcome::Kind::InvalidEntry, tokens);
+        if (*p == '"') {
+          if (!ReadFieldEntry(line_start, token, p, tokens)) return false;
+          ++tokens;
+        } else {
+          while (*p != delimiter && !IsLineEnd(*p)) ++p;
+          const std::string_view text_of_token(token, static_cast<std::size_t>(p - token));
+          float value = static_cast<float>(MISSING_CODE);
+          if (!IsMissingToken(text_of_token) && ReadTokenNumber(text_of_token, value) != TokenNumber::Number) {
+            if (!ReadFieldEntry(line_start, token, p, tokens)) return false;
+            ++tokens;
+          } else {
+            if (IsMissing(value) && !IsMissingToken(text_of_token)) outcome_.number_is_missing_code = true;
+            cells_[tokens++] = value;
+          }
         }
-        cells_[tokens++] = value;
         if (*p != delimiter) break;
         ++p;
       }

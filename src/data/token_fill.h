@@ -6,6 +6,7 @@
 #include "data/data_set.h"
 #include "data/regular_file.h"
 #include "data/stop_request.h"
+#include "data/stretch_words.h"
 
 namespace quarn {
 
@@ -37,7 +38,10 @@ struct FillPlan {
 };
 
 struct FillOutcome {
-  enum class Kind { Filled, InvalidEntry, TooManyVariables, LineTooLong, ReadFailure, Inconsistent };
+  // NeedsFields: a quoted field holds a delimiter or a line end, which the
+  // first reading counted as the line's own, or a column has more distinct
+  // texts than ids; only the reading of fields reads such a file.
+  enum class Kind { Filled, InvalidEntry, TooManyVariables, LineTooLong, ReadFailure, Inconsistent, NeedsFields };
   Kind kind = Kind::Filled;
   // The row (from 1) and column (from 1) that the refusal names.
   std::int64_t row = 0;
@@ -46,10 +50,23 @@ struct FillOutcome {
   // some, and the first empty line; 0 when the stretch has none.
   std::int64_t first_short_row = 0;
   std::int64_t first_empty_row = 0;
+  // Entries that only the rules of spreadsheet files read (a quoted field,
+  // "NA", a decimal comma, a word) came before the outcome.
+  bool field_entries = false;
+  // The words of the stretch, their cells holding the ids of their texts.
+  StretchWords words;
+  // Some column with words in the stretch holds numbers there too (or cells
+  // a short line does not reach), which are texts of that column as well.
+  bool numbers_beside_words = false;
+  // A number of the stretch is the missing code itself: its cell reads as
+  // missing, but in a column of words it is a text like any other number.
+  bool number_is_missing_code = false;
 };
 
 // Reads the stretch in blocks of block_size, classifies its tokens and
-// stores its lines in the data set. A stop request set before a block ends
+// stores its lines in the data set. Entries are read by the rules of
+// spreadsheet files: a field in double quotes without a delimiter or a line
+// end in it, "NA", with a semicolon as delimiter a decimal comma, and words. A stop request set before a block ends
 // the reading with WorkStopped.
 FillOutcome FillLines(const RegularFile& file, const FillPlan& plan, char delimiter, std::size_t block_size,
                       DataSet& data, const StopRequest* stop = nullptr);
