@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -222,10 +224,40 @@ void CodeTexts(DataSet& data, std::int32_t variable, const std::vector<std::stri
   if (!text_codes.texts.empty()) data.SetCodes(variable, std::move(text_codes));
 }
 
+bool IsFinite(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return (bits & 0x7f800000u) != 0x7f800000u;
+}
+
+// A number the file holds that no cell can: a NaN the package did not take
+// as missing is missing (as R reads it); an infinity, or a double beyond the
+// range of a 32-bit float, is refused as the text reading refuses it.
+std::optional<Message> CheckNumbers(DataSet& data, const Gathered& gathered) {
+  std::vector<float> scratch;
+  for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
+    if (gathered.is_string[static_cast<std::size_t>(variable - 1)]) continue;
+    const std::span<const float> cells = data.Column(variable, scratch);
+    bool all_finite = true;
+    for (const float cell : cells) all_finite &= IsFinite(cell);
+    if (all_finite) continue;
+    for (std::int32_t row = 1; row <= data.CaseCount(); ++row) {
+      const float cell = data.Cell(row, variable);
+      if (std::isnan(cell)) {
+        data.SetCell(row, variable, static_cast<float>(MISSING_CODE));
+      } else if (!IsFinite(cell)) {
+        return InvalidEntry(row, variable);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 // The data set of the cells read, with the texts of the string variables
 // (strings[k][case]) and what the dictionary names.
-DataSet Finish(DataSet data, const std::vector<std::vector<std::string>>& strings, Gathered& gathered,
-               StatFileKind kind) {
+std::variant<DataSet, Message> Finish(DataSet data, const std::vector<std::vector<std::string>>& strings,
+                                      Gathered& gathered, StatFileKind kind) {
+  if (std::optional<Message> refusal = CheckNumbers(data, gathered)) return *refusal;
   for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
     const auto k = static_cast<std::size_t>(variable - 1);
     if (gathered.is_string[k]) CodeTexts(data, variable, strings[k]);
