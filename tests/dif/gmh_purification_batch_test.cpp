@@ -12,6 +12,7 @@
 
 #include "../batch/batch_process.h"
 #include "../export/csv_reader.h"
+#include "../export/results_folder.h"
 
 namespace quarn {
 namespace {
@@ -23,31 +24,6 @@ const std::string kBfi = "data/bfi.txt --analysis dif-gmh --items 1-10 --group 2
 testing::BatchOutcome RunWith(const std::string& arguments) {
   return testing::RunBatchProgram(testing::SplitAtBlanks(arguments));
 }
-
-// A folder in /tmp, removed with what the run wrote into it.
-class ResultsFolder {
-public:
-  ResultsFolder() {
-    char name[] = "/tmp/quarn_gmh_purification_XXXXXX";
-    path_ = mkdtemp(name);
-  }
-  ~ResultsFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-  std::set<std::string> Files() const {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(path_)) names.insert(entry.path().filename());
-    return names;
-  }
-  testing::CsvRows Csv(const std::string& name) const {
-    return testing::ReadCsv(testing::ReadWholeFile(path_ + "/" + name));
-  }
-
-private:
-  std::string path_;
-};
 
 std::map<std::string, std::string> Settings(const testing::CsvRows& run) {
   std::map<std::string, std::string> settings;
@@ -61,7 +37,7 @@ std::map<std::string, std::string> Settings(const testing::CsvRows& run) {
 TEST(GmhPurificationBatch, OptionsReachTheRunAndItsResults) {
   const testing::BatchOutcome today = RunWith(kBfi);
   ASSERT_EQ(today.exit_status, 0) << today.err;
-  const ResultsFolder folder;
+  const testing::ResultsFolder folder;
   const testing::BatchOutcome purified = RunWith(kBfi + " --purify --purify-max 4 --purify-rule mh --alpha 0.01 "
                                                         "--p-adjust holm --adjust-each-step --results " +
                                                  folder.path() + "/out");
@@ -93,7 +69,7 @@ TEST(GmhPurificationBatch, OptionsReachTheRunAndItsResults) {
   EXPECT_EQ(settings.count("effect_sizes"), 0u);
 
   // A run without the options writes the tables it wrote before.
-  const ResultsFolder plain;
+  const testing::ResultsFolder plain;
   ASSERT_EQ(RunWith(kBfi + " --results " + plain.path() + "/out").exit_status, 0);
   EXPECT_EQ(plain.Files(), (std::set<std::string>{"out_run.csv", "out_items.csv", "out_groups.csv", "out_strata.csv"}));
   EXPECT_EQ(Settings(plain.Csv("out_run.csv"))["purify"], "FALSE");
@@ -101,7 +77,7 @@ TEST(GmhPurificationBatch, OptionsReachTheRunAndItsResults) {
 
 // The rest score and anchor items, and the JSON document's tables.
 TEST(GmhPurificationBatch, RestScoreAnchorsAndJson) {
-  const ResultsFolder folder;
+  const testing::ResultsFolder folder;
   const std::string json_file = folder.path() + "/r.json";
   const testing::BatchOutcome rest = RunWith(kBfi + " --match rest --p-adjust bh --results " + json_file);
   ASSERT_EQ(rest.exit_status, 0) << rest.err;

@@ -9,33 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "../batch/batch_process.h"
+#include "../export/results_folder.h"
 
 namespace quarn {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder in /tmp that is removed with everything in it.
-class TemporaryFolder {
-public:
-  TemporaryFolder() {
-    char name[] = "/tmp/quarn_results_XXXXXX";
-    path_ = mkdtemp(name);
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-  std::set<std::string> Files() const {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(path_)) names.insert(entry.path().filename());
-    return names;
-  }
-
-private:
-  std::string path_;
-};
 
 struct GoldenRun {
   const char* golden;
@@ -65,7 +44,7 @@ TEST(BatchResults, CsvFilesBesideTheUnchangedReport) {
       {"bfi-frequencies.txt", "data/bfi.txt --analysis frequencies --items 26-28", {"run", "frequencies"}},
   };
   for (const GoldenRun& run : runs) {
-    const TemporaryFolder folder;
+    const testing::ResultsFolder folder;
     EXPECT_TRUE(testing::MatchesGoldenReport(run.golden, checked,
                                              std::string(run.arguments) + " --results " + folder.path() + "/out"));
     std::set<std::string> expected;
@@ -76,7 +55,7 @@ TEST(BatchResults, CsvFilesBesideTheUnchangedReport) {
 
 TEST(BatchResults, JsonAndHtmlFilesBesideTheUnchangedReport) {
   const std::string checked = std::string(testing::kSharedReferenceReport) + "; --results adds a file only";
-  const TemporaryFolder folder;
+  const testing::ResultsFolder folder;
   const std::string arguments = "data/verbal.txt --analysis dtf-dichotomous --items 1-24 --group 26 --reference 0 "
                                 "--focal 1 --print-strata --results ";
   EXPECT_TRUE(testing::MatchesGoldenReport("verbal-dtf-dichotomous.txt", checked, arguments + folder.path() + "/r.json"));
@@ -97,7 +76,7 @@ TEST(BatchResults, UnwritableTargetIsOneLineAndLeavesNoFile) {
   const std::string arguments =
       "data/verbal.txt --analysis dif-dichotomous --items 1-24 --group 26 --reference 0 --focal 1 --results ";
   const std::string report = testing::ReadTestDataFile("golden/verbal-dif-dichotomous.txt");
-  const TemporaryFolder folder;
+  const testing::ResultsFolder folder;
   fs::create_directory(folder.path() + "/taken.json");
   for (const std::string& target :
        {folder.path() + "/no/such/folder/out", folder.path() + "/taken.json", folder.path() + "/no/such/r.html"}) {
