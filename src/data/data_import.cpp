@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <stdexcept>
@@ -41,6 +42,9 @@ struct MeasuredFile {
   std::string names_line;
   std::vector<Stretch> stretches;
   LineWidthCounts lines_of_width{};
+  // A quoted field holds a line end: the lines are not the ones measured,
+  // and only the reading of fields reads the file.
+  bool line_end_in_quotes = false;
 };
 
 // The lines found so far, in file order, with the first refusal among them.
@@ -89,6 +93,39 @@ std::size_t StretchCount(std::int64_t bytes, const ImportOptions& options) {
   return static_cast<std::size_t>(std::clamp<std::int64_t>(blocks, 1, std::max(options.threads, 1)));
 }
 
+// The lines of the stretches that hold a double quote counted again, quote
+// by quote, at once: a delimiter inside a quoted field adds no token. A
+// stretch whose lines are not as many as before comes from a file changed
+// meanwhile, refused like a file that cannot be read.
+std::optional<Message> CountQuotedLines(const RegularFile& file, const std::string& path, char delimiter,
+                                        const ImportOptions& options, std::size_t block_size,
+                                        const std::vector<char>& quoted, MeasuredFile& measured) {
+  if (std::find(quoted.begin(), quoted.end(), 1) == quoted.end()) return std::nullopt;
+  const std::size_t count = measured.stretches.size();
+  std::vector<QuotedWidths> counted(count);
+  ForEachChunk(count, options.threads, [&](std::size_t first, std::size_t last) {
+    for (std::size_t k = first; k < last; ++k) {
+      if (quoted[k] == 0) continue;
+      counted[k] = CountQuotedWidths(file, measured.stretches[k].begin, measured.stretches[k].end, delimiter,
+                                     block_size, options.stop);
+    }
+  });
+  const auto lines_of = [](const LineWidthCounts& widths) {
+    return std::accumulate(widths.begin(), widths.end(), std::int64_t{0});
+  };
+  for (std::size_t k = 0; k < count; ++k) {
+    if (quoted[k] == 0) continue;
+    if (counted[k].read_failed) return ReadFailure(path);
+    if (counted[k].line_end_in_quotes) {
+      measured.line_end_in_quotes = true;
+      return std::nullopt;
+    }
+    if (lines_of(counted[k].widths) != lines_of(measured.stretches[k].lines_of_width)) return ReadFailure(path);
+    measured.stretches[k].lines_of_width = counted[k].widths;
+  }
+  return std::nullopt;
+}
+
 // The first reading: the number of lines of each width in every stretch of
 // the file, so that the data set is laid out once at its final size and the
 // stretches can be read at once.
@@ -126,6 +163,10 @@ std::variant<MeasuredFile, Message> MeasureFile(const std::string& path, char de
   LineTally tally(options.max_cases);
   LineSegment open;
   std::int64_t line_start = measured.data_start;
+  // The stretches whose lines hold a double quote somewhere, counting a
+  // quote before the stretch in a line that ends in it.
+  std::vector<char> quoted(count, 0);
+  bool quote_carried = false;
   const auto refusal = [&]() -> Message {
     return tally.LongRow() > 0 ? LineTooLong(tally.LongRow()) : TooManyCases(path, options.max_cases);
   };
@@ -138,8 +179,11 @@ std::variant<MeasuredFile, Message> MeasureFile(const std::string& path, char de
     if (!lines.has_line_end) {
       open.length += lines.head.length;
       open.delimiters += lines.head.delimiters;
+      quote_carried = quote_carried || lines.has_quote;
       continue;
     }
+    quoted[k] = quote_carried || lines.has_quote;
+    quote_carried = lines.has_quote;
     const LineSegment joined{open.length + lines.head.length, open.delimiters + lines.head.delimiters};
     if (!tally.Add(1, joined.length > static_cast<std::int64_t>(MAX_LINE_LENGTH) ? 0 : -1)) return refusal();
     ++stretch.lines_of_width[LineWidth(joined)];
@@ -154,6 +198,10 @@ std::variant<MeasuredFile, Message> MeasureFile(const std::string& path, char de
   if (open.length > 0) {
     if (!tally.Add(1, open.length > static_cast<std::int64_t>(MAX_LINE_LENGTH) ? 0 : -1)) return refusal();
     ++measured.stretches.back().lines_of_width[LineWidth(open)];
+    if (quote_carried) quoted.back() = 1;
+  }
+  if (std::optional<Message> refusal = CountQuotedLines(file, path, delimiter, options, block_size, quoted, measured)) {
+    return *refusal;
   }
   for (const Stretch& stretch : measured.stretches) {
     for (std::size_t width = 0; width < stretch.lines_of_width.size(); ++width) {
@@ -207,7 +255,7 @@ RaggedLines RaggedLinesOf(const LineWidthCounts& lines_of_width) {
 // `read_as_fields` tells that the file is for the one-thread reading of
 // fields all the same: a refusal that reading may word otherwise (an invalid
 // entry, a refusal after entries of spreadsheet files), a quoted field that
-// holds a delimiter or a line end, words that the text codes cannot be made
+// holds a line end, words that the text codes cannot be made
 // of here (see CodeWordColumns), or a reading of short or empty lines other
 // than the rules' is asked for and the file has such lines.
 std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimiter, const ImportOptions& options,
@@ -216,6 +264,10 @@ std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimi
   std::variant<MeasuredFile, Message> measurement = MeasureFile(path, delimiter, options);
   if (const Message* refusal = std::get_if<Message>(&measurement)) return *refusal;
   MeasuredFile& measured = std::get<MeasuredFile>(measurement);
+  if (measured.line_end_in_quotes) {
+    read_as_fields = true;
+    return DataSet();
+  }
   RaggedLines ragged = RaggedLinesOf(measured.lines_of_width);
   if ((options.short_lines_missing && (ragged.short_lines > 0 || ragged.empty_lines > 0)) ||
       (options.skip_empty_lines && measured.lines_of_width[0] > 0)) {

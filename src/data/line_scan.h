@@ -33,8 +33,9 @@ struct ScannedLines {
   int error = 0;
   // The file ended before the end of the stretch.
   bool ended_early = false;
-  // Whether the stretch holds a line end.
+  // Whether the stretch holds a line end, and a double quote.
   bool has_line_end = false;
+  bool has_quote = false;
   // Before the first line end (the whole stretch without one): the end of a
   // line that started before the stretch.
   LineSegment head;
@@ -55,5 +56,23 @@ struct ScannedLines {
 // with WorkStopped.
 ScannedLines ScanLines(const RegularFile& file, std::int64_t begin, std::int64_t end, char delimiter,
                        std::size_t block_size, const StopRequest* stop = nullptr);
+
+// The lines of a stretch that starts at the start of a line, by width, as
+// the reading of fields splits them: a field that starts with a double quote
+// runs to the next lone double quote, and the delimiters inside it separate
+// nothing. Slower than ScanLines, for the stretches that hold a quote.
+struct QuotedWidths {
+  bool read_failed = false;
+  // A quoted field holds a line end or is never closed: the lines are not
+  // the ones ScanLines found, and only the reading of fields reads them.
+  bool line_end_in_quotes = false;
+  LineWidthCounts widths{};
+};
+
+// Counts the lines of the bytes begin..end - 1 (to the end of the file when
+// end is -1), the last one also when it has no line end. A stop request set
+// before a block ends the count with WorkStopped.
+QuotedWidths CountQuotedWidths(const RegularFile& file, std::int64_t begin, std::int64_t end, char delimiter,
+                               std::size_t block_size, const StopRequest* stop = nullptr);
 
 }  // namespace quarn
