@@ -93,8 +93,8 @@ std::size_t StretchCount(std::int64_t bytes, const ImportOptions& options) {
   return static_cast<std::size_t>(std::clamp<std::int64_t>(blocks, 1, std::max(options.threads, 1)));
 }
 
-// The lines of the stretches that hold a double quote counted again, quote
-// by quote, at once: a delimiter inside a quoted field adds no token. A
+// The lines of the stretches where a delimiter may lie inside quotes counted
+// again, field by field, at once: a delimiter inside a quoted field adds no token. A
 // stretch whose lines are not as many as before comes from a file changed
 // meanwhile, refused like a file that cannot be read.
 std::optional<Message> CountQuotedLines(const RegularFile& file, const std::string& path, char delimiter,
@@ -163,10 +163,13 @@ std::variant<MeasuredFile, Message> MeasureFile(const std::string& path, char de
   LineTally tally(options.max_cases);
   LineSegment open;
   std::int64_t line_start = measured.data_start;
-  // The stretches whose lines hold a double quote somewhere, counting a
-  // quote before the stretch in a line that ends in it.
+  // The stretches whose lines may hold a delimiter inside quotes. The line
+  // that crosses into a stretch may, when its part before the stretch may or
+  // holds an odd number of quotes (the stretch's own count then starts
+  // inside a quoted field).
   std::vector<char> quoted(count, 0);
-  bool quote_carried = false;
+  bool open_may_quote = false;
+  bool open_odd_quotes = false;
   const auto refusal = [&]() -> Message {
     return tally.LongRow() > 0 ? LineTooLong(tally.LongRow()) : TooManyCases(path, options.max_cases);
   };
@@ -179,11 +182,13 @@ std::variant<MeasuredFile, Message> MeasureFile(const std::string& path, char de
     if (!lines.has_line_end) {
       open.length += lines.head.length;
       open.delimiters += lines.head.delimiters;
-      quote_carried = quote_carried || lines.has_quote;
+      open_may_quote = open_may_quote || open_odd_quotes || lines.may_quote_delimiter;
+      open_odd_quotes = open_odd_quotes != lines.odd_quotes;
       continue;
     }
-    quoted[k] = quote_carried || lines.has_quote;
-    quote_carried = lines.has_quote;
+    quoted[k] = open_may_quote || open_odd_quotes || lines.may_quote_delimiter;
+    open_may_quote = lines.may_quote_delimiter;
+    open_odd_quotes = lines.odd_quotes;
     const LineSegment joined{open.length + lines.head.length, open.delimiters + lines.head.delimiters};
     if (!tally.Add(1, joined.length > static_cast<std::int64_t>(MAX_LINE_LENGTH) ? 0 : -1)) return refusal();
     ++stretch.lines_of_width[LineWidth(joined)];
@@ -198,7 +203,7 @@ std::variant<MeasuredFile, Message> MeasureFile(const std::string& path, char de
   if (open.length > 0) {
     if (!tally.Add(1, open.length > static_cast<std::int64_t>(MAX_LINE_LENGTH) ? 0 : -1)) return refusal();
     ++measured.stretches.back().lines_of_width[LineWidth(open)];
-    if (quote_carried) quoted.back() = 1;
+    if (open_may_quote || open_odd_quotes) quoted.back() = 1;
   }
   if (std::optional<Message> refusal = CountQuotedLines(file, path, delimiter, options, block_size, quoted, measured)) {
     return *refusal;

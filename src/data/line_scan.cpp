@@ -85,7 +85,8 @@ public:
       lines_.head = rest;
     }
     lines_.after_last_line_end = last_end_ + 1;
-    lines_.has_quote = quotes_ != 0;
+    lines_.may_quote_delimiter = may_quote_delimiter_;
+    lines_.odd_quotes = inside_quotes_ != 0;
     return lines_;
   }
 
@@ -93,7 +94,7 @@ private:
   [[gnu::always_inline]] void Word(const ByteMasks& masks, int count) {
     const std::uint64_t skipped = masks.lf & ((masks.cr << 1) | carry_cr_);
     carry_cr_ = (masks.cr >> (count - 1)) & 1;
-    quotes_ |= masks.quote;
+    if ((masks.quote | inside_quotes_) != 0) [[unlikely]] FollowQuotes(masks);
     std::uint64_t line_ends = masks.cr | (masks.lf & ~skipped);
     while (line_ends != 0) {
       const int bit = std::countr_zero(line_ends);
@@ -112,6 +113,21 @@ private:
     skips_ += std::popcount(skipped);
   }
 
+  // Every quote taken to open or close a quoted field, counted from the
+  // start of the stretch: between an odd and an even one is inside. A
+  // delimiter or line end inside may belong to a quoted field; from a line
+  // start that the count finds outside, no other can: a quote inside a
+  // quoted field ("" too) counts as one of such a pair, and a quote that
+  // opens nothing (inside a token) at worst turns delimiters after it
+  // inside, or the count odd at the line end, which is then inside.
+  void FollowQuotes(const ByteMasks& masks) {
+    std::uint64_t inside = masks.quote;
+    for (int shift = 1; shift < 64; shift *= 2) inside ^= inside << shift;
+    if (inside_quotes_ != 0) inside = ~inside;
+    if (((masks.delimiter | masks.cr | masks.lf) & inside) != 0) may_quote_delimiter_ = true;
+    inside_quotes_ = inside >> 63;
+  }
+
   void EndLine(const LineSegment& line) {
     if (!lines_.has_line_end) {
       lines_.has_line_end = true;
@@ -127,7 +143,9 @@ private:
 
   char delimiter_;
   std::uint64_t carry_cr_;
-  std::uint64_t quotes_ = 0;
+  // 1 when the quotes so far are odd in number.
+  std::uint64_t inside_quotes_ = 0;
+  bool may_quote_delimiter_ = false;
   std::int64_t position_ = 0;
   std::int64_t delimiters_ = 0;
   std::int64_t skips_ = 0;

@@ -33,9 +33,13 @@ struct ScannedLines {
   int error = 0;
   // The file ended before the end of the stretch.
   bool ended_early = false;
-  // Whether the stretch holds a line end, and a double quote.
+  // Whether the stretch holds a line end.
   bool has_line_end = false;
-  bool has_quote = false;
+  // A delimiter or a line end of the stretch may lie inside a quoted field:
+  // its lines' widths are to be counted by CountQuotedWidths.
+  bool may_quote_delimiter = false;
+  // The stretch holds an odd number of double quotes.
+  bool odd_quotes = false;
   // Before the first line end (the whole stretch without one): the end of a
   // line that started before the stretch.
   LineSegment head;
@@ -60,7 +64,8 @@ ScannedLines ScanLines(const RegularFile& file, std::int64_t begin, std::int64_t
 // The lines of a stretch that starts at the start of a line, by width, as
 // the reading of fields splits them: a field that starts with a double quote
 // runs to the next lone double quote, and the delimiters inside it separate
-// nothing. Slower than ScanLines, for the stretches that hold a quote.
+// nothing. Slower than ScanLines, for the stretches where a delimiter may
+// lie inside quotes.
 struct QuotedWidths {
   bool read_failed = false;
   // A quoted field holds a line end or is never closed: the lines are not

@@ -76,5 +76,41 @@ TEST_F(QuotedWidthsTest, AStretchAfterACarriageReturnSkipsTheLineFeedOfItsLineEn
   EXPECT_EQ(Widths(counted), (std::map<std::size_t, std::int64_t>{{2, 1}}));
 }
 
+// The first reading's look at the quotes, which decides which stretches
+// are counted again: a delimiter or line end that may lie inside a quoted
+// field is always seen (a file of ordinary quoted fields costs no second
+// count), and an odd number of quotes tells that the stretch after this one
+// may start inside one.
+TEST_F(QuotedWidthsTest, TheFirstReadingSeesEveryDelimiterThatMayLieInsideQuotes) {
+  struct Case {
+    const char* content;
+    bool may_quote_delimiter;
+    bool odd_quotes;
+  };
+  const Case cases[] = {
+      {"1,\"g\",2\n\"\",\"a\"\"b\"\n", false, false},
+      {"1,\"a,b\",2\n", true, false},
+      {"1,\"a\nb\",2\n", true, false},
+      // A quote inside a token: the delimiters after it count as inside.
+      {"a\"b,1\n", true, true},
+      // A stretch that ends inside a quoted field, and one that starts there.
+      {"1,2\n3,\"x", false, true},
+      {",y\",2\n", true, true},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << c.content;
+    // Blocks of 5 characters and the pieces of 64 inside each block.
+    for (const std::size_t block_size : {std::size_t{5}, std::size_t{4096}}) {
+      const ScannedLines lines = ScanLines(RegularFile(path_), 0, -1, ',', block_size);
+      EXPECT_EQ(lines.may_quote_delimiter, c.may_quote_delimiter) << c.content << " in blocks of " << block_size;
+      EXPECT_EQ(lines.odd_quotes, c.odd_quotes) << c.content << " in blocks of " << block_size;
+    }
+  }
+  // Quotes spread over more than one piece of 64 characters.
+  const std::string across = std::string(62, '1') + ",\"" + std::string(70, 'a') + ",b\"\n";
+  std::ofstream(path_, std::ios::binary | std::ios::trunc) << across;
+  EXPECT_TRUE(ScanLines(RegularFile(path_), 0, -1, ',', 4096).may_quote_delimiter);
+}
+
 }  // namespace
 }  // namespace quarn

@@ -166,6 +166,23 @@ TEST_F(ThreadedFieldsTest, ARefusalAtAStretchBoundaryIsTheFirstInFileOrder) {
   }
 }
 
+// A line with delimiters inside quotes moved across the boundaries of the
+// stretches, so that each stretch's own look at the quotes starts before,
+// inside and after its quoted field; some lines have a quote inside a token
+// as well, which opens nothing, and one is longer than a stretch.
+TEST_F(ThreadedFieldsTest, QuotedDelimitersAcrossAStretchBoundaryAreTheQuotedFieldsOwn) {
+  std::string content;
+  for (int row = 1; row <= 30; ++row) content += std::to_string(row % 3) + ",\"g\",1\n";
+  for (const char* quoted : {"1,\"x,y\"a\"b,2\n", "a\"b,\"x,y\",2\n", "1,\"x,\"\"y\"\"\",2\n",
+                             "1,\"a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x,y,z\"a\"b\",2\n"}) {
+    for (std::size_t cut = 0; cut <= 14; ++cut) {
+      std::string file = content;
+      file.insert(file.size() / 2 + cut, quoted);
+      ExpectSameAsFieldReading(file, Delimiter::Comma, false, std::string("with ") + quoted);
+    }
+  }
+}
+
 // Files made of the pieces spreadsheets, R and people write, at random
 // (seeded, so every run reads the same files).
 TEST_F(ThreadedFieldsTest, RandomFilesOfSpreadsheetPiecesReadAsTheFieldReadingReadsThem) {
