@@ -94,9 +94,9 @@ std::size_t StretchCount(std::int64_t bytes, const ImportOptions& options) {
 }
 
 // The lines of the stretches where a delimiter may lie inside quotes counted
-// again, field by field, at once: a delimiter inside a quoted field adds no token. A
-// stretch whose lines are not as many as before comes from a file changed
-// meanwhile, refused like a file that cannot be read.
+// again, field by field, at once: a delimiter inside a quoted field adds no
+// token. A stretch whose lines are not as many as before comes from a file
+// changed meanwhile, refused like a file that cannot be read.
 std::optional<Message> CountQuotedLines(const RegularFile& file, const std::string& path, char delimiter,
                                         const ImportOptions& options, std::size_t block_size,
                                         const std::vector<char>& quoted, MeasuredFile& measured) {
@@ -260,9 +260,9 @@ RaggedLines RaggedLinesOf(const LineWidthCounts& lines_of_width) {
 // `read_as_fields` tells that the file is for the one-thread reading of
 // fields all the same: a refusal that reading may word otherwise (an invalid
 // entry, a refusal after entries of spreadsheet files), a quoted field that
-// holds a line end, words that the text codes cannot be made
-// of here (see CodeWordColumns), or a reading of short or empty lines other
-// than the rules' is asked for and the file has such lines.
+// holds a line end, words that the text codes cannot be made of here (see
+// CodeWordColumns), or a reading of short or empty lines other than the
+// rules' is asked for and the file has such lines.
 std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimiter, const ImportOptions& options,
                                             bool& read_as_fields) {
   read_as_fields = false;
