@@ -53,27 +53,34 @@ BENCHMARK(BM_ImportMillionCases)->Arg(1)->Arg(AllCores())->Unit(benchmark::kMill
     ->ComputeStatistics("min", bench::Minimum);
 
 // The same cases with a line of names before them, and as a spreadsheet
-// writes them: comma-separated, the group as a quoted word, written once.
-const std::string& VariantOfMillionCaseFile(bool quoted) {
-  static std::string paths[2];
-  std::string& path = paths[quoted ? 1 : 0];
+// writes them: comma-separated, the group as a quoted word (`Quoted`), or as
+// a quoted text that holds a comma, "g1, site A" (`QuotedComma`), written once.
+enum class NamedVariant { Plain = 0, Quoted = 1, QuotedComma = 2 };
+
+const std::string& VariantOfMillionCaseFile(NamedVariant variant) {
+  static std::string paths[3];
+  std::string& path = paths[static_cast<int>(variant)];
   if (!path.empty()) return path;
+  const bool quoted = variant != NamedVariant::Plain;
   std::ifstream plain(MillionCaseFile(), std::ios::binary);
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / (quoted ? "quarn_bench_million_quoted.csv" : "quarn_bench_million_named.txt");
+  const char* const names[] = {"quarn_bench_million_named.txt", "quarn_bench_million_quoted.csv",
+                               "quarn_bench_million_quoted_comma.csv"};
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / names[static_cast<int>(variant)];
   std::ofstream out(file, std::ios::binary);
   std::string line;
   for (int variable = 1; variable <= 52; ++variable) out << (variable > 1 ? (quoted ? "," : " ") : "") << "v" << variable;
   out << "\r\n";
+  const std::string after_group = variant == NamedVariant::QuotedComma ? ", site A\"" : "\"";
   while (std::getline(plain, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (quoted) {
       std::replace(line.begin(), line.end(), ' ', ',');
-      // The group, variable 51, as "g1", "g2", ...
+      // The group, variable 51, as "g1", "g2", ... or "g1, site A", ...
       std::size_t comma = 0;
       for (int k = 0; k < 50 && comma != std::string::npos; ++k) comma = line.find(',', comma + 1);
       const std::size_t end = line.find(',', comma + 1);
-      line = line.substr(0, comma + 1) + "\"g" + line.substr(comma + 1, end - comma - 1) + "\"" + line.substr(end);
+      line = line.substr(0, comma + 1) + "\"g" + line.substr(comma + 1, end - comma - 1) + after_group +
+             line.substr(end);
     }
     out << line << "\r\n";
   }
@@ -81,17 +88,18 @@ const std::string& VariantOfMillionCaseFile(bool quoted) {
   return path;
 }
 
-// A line of names costs the plain reading nothing; quoted fields and a
-// column of words are read by the same threaded filling, the words' codes
-// given after it.
+// A line of names costs the plain reading nothing; quoted fields (those that
+// hold a comma too) and a column of words are read by the same threaded
+// filling, the words' codes given after it.
 void BM_ImportMillionCasesNamed(benchmark::State& state) {
-  const bool quoted = state.range(0) == 1;
-  const std::string& path = VariantOfMillionCaseFile(quoted);
+  const NamedVariant variant = static_cast<NamedVariant>(state.range(0));
+  const std::string& path = VariantOfMillionCaseFile(variant);
   ImportOptions options;
   options.threads = static_cast<std::int32_t>(state.range(1));
   options.header = true;
+  const Delimiter delimiter = variant == NamedVariant::Plain ? Delimiter::Space : Delimiter::Comma;
   for (auto _ : state) {
-    std::variant<DataSet, Message> imported = ImportDataFile(path, quoted ? Delimiter::Comma : Delimiter::Space, options);
+    std::variant<DataSet, Message> imported = ImportDataFile(path, delimiter, options);
     if (std::holds_alternative<Message>(imported)) state.SkipWithError(std::get<Message>(imported).text.c_str());
     benchmark::DoNotOptimize(imported);
   }
@@ -102,6 +110,8 @@ BENCHMARK(BM_ImportMillionCasesNamed)
     ->Args({0, AllCores()})
     ->Args({1, 1})
     ->Args({1, AllCores()})
+    ->Args({2, 1})
+    ->Args({2, AllCores()})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

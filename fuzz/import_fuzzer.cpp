@@ -7,7 +7,7 @@
 // rules of spreadsheet files: quoted fields, "NA", a decimal comma with
 // semicolons, columns of words as text codes, a line of names. The import
 // reads most such files in its threaded filling, stretch by stretch, and
-// leaves the others (a quoted delimiter or line end, a refusal after such
+// leaves the others (a quoted line end, a refusal after such
 // entries, ...) to its one-thread reading of fields: the second parser knows
 // neither way, so both are held to it, and the seeds of the corpus start
 // the fuzzer on each.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <stdexcept>
@@ -41,6 +42,9 @@ struct MeasuredFile {
   std::string names_line;
   std::vector<Stretch> stretches;
   LineWidthCounts lines_of_width{};
+  // A quoted field holds a line end: the lines are not the ones measured,
+  // and only the reading of fields reads the file.
+  bool line_end_in_quotes = false;
 };
 
 // The lines found so far, in file order, with the first refusal among them.
@@ -89,6 +93,39 @@ std::size_t StretchCount(std::int64_t bytes, const ImportOptions& options) {
   return static_cast<std::size_t>(std::clamp<std::int64_t>(blocks, 1, std::max(options.threads, 1)));
 }
 
+// The lines of the stretches where a delimiter may lie inside quotes counted
+// again, field by field, at once: a delimiter inside a quoted field adds no
+// token. A stretch whose lines are not as many as before comes from a file
+// changed meanwhile, refused like a file that cannot be read.
+std::optional<Message> CountQuotedLines(const RegularFile& file, const std::string& path, char delimiter,
+                                        const ImportOptions& options, std::size_t block_size,
+                                        const std::vector<char>& quoted, MeasuredFile& measured) {
+  if (std::find(quoted.begin(), quoted.end(), 1) == quoted.end()) return std::nullopt;
+  const std::size_t count = measured.stretches.size();
+  std::vector<QuotedWidths> counted(count);
+  ForEachChunk(count, options.threads, [&](std::size_t first, std::size_t last) {
+    for (std::size_t k = first; k < last; ++k) {
+      if (quoted[k] == 0) continue;
+      counted[k] = CountQuotedWidths(file, measured.stretches[k].begin, measured.stretches[k].end, delimiter,
+                                     block_size, options.stop);
+    }
+  });
+  const auto lines_of = [](const LineWidthCounts& widths) {
+    return std::accumulate(widths.begin(), widths.end(), std::int64_t{0});
+  };
+  for (std::size_t k = 0; k < count; ++k) {
+    if (quoted[k] == 0) continue;
+    if (counted[k].read_failed) return ReadFailure(path);
+    if (counted[k].line_end_in_quotes) {
+      measured.line_end_in_quotes = true;
+      return std::nullopt;
+    }
+    if (lines_of(counted[k].widths) != lines_of(measured.stretches[k].lines_of_width)) return ReadFailure(path);
+    measured.stretches[k].lines_of_width = counted[k].widths;
+  }
+  return std::nullopt;
+}
+
 // The first reading: the number of lines of each width in every stretch of
 // the file, so that the data set is laid out once at its final size and the
 // stretches can be read at once.
@@ -126,6 +163,13 @@ std::variant<MeasuredFile, Message> MeasureFile(const std::string& path, char de
   LineTally tally(options.max_cases);
   LineSegment open;
   std::int64_t line_start = measured.data_start;
+  // The stretches whose lines may hold a delimiter inside quotes. The line
+  // that crosses into a stretch may, when its part before the stretch may or
+  // holds an odd number of quotes (the stretch's own count then starts
+  // inside a quoted field).
+  std::vector<char> quoted(count, 0);
+  bool open_may_quote = false;
+  bool open_odd_quotes = false;
   const auto refusal = [&]() -> Message {
     return tally.LongRow() > 0 ? LineTooLong(tally.LongRow()) : TooManyCases(path, options.max_cases);
   };
@@ -138,8 +182,13 @@ std::variant<MeasuredFile, Message> MeasureFile(const std::string& path, char de
     if (!lines.has_line_end) {
       open.length += lines.head.length;
       open.delimiters += lines.head.delimiters;
+      open_may_quote = open_may_quote || open_odd_quotes || lines.may_quote_delimiter;
+      open_odd_quotes = open_odd_quotes != lines.odd_quotes;
       continue;
     }
+    quoted[k] = open_may_quote || open_odd_quotes || lines.may_quote_delimiter;
+    open_may_quote = lines.may_quote_delimiter;
+    open_odd_quotes = lines.odd_quotes;
     const LineSegment joined{open.length + lines.head.length, open.delimiters + lines.head.delimiters};
     if (!tally.Add(1, joined.length > static_cast<std::int64_t>(MAX_LINE_LENGTH) ? 0 : -1)) return refusal();
     ++stretch.lines_of_width[LineWidth(joined)];
@@ -154,6 +203,10 @@ std::variant<MeasuredFile, Message> MeasureFile(const std::string& path, char de
   if (open.length > 0) {
     if (!tally.Add(1, open.length > static_cast<std::int64_t>(MAX_LINE_LENGTH) ? 0 : -1)) return refusal();
     ++measured.stretches.back().lines_of_width[LineWidth(open)];
+    if (open_may_quote || open_odd_quotes) quoted.back() = 1;
+  }
+  if (std::optional<Message> refusal = CountQuotedLines(file, path, delimiter, options, block_size, quoted, measured)) {
+    return *refusal;
   }
   for (const Stretch& stretch : measured.stretches) {
     for (std::size_t width = 0; width < stretch.lines_of_width.size(); ++width) {
@@ -207,15 +260,19 @@ RaggedLines RaggedLinesOf(const LineWidthCounts& lines_of_width) {
 // `read_as_fields` tells that the file is for the one-thread reading of
 // fields all the same: a refusal that reading may word otherwise (an invalid
 // entry, a refusal after entries of spreadsheet files), a quoted field that
-// holds a delimiter or a line end, words that the text codes cannot be made
-// of here (see CodeWordColumns), or a reading of short or empty lines other
-// than the rules' is asked for and the file has such lines.
+// holds a line end, words that the text codes cannot be made of here (see
+// CodeWordColumns), or a reading of short or empty lines other than the
+// rules' is asked for and the file has such lines.
 std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimiter, const ImportOptions& options,
                                             bool& read_as_fields) {
   read_as_fields = false;
   std::variant<MeasuredFile, Message> measurement = MeasureFile(path, delimiter, options);
   if (const Message* refusal = std::get_if<Message>(&measurement)) return *refusal;
   MeasuredFile& measured = std::get<MeasuredFile>(measurement);
+  if (measured.line_end_in_quotes) {
+    read_as_fields = true;
+    return DataSet();
+  }
   RaggedLines ragged = RaggedLinesOf(measured.lines_of_width);
   if ((options.short_lines_missing && (ragged.short_lines > 0 || ragged.empty_lines > 0)) ||
       (options.skip_empty_lines && measured.lines_of_width[0] > 0)) {

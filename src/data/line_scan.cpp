@@ -15,11 +15,13 @@ namespace quarn {
 
 namespace {
 
-// One bit for each of 64 bytes: which are CR, LF and the delimiter.
+// One bit for each of 64 bytes: which are CR, LF, the delimiter and the
+// double quote.
 struct ByteMasks {
   std::uint64_t cr = 0;
   std::uint64_t lf = 0;
   std::uint64_t delimiter = 0;
+  std::uint64_t quote = 0;
 };
 
 #if defined(__SSE2__)
@@ -27,6 +29,7 @@ struct ByteMasks {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i separator = _mm_set1_epi8(delimiter);
+  const __m128i quote = _mm_set1_epi8('"');
   ByteMasks masks;
   for (int part = 0; part < 4; ++part) {
     const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
@@ -37,6 +40,7 @@ struct ByteMasks {
     masks.cr |= bits(cr);
     masks.lf |= bits(lf);
     masks.delimiter |= bits(separator);
+    masks.quote |= bits(quote);
   }
   return masks;
 }
@@ -48,6 +52,7 @@ struct ByteMasks {
     if (bytes[i] == '\r') masks.cr |= bit;
     if (bytes[i] == '\n') masks.lf |= bit;
     if (bytes[i] == delimiter) masks.delimiter |= bit;
+    if (bytes[i] == '"') masks.quote |= bit;
   }
   return masks;
 }
@@ -80,6 +85,8 @@ public:
       lines_.head = rest;
     }
     lines_.after_last_line_end = last_end_ + 1;
+    lines_.may_quote_delimiter = may_quote_delimiter_;
+    lines_.odd_quotes = inside_quotes_ != 0;
     return lines_;
   }
 
@@ -87,6 +94,7 @@ private:
   [[gnu::always_inline]] void Word(const ByteMasks& masks, int count) {
     const std::uint64_t skipped = masks.lf & ((masks.cr << 1) | carry_cr_);
     carry_cr_ = (masks.cr >> (count - 1)) & 1;
+    if ((masks.quote | inside_quotes_) != 0) [[unlikely]] FollowQuotes(masks);
     std::uint64_t line_ends = masks.cr | (masks.lf & ~skipped);
     while (line_ends != 0) {
       const int bit = std::countr_zero(line_ends);
@@ -105,6 +113,21 @@ private:
     skips_ += std::popcount(skipped);
   }
 
+  // Every quote taken to open or close a quoted field, counted from the
+  // start of the stretch: between an odd and an even one is inside. A
+  // delimiter or line end inside may belong to a quoted field; from a line
+  // start that the count finds outside, no other can: a quote inside a
+  // quoted field ("" too) counts as one of such a pair, and a quote that
+  // opens nothing (inside a token) at worst turns delimiters after it
+  // inside, or the count odd at the line end, which is then inside.
+  void FollowQuotes(const ByteMasks& masks) {
+    std::uint64_t inside = masks.quote;
+    for (int shift = 1; shift < 64; shift *= 2) inside ^= inside << shift;
+    if (inside_quotes_ != 0) inside = ~inside;
+    if (((masks.delimiter | masks.cr | masks.lf) & inside) != 0) may_quote_delimiter_ = true;
+    inside_quotes_ = inside >> 63;
+  }
+
   void EndLine(const LineSegment& line) {
     if (!lines_.has_line_end) {
       lines_.has_line_end = true;
@@ -120,6 +143,9 @@ private:
 
   char delimiter_;
   std::uint64_t carry_cr_;
+  // 1 when the quotes so far are odd in number.
+  std::uint64_t inside_quotes_ = 0;
+  bool may_quote_delimiter_ = false;
   std::int64_t position_ = 0;
   std::int64_t delimiters_ = 0;
   std::int64_t skips_ = 0;
@@ -135,6 +161,79 @@ private:
   counter.Scan(bytes, count);
 }
 #endif
+
+// Follows the fields of the lines character by character.
+class QuotedLineCounter {
+public:
+  QuotedLineCounter(char delimiter, bool after_cr) : delimiter_(delimiter), skip_lf_(after_cr) {}
+
+  // False when a line end lies inside a quoted field.
+  bool Scan(const char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const char c = bytes[i];
+      if (state_ == State::QuoteInQuoted) {
+        // "" inside a quoted field stands for one quote; a lone quote ends it.
+        if (c == '"') {
+          state_ = State::Quoted;
+          continue;
+        }
+        state_ = State::AfterFieldStart;
+      }
+      if (state_ == State::Quoted) {
+        if (c == '"') {
+          state_ = State::QuoteInQuoted;
+        } else if (c == '\r' || c == '\n') {
+          return false;
+        }
+        continue;
+      }
+      const bool skipped_lf = skip_lf_ && c == '\n';
+      skip_lf_ = false;
+      if (skipped_lf) continue;
+      if (c == '\r' || c == '\n') {
+        EndLine();
+        skip_lf_ = c == '\r';
+        continue;
+      }
+      has_characters_ = true;
+      if (c == delimiter_) {
+        ++delimiters_;
+        state_ = State::FieldStart;
+      } else if (state_ == State::FieldStart && c == '"') {
+        state_ = State::Quoted;
+      } else {
+        state_ = State::AfterFieldStart;
+      }
+    }
+    return true;
+  }
+
+  // False when a quoted field is still open at the end.
+  bool Finish() {
+    if (state_ == State::Quoted) return false;
+    if (has_characters_) EndLine();
+    return true;
+  }
+
+  const LineWidthCounts& Widths() const { return widths_; }
+
+private:
+  enum class State { FieldStart, AfterFieldStart, Quoted, QuoteInQuoted };
+
+  void EndLine() {
+    ++widths_[LineWidth(LineSegment{has_characters_ ? 1 : 0, delimiters_})];
+    has_characters_ = false;
+    delimiters_ = 0;
+    state_ = State::FieldStart;
+  }
+
+  char delimiter_;
+  bool skip_lf_;
+  State state_ = State::FieldStart;
+  bool has_characters_ = false;
+  std::int64_t delimiters_ = 0;
+  LineWidthCounts widths_{};
+};
 
 void ScanBlock(LineEndCounter& counter, const char* bytes, std::size_t count) {
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -188,6 +287,42 @@ ScannedLines ScanLines(const RegularFile& file, std::int64_t begin, std::int64_t
   ScannedLines& lines = counter.Finish();
   lines.after_last_line_end += begin;
   return lines;
+}
+
+QuotedWidths CountQuotedWidths(const RegularFile& file, std::int64_t begin, std::int64_t end, char delimiter,
+                               std::size_t block_size, const StopRequest* stop) {
+  QuotedWidths counted;
+  std::vector<char> block(block_size);
+  int error = 0;
+  char before = 0;
+  if (begin > 0 && file.ReadAt(begin - 1, &before, 1, error) < 0) {
+    counted.read_failed = true;
+    return counted;
+  }
+  QuotedLineCounter counter(delimiter, before == '\r');
+  std::int64_t offset = begin;
+  for (;;) {
+    StopIfRequested(stop);
+    std::size_t wanted = block.size();
+    if (end >= 0) {
+      wanted = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(wanted), end - offset));
+    }
+    if (wanted == 0) break;
+    const std::int64_t read = file.ReadAt(offset, block.data(), wanted, error);
+    if (read < 0 || (end >= 0 && static_cast<std::size_t>(read) < wanted)) {
+      counted.read_failed = true;
+      return counted;
+    }
+    if (!counter.Scan(block.data(), static_cast<std::size_t>(read))) {
+      counted.line_end_in_quotes = true;
+      return counted;
+    }
+    offset += read;
+    if (static_cast<std::size_t>(read) < wanted) break;
+  }
+  counted.line_end_in_quotes = !counter.Finish();
+  counted.widths = counter.Widths();
+  return counted;
 }
 
 }  // namespace quarn

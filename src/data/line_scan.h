@@ -35,6 +35,11 @@ struct ScannedLines {
   bool ended_early = false;
   // Whether the stretch holds a line end.
   bool has_line_end = false;
+  // A delimiter or a line end of the stretch may lie inside a quoted field:
+  // its lines' widths are to be counted by CountQuotedWidths.
+  bool may_quote_delimiter = false;
+  // The stretch holds an odd number of double quotes.
+  bool odd_quotes = false;
   // Before the first line end (the whole stretch without one): the end of a
   // line that started before the stretch.
   LineSegment head;
@@ -55,5 +60,24 @@ struct ScannedLines {
 // with WorkStopped.
 ScannedLines ScanLines(const RegularFile& file, std::int64_t begin, std::int64_t end, char delimiter,
                        std::size_t block_size, const StopRequest* stop = nullptr);
+
+// The lines of a stretch that starts at the start of a line, by width, as
+// the reading of fields splits them: a field that starts with a double quote
+// runs to the next lone double quote, and the delimiters inside it separate
+// nothing. Slower than ScanLines, for the stretches where a delimiter may
+// lie inside quotes.
+struct QuotedWidths {
+  bool read_failed = false;
+  // A quoted field holds a line end or is never closed: the lines are not
+  // the ones ScanLines found, and only the reading of fields reads them.
+  bool line_end_in_quotes = false;
+  LineWidthCounts widths{};
+};
+
+// Counts the lines of the bytes begin..end - 1 (to the end of the file when
+// end is -1), the last one also when it has no line end. A stop request set
+// before a block ends the count with WorkStopped.
+QuotedWidths CountQuotedWidths(const RegularFile& file, std::int64_t begin, std::int64_t end, char delimiter,
+                               std::size_t block_size, const StopRequest* stop = nullptr);
 
 }  // namespace quarn

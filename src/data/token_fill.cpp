@@ -64,7 +64,7 @@ public:
         widest_(static_cast<std::size_t>(data.VariableCount())),
         data_(data),
         line_cell_(plan.first_line_cell) {
-    for (const char c : {'"', delimiter, '\r', '\n'}) ends_quoted_run_[static_cast<unsigned char>(c)] = true;
+    for (const char c : {'"', '\r', '\n'}) ends_quoted_run_[static_cast<unsigned char>(c)] = true;
   }
 
   // Reads the lines of text[0..size - 1]; the last character is a line end.
@@ -122,8 +122,8 @@ private:
   std::array<float, MAX_VARIABLES> cells_{};
   std::string unquoted_;
   std::string scratch_;
-  // The characters that end a run of a quoted field's text: the quote, the
-  // delimiter and the line ends.
+  // The characters that end a run of a quoted field's text: the quote and
+  // the line ends.
   std::array<bool, 256> ends_quoted_run_{};
 };
 
@@ -147,7 +147,7 @@ bool LineFiller::ReadFieldEntry(const char* line_start, const char* token, const
       unquoted_.assign(token + 1, p);
       for (;;) {
         const char c = *p;
-        if (c == delimiter_ || IsLineEnd(c)) return Stop(FillOutcome::Kind::NeedsFields);
+        if (IsLineEnd(c)) return Stop(FillOutcome::Kind::NeedsFields);
         ++p;
         if (c != '"') {
           unquoted_.push_back(c);

@@ -38,9 +38,9 @@ struct FillPlan {
 };
 
 struct FillOutcome {
-  // NeedsFields: a quoted field holds a delimiter or a line end, which the
-  // first reading counted as the line's own, or a column has more distinct
-  // texts than ids; only the reading of fields reads such a file.
+  // NeedsFields: a quoted field holds a line end, which the first reading
+  // counted as the line's own, or a column has more distinct texts than ids;
+  // only the reading of fields reads such a file.
   enum class Kind { Filled, InvalidEntry, TooManyVariables, LineTooLong, ReadFailure, Inconsistent, NeedsFields };
   Kind kind = Kind::Filled;
   // The row (from 1) and column (from 1) that the refusal names.
@@ -65,9 +65,10 @@ struct FillOutcome {
 
 // Reads the stretch in blocks of block_size, classifies its tokens and
 // stores its lines in the data set. Entries are read by the rules of
-// spreadsheet files: a field in double quotes without a delimiter or a line
-// end in it, "NA", with a semicolon as delimiter a decimal comma, and words. A stop request set before a block ends
-// the reading with WorkStopped.
+// spreadsheet files: a field in double quotes without a line end in it (the
+// first reading counted its delimiters as the field's own), "NA", with a
+// semicolon as delimiter a decimal comma, and words. A stop request set
+// before a block ends the reading with WorkStopped.
 FillOutcome FillLines(const RegularFile& file, const FillPlan& plan, char delimiter, std::size_t block_size,
                       DataSet& data, const StopRequest* stop = nullptr);
 

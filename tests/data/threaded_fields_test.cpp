@@ -88,6 +88,12 @@ TEST_F(ThreadedFieldsTest, TrickyFilesReadAsTheFieldReadingReadsThem) {
   }
   // More distinct words than are looked through one by one, some longer
   // than a short key, repeated in another order further on.
+  // A quoted delimiter in every stretch, and lines that cross them.
+  std::string quoted_rows;
+  for (int row = 1; row <= 60; ++row) {
+    quoted_rows += std::to_string(row % 4) + ",\"" + (row % 3 == 0 ? "Smith, J" : "Lee") + "\"," +
+                   std::to_string(row % 2) + (row % 7 == 0 ? "\r\n" : "\n");
+  }
   std::string many_words;
   for (int row = 0; row < 36; ++row) {
     const int word = (row * 7) % 12;
@@ -115,6 +121,18 @@ TEST_F(ThreadedFieldsTest, TrickyFilesReadAsTheFieldReadingReadsThem) {
       {"a word in a column held line by line", "1\n2\n3\n4,F\n5\n", Delimiter::Comma, false},
       {"text after a closing quote", "\"a\"b,1\n\"a\"\"\",2\nab,3\n", Delimiter::Comma, false},
       {"a delimiter inside quotes", "\"Smith, J\",1\n\"Lee\",2\n", Delimiter::Comma, false},
+      {"delimiters inside quotes, with \"\" and text after the quote",
+       "\"Smith, J\",1,\"a,\"\"b\"\",c\"x\n\"Lee\",2,\",\"\n\"Smith, J\",3,\",,\"\n", Delimiter::Comma, false},
+      {"a quoted delimiter in the names and in a number", "\"id\",\"last, first\"\n1,\"1,5\"\n2,\"3\"\n",
+       Delimiter::Comma, true},
+      {"quoted semicolons beside decimal commas", "\"a;b\";0,5\n\"c\";\"1;2\"\n\"a;b\";2\n", Delimiter::Semicolon, false},
+      {"quoted tabs and blanks", "\"a\tb\"\t1\n\"c\"\t2\n", Delimiter::Tab, false},
+      {"quoted spaces", "\"New York\" 1\n\"Oslo\" 2\n\"New York\" \"3 4\"\n", Delimiter::Space, false},
+      {"a quote inside a token opens no field", "a\"b,1\nc\",2\n\"d\",3\n", Delimiter::Comma, false},
+      {"quoted delimiters on a short line", "\"x,y\",1,2\n\"x,y\"\n\n3,4,5\n", Delimiter::Comma, false},
+      {"too many variables only outside quotes", "\"" + std::string(1200, ',') + "\",1\nF,2\n", Delimiter::Comma,
+       false},
+      {"a line end inside quotes after quoted delimiters", "\"a,b\",1\n\"c,\nd\",2\n", Delimiter::Comma, false},
       {"a line end inside quotes", "\"two\nlines\",1\n\"one\",2\n", Delimiter::Comma, false},
       {"a quote never closed", "1,\"a\n2,3\n", Delimiter::Comma, false},
       {"a line of names not declared", "id,score\n1,2\n3,4\n", Delimiter::Comma, false},
@@ -126,6 +144,9 @@ TEST_F(ThreadedFieldsTest, TrickyFilesReadAsTheFieldReadingReadsThem) {
       {"tabs and words beyond ASCII", "1\t\xC3\xA9t\xC3\xA9\n2\thiver\n", Delimiter::Tab, false},
       {"more rows than one stretch, a word in the middle", long_file, Delimiter::Comma, false},
       {"many distinct words, short and long", many_words, Delimiter::Comma, false},
+      {"quoted delimiters all over the file", quoted_rows, Delimiter::Comma, false},
+      {"quoted delimiters with names, short and empty lines", "g,x\n" + quoted_rows + "\n\"a,b\"\n", Delimiter::Comma,
+       true},
   };
   for (const Case& c : cases) ExpectSameAsFieldReading(c.content, c.delimiter, c.header, c.what);
 }
@@ -141,6 +162,23 @@ TEST_F(ThreadedFieldsTest, ARefusalAtAStretchBoundaryIsTheFirstInFileOrder) {
       std::string file = content;
       file.insert(file.size() / 2 + cut, std::string(refused) + "\n");
       ExpectSameAsFieldReading(file, Delimiter::Comma, false, std::string("refused by ") + refused);
+    }
+  }
+}
+
+// A line with delimiters inside quotes moved across the boundaries of the
+// stretches, so that each stretch's own look at the quotes starts before,
+// inside and after its quoted field; some lines have a quote inside a token
+// as well, which opens nothing, and one is longer than a stretch.
+TEST_F(ThreadedFieldsTest, QuotedDelimitersAcrossAStretchBoundaryAreTheQuotedFieldsOwn) {
+  std::string content;
+  for (int row = 1; row <= 30; ++row) content += std::to_string(row % 3) + ",\"g\",1\n";
+  for (const char* quoted : {"1,\"x,y\"a\"b,2\n", "a\"b,\"x,y\",2\n", "1,\"x,\"\"y\"\"\",2\n",
+                             "1,\"a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x,y,z\"a\"b\",2\n"}) {
+    for (std::size_t cut = 0; cut <= 14; ++cut) {
+      std::string file = content;
+      file.insert(file.size() / 2 + cut, quoted);
+      ExpectSameAsFieldReading(file, Delimiter::Comma, false, std::string("with ") + quoted);
     }
   }
 }
