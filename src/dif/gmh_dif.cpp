@@ -43,14 +43,19 @@ std::vector<Cell> GmhHeadingRow(std::size_t focal_groups) {
   return heading;
 }
 
-std::vector<Cell> GmhItemRow(const GmhItem& item) {
-  std::vector<Cell> row{VariableName(item.Variable), Printed(item.Gmh.Statistic),
-                        Result::Integer(item.Gmh.DegreesOfFreedom), Printed(item.P, kPDecimals)};
-  for (const std::optional<double>& lor : item.LogOddsRatios) row.push_back(Printed(lor));
-  return row;
+PrintedGmhItem PrintedValuesOf(const GmhItem& item) {
+  PrintedGmhItem printed{Printed(item.Gmh.Statistic), Printed(item.P, kPDecimals), {}};
+  for (const std::optional<double>& lor : item.LogOddsRatios) printed.LogOddsRatios.push_back(Printed(lor));
+  return printed;
 }
 
-Result PrintedGmh(const GmhItem& item) { return Printed(item.Gmh.Statistic); }
+std::vector<Cell> GmhItemRow(const GmhItem& item) {
+  const PrintedGmhItem printed = PrintedValuesOf(item);
+  std::vector<Cell> row{VariableName(item.Variable), printed.Gmh, Result::Integer(item.Gmh.DegreesOfFreedom),
+                        printed.P};
+  for (const Result& lor : printed.LogOddsRatios) row.push_back(lor);
+  return row;
+}
 
 std::string GmhStatisticsEnding(const std::vector<GmhItem>& items) {
   std::string notes;

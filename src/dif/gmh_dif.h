@@ -70,12 +70,20 @@ std::variant<GmhResults, Message> ComputeGmhDif(const DataSet& data, const Analy
 StrataSummary GmhGroupSummary(const GmhResults& results, const StrataSummary& strata);
 
 inline constexpr const char* kGmhStatisticsTitle = "DIF STATISTICS: GENERALIZED MANTEL-HAENSZEL";
+// An item's values as the statistics table prints them: GMH and the log
+// odds ratios to 4 decimals, p to 6 (so that small p-values do not print as 0).
+struct PrintedGmhItem {
+  Result Gmh;
+  Result P;
+  std::vector<Result> LogOddsRatios;
+};
+PrintedGmhItem PrintedValuesOf(const GmhItem& item);
+
 // The statistics table's heading (Name, GMH, DF, P, LOR 1 .. LOR K), an
-// item's row as printed, its GMH as printed, and the lines after the table:
-// the LOR legend and a note for each item whose sum V is singular.
+// item's row as printed, and the lines after the table: the LOR legend and
+// a note for each item whose sum V is singular.
 std::vector<Cell> GmhHeadingRow(std::size_t focal_groups);
 std::vector<Cell> GmhItemRow(const GmhItem& item);
-Result PrintedGmh(const GmhItem& item);
 std::string GmhStatisticsEnding(const std::vector<GmhItem>& items);
 
 // The header block (the focal text as typed, the members of all focal

@@ -39,7 +39,7 @@ std::variant<PurificationResults, Message> ComputeGmhPurification(const DataSet&
           item = ComputeGmhItem(variable, counts);
           MatchedItemOutcome& outcome = outcomes[position];
           outcome.Statistic = item.Gmh.Statistic;
-          outcome.PrintedStatistic = PrintedGmh(item);
+          outcome.PrintedStatistic = PrintedValuesOf(item).Gmh;
           outcome.DegreesOfFreedom = static_cast<double>(item.Gmh.DegreesOfFreedom);
           outcome.Row = GmhItemRow(item);
           return std::optional<Message>();

@@ -265,18 +265,14 @@ ExportDocument GmhExport(std::vector<SettingRow> settings, const GmhResults& res
   for (std::size_t k = 1; k <= focal_groups; ++k) items.columns.push_back("n_focal_" + std::to_string(k));
   for (const char* column : {"gmh", "gmh_df", "gmh_p"}) items.columns.emplace_back(column);
   for (std::size_t k = 1; k <= focal_groups; ++k) items.columns.push_back("lor_" + std::to_string(k));
-  // As printed: GMH and the log odds ratios to 4 decimals, p to 6.
-  const auto statistic = [](const std::optional<double>& value, int decimals) -> ExportCell {
-    if (!value) return Result::Missing();
-    return RoundedStatistic(*value, decimals);
-  };
   for (const GmhItem& item : results.Items) {
+    const PrintedGmhItem printed = PrintedValuesOf(item);
     std::vector<ExportCell> row{Number(item.Variable), Text(VariableName(item.Variable))};
     for (const std::int64_t members : item.GroupMembers) row.push_back(Number(members));
-    row.push_back(statistic(item.Gmh.Statistic, 4));
+    row.push_back(printed.Gmh);
     row.push_back(Number(item.Gmh.DegreesOfFreedom));
-    row.push_back(statistic(item.P, 6));
-    for (const std::optional<double>& lor : item.LogOddsRatios) row.push_back(statistic(lor, 4));
+    row.push_back(printed.P);
+    for (const Result& lor : printed.LogOddsRatios) row.push_back(lor);
     items.rows.push_back(std::move(row));
   }
   ExportTable groups{"groups", {"group", "value", "members"}, {}};
