@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "data/data_file_format.h"
@@ -246,20 +247,31 @@ void ScanBlock(LineEndCounter& counter, const char* bytes, std::size_t count) {
   counter.Scan(bytes, count);
 }
 
-}  // namespace
-
-ScannedLines ScanLines(const RegularFile& file, std::int64_t begin, std::int64_t end, char delimiter,
-                       std::size_t block_size, const StopRequest* stop) {
-  std::vector<char> block(block_size);
+// How the reading of one stretch ended.
+struct StretchRead {
+  bool read_failed = false;
   int error = 0;
+  // The file ended before the end of the stretch.
+  bool ended_early = false;
+  // A block's reader asked to stop.
+  bool stopped = false;
+};
+
+// Reads the stretch from `begin` to `end` (-1: to the end of the file) in
+// blocks: first tells start(after_cr) whether the byte before the stretch
+// is a CR (so that a LF at its start ends no line of its own), then hands
+// each block to take(bytes, count), which returns false to stop.
+template <typename Start, typename Take>
+StretchRead ReadStretch(const RegularFile& file, std::int64_t begin, std::int64_t end, std::size_t block_size,
+                        const StopRequest* stop, Start&& start, Take&& take) {
+  StretchRead outcome;
+  std::vector<char> block(block_size);
   char before = 0;
-  if (begin > 0 && file.ReadAt(begin - 1, &before, 1, error) < 0) {
-    ScannedLines failed;
-    failed.read_failed = true;
-    failed.error = error;
-    return failed;
+  if (begin > 0 && file.ReadAt(begin - 1, &before, 1, outcome.error) < 0) {
+    outcome.read_failed = true;
+    return outcome;
   }
-  LineEndCounter counter(delimiter, before == '\r');
+  start(before == '\r');
   std::int64_t offset = begin;
   for (;;) {
     StopIfRequested(stop);
@@ -268,23 +280,45 @@ ScannedLines ScanLines(const RegularFile& file, std::int64_t begin, std::int64_t
       wanted = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(wanted), end - offset));
     }
     if (wanted == 0) break;
-    const std::int64_t read = file.ReadAt(offset, block.data(), wanted, error);
+    const std::int64_t read = file.ReadAt(offset, block.data(), wanted, outcome.error);
     if (read < 0) {
-      ScannedLines failed;
-      failed.read_failed = true;
-      failed.error = error;
-      return failed;
+      outcome.read_failed = true;
+      return outcome;
     }
-    ScanBlock(counter, block.data(), static_cast<std::size_t>(read));
+    const bool short_read = static_cast<std::size_t>(read) < wanted;
+    if (short_read && end >= 0) {
+      outcome.ended_early = true;
+      return outcome;
+    }
+    if (!take(block.data(), static_cast<std::size_t>(read))) {
+      outcome.stopped = true;
+      return outcome;
+    }
     offset += read;
-    if (static_cast<std::size_t>(read) < wanted) {
-      if (end < 0) break;
-      ScannedLines shorter;
-      shorter.ended_early = true;
-      return shorter;
-    }
+    if (short_read) break;
   }
-  ScannedLines& lines = counter.Finish();
+  return outcome;
+}
+
+}  // namespace
+
+ScannedLines ScanLines(const RegularFile& file, std::int64_t begin, std::int64_t end, char delimiter,
+                       std::size_t block_size, const StopRequest* stop) {
+  std::optional<LineEndCounter> counter;
+  const auto start = [&](bool after_cr) { counter.emplace(delimiter, after_cr); };
+  const auto scan = [&](const char* bytes, std::size_t count) {
+    ScanBlock(*counter, bytes, count);
+    return true;
+  };
+  const StretchRead read = ReadStretch(file, begin, end, block_size, stop, start, scan);
+  if (read.read_failed || read.ended_early) {
+    ScannedLines failed;
+    failed.read_failed = read.read_failed;
+    failed.error = read.error;
+    failed.ended_early = read.ended_early;
+    return failed;
+  }
+  ScannedLines& lines = counter->Finish();
   lines.after_last_line_end += begin;
   return lines;
 }
@@ -292,36 +326,20 @@ ScannedLines ScanLines(const RegularFile& file, std::int64_t begin, std::int64_t
 QuotedWidths CountQuotedWidths(const RegularFile& file, std::int64_t begin, std::int64_t end, char delimiter,
                                std::size_t block_size, const StopRequest* stop) {
   QuotedWidths counted;
-  std::vector<char> block(block_size);
-  int error = 0;
-  char before = 0;
-  if (begin > 0 && file.ReadAt(begin - 1, &before, 1, error) < 0) {
+  std::optional<QuotedLineCounter> counter;
+  const auto start = [&](bool after_cr) { counter.emplace(delimiter, after_cr); };
+  const auto scan = [&](const char* bytes, std::size_t count) { return counter->Scan(bytes, count); };
+  const StretchRead read = ReadStretch(file, begin, end, block_size, stop, start, scan);
+  if (read.read_failed || read.ended_early) {
     counted.read_failed = true;
     return counted;
   }
-  QuotedLineCounter counter(delimiter, before == '\r');
-  std::int64_t offset = begin;
-  for (;;) {
-    StopIfRequested(stop);
-    std::size_t wanted = block.size();
-    if (end >= 0) {
-      wanted = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(wanted), end - offset));
-    }
-    if (wanted == 0) break;
-    const std::int64_t read = file.ReadAt(offset, block.data(), wanted, error);
-    if (read < 0 || (end >= 0 && static_cast<std::size_t>(read) < wanted)) {
-      counted.read_failed = true;
-      return counted;
-    }
-    if (!counter.Scan(block.data(), static_cast<std::size_t>(read))) {
-      counted.line_end_in_quotes = true;
-      return counted;
-    }
-    offset += read;
-    if (static_cast<std::size_t>(read) < wanted) break;
+  if (read.stopped) {
+    counted.line_end_in_quotes = true;
+    return counted;
   }
-  counted.line_end_in_quotes = !counter.Finish();
-  counted.widths = counter.Widths();
+  counted.line_end_in_quotes = !counter->Finish();
+  counted.widths = counter->Widths();
   return counted;
 }
 
