@@ -43,8 +43,7 @@ PlotData GroupCurvesPlot(std::string_view statistic, const GroupCurves& curves, 
   PlotData plot;
   const std::string group = GraphVariableName(request.GroupVar, variables);
   plot.Title = "Group Curves: " + std::string(statistic) + " of " + GraphVariableName(curves.Item, variables) +
-               " (reference " + group + " = " + request.ReferenceText + ", focal " + group + " = " +
-               request.FocalText + ")";
+               " (" + GraphGroupsText(request, variables) + ")";
   plot.CategoryAxisTitle = "Stratum (reference/focal members)";
   plot.ValueAxisTitle = std::string(statistic);
   plot.Categories = CategoryAxis::Horizontal;

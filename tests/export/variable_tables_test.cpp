@@ -83,7 +83,8 @@ TEST_F(VariableTables, SpssNamesAndLabelsReachTheGraphsAndTheExport) {
             (std::vector<std::string>{"Var 1 (i1)", "Var 2 (i2)", "Var 3 (i3)"}));
   const PlotData curves = GraphOf(*run, "group-curves");
   EXPECT_EQ(curves.Title,
-            "Group Curves: Proportion correct of Var 1 (i1) (reference Var 4 (sex) = 1, focal Var 4 (sex) = 2)");
+            "Group Curves: Proportion correct of Var 1 (i1) (reference Var 4 (sex) = 1 \"Male\", focal Var 4 (sex) = "
+            "2 \"Female\")");
   EXPECT_EQ(SeriesNames(curves), (std::vector<std::string>{"Reference (Var 4 (sex) = 1 \"Male\")",
                                                            "Focal (Var 4 (sex) = 2 \"Female\")"}));
   const auto item_plots = ItemPlotsOf(*FindGraph(*run->Entry, "group-curves"), *run);
