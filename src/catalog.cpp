@@ -37,6 +37,14 @@ ComputedResults Refusable(const DataSet& data, const AnalysisRequest& request, c
   return {AnalysisResults(std::move(std::get<Results>(computed))), std::nullopt};
 }
 
+// The run of several focal groups counts every focal group's members in the
+// run's summary, where AssignStrata counts those of the first focal value.
+ComputedResults SeveralFocalGroups(const DataSet& data, const AnalysisRequest& request, const Strata& strata) {
+  ComputedResults computed = Refusable<GmhResults, ComputeGmhDifWithPurification>(data, request, strata);
+  if (computed.Results) computed.Summary = GmhGroupSummary(std::get<GmhResults>(*computed.Results), strata);
+  return computed;
+}
+
 template <typename Item, DsfRun<Item> (*Compute)(const DataSet&, const AnalysisRequest&, const Strata&)>
 ComputedResults Stoppable(const DataSet& data, const AnalysisRequest& request, const Strata& strata) {
   DsfRun<Item> run = Compute(data, request, strata);
@@ -164,9 +172,9 @@ AnalysisOutcome CheckAndCompute(const CatalogEntry& entry, const DataSet& data, 
   std::variant<Strata, Message> assigned = AssignStrata(run->Request, data, entry.item_range);
   if (Message* message = std::get_if<Message>(&assigned)) return Refused(std::move(*message));
   const Strata& strata = std::get<Strata>(assigned);
-  run->Strata = strata;
   ComputedResults computed = entry.group_compute(data, run->Request, strata);
   if (!computed.Results) return Refused(std::move(computed.Stopped));
+  run->Strata = computed.Summary.value_or(strata);
   run->Results = std::move(*computed.Results);
   run->Variables = data.DescriptionsOf(RunVariables(run->Request));
   const bool dichotomous_items = entry.batch_name.find("dichotomous") != std::string_view::npos;
@@ -189,7 +197,7 @@ const std::vector<CatalogEntry>& Catalog() {
        Refusable<DichotomousDifResults, ComputeDichotomousDifWithPurification>, nullptr,
        GroupReport<DichotomousDifResults, WriteDichotomousDifReport>,
        {{"mnuGraphDichotomousLogOddsRatios", "Dichotomous Models", "log-odds-ratios",
-         Drawn<DichotomousDifResults, DichotomousLogOddsRatioPlot>},
+         Drawn<DichotomousDifResults, DichotomousLogOddsRatioPlot>, nullptr, true},
         {"mnuGraphDichotomousDifferences", "Dichotomous Models", "conditional-differences",
          Drawn<DichotomousDifResults, DichotomousConditionalDifferencesPlot>},
         {"mnuGraphDichotomousGroupCurves", "Dichotomous Models", "group-curves", DichotomousCurves,
@@ -199,16 +207,16 @@ const std::vector<CatalogEntry>& Catalog() {
        Refusable<PolytomousDifResults, ComputePolytomousDif>, nullptr,
        GroupReport<PolytomousDifResults, WritePolytomousDifReport>,
        {{"mnuGraphPolytomousLogOddsRatios", "Polytomous Models", "log-odds-ratios",
-         Drawn<PolytomousDifResults, PolytomousLogOddsRatioPlot>},
+         Drawn<PolytomousDifResults, PolytomousLogOddsRatioPlot>, nullptr, true},
         {"mnuGraphPolytomousDifferences", "Polytomous Models", "conditional-differences",
          Drawn<PolytomousDifResults, PolytomousConditionalDifferencesPlot>},
         {"mnuGraphPolytomousGroupCurves", "Polytomous Models", "group-curves", PolytomousCurves,
          PolytomousCurvesOf}}},
       {"dif-gmh", "frmGeneralizedMH", "Several Focal Groups", "mnuGeneralizedMH", "Several Focal Groups (GMH)",
-       "mnuNonparametric", DialogKind::Groups, ItemRange::NotGathered, Refusable<GmhResults, ComputeGmhDifWithPurification>, nullptr,
+       "mnuNonparametric", DialogKind::Groups, ItemRange::NotGathered, SeveralFocalGroups, nullptr,
        GroupReport<GmhResults, WriteGmhDifReport>,
        {{"mnuGraphGmhLogOddsRatios", "Several Focal Groups (GMH)", "log-odds-ratios",
-         Drawn<GmhResults, GmhLogOddsRatioPlot>}},
+         Drawn<GmhResults, GmhLogOddsRatioPlot>, nullptr, true}},
        ValidateGmhRequest},
       {"dtf-dichotomous", "frmDichotomousDTF", "DTF: Dichotomous Models", "mnuDichotomousDTF", "Dichotomous Models",
        "mnuDifferentialTestFunctioning", DialogKind::Groups, ItemRange::NotGathered,
@@ -278,12 +286,17 @@ void WriteReport(const AnalysisRun& run, OutputSink& sink) { run.Entry->write_re
 
 namespace {
 
-// The subtitle names the data file, the analysis and its items; the file
+// The subtitle names the data file, the analysis and its items, and where
+// the matching changed the score the graph's values are matched on; the file
 // stem the analysis and the graph.
 PlotData WithSubtitle(PlotData plot, const GraphEntry& graph, const AnalysisRun& run) {
   plot.FileStem = std::string(run.Entry->batch_name) + "-" + std::string(graph.kind);
   plot.Subtitle = (run.DataFile.empty() ? std::string() : run.DataFile + ": ") + std::string(run.Entry->caption) +
                   ", " + ItemsText(run.Request.SelectedItems);
+  const DifOptions& dif = run.Request.Dif;
+  if (dif.MatchingChanged()) {
+    plot.Subtitle += ", " + (graph.draws_final_statistics ? MatchingName(dif) : MatchingName(DifOptions{}));
+  }
   return plot;
 }
 

@@ -58,10 +58,13 @@ struct AnalysisOutcome {
 };
 
 // The results of a group analysis from the data set, the checked request and
-// the strata: the results, or the message that stopped the run, or both.
+// the strata: the results, or the message that stopped the run, or both;
+// and the run's group sizes where the analysis counts its groups itself
+// (several focal groups), for its report and export.
 struct ComputedResults {
   std::optional<AnalysisResults> Results;
   std::optional<Message> Stopped;
+  std::optional<StrataSummary> Summary;
 };
 using GroupCompute = ComputedResults (*)(const DataSet& data, const AnalysisRequest& request, const Strata& strata);
 // The results of a descriptive analysis from its checked variables.
@@ -83,6 +86,10 @@ struct GraphEntry {
   std::string_view kind;          // --plot-kind, also the submenu of the Graphs menu it sits in
   RunPlot plot;                   // the graph of the run (of its first item where the graph is of one item)
   RunItemPlot plot_of_item = nullptr;  // for a graph of one item: the graph of any item of the run
+  // Whether the graph draws the statistics table's values, which are those
+  // on the final matching sums where the matching changed; the others draw
+  // the tables of the sum of all items.
+  bool draws_final_statistics = false;
 };
 
 enum class DialogKind { Variables, Groups };

@@ -35,6 +35,8 @@ struct DifOptions {
   bool AdjustEachStep = false;  // the adjusted p decides the flags of every step
 
   double AlphaLevel() const { return Alpha.value_or(kDefaultAlpha); }
+  // Whether items are matched on another score than the sum of all items.
+  bool MatchingChanged() const { return Purify || RestScore || !AnchorItems.empty(); }
   // Whether any option is chosen, so that the report gets the blocks of
   // the matching score and the p-values.
   bool Chosen() const {

@@ -44,6 +44,18 @@ DichotomousItemStatistics ComputeDichotomousItemStatistics(const DichotomousCoun
   return statistics;
 }
 
+DichotomousItemStatistics UnformedDichotomousStatistics() {
+  DichotomousItemStatistics statistics;
+  statistics.Cdr = ".";
+  statistics.Ets = ".";
+  return statistics;
+}
+
+const DichotomousItemStatistics& AnswerStatistics(const DichotomousDifResults& results, std::size_t position) {
+  if (!results.FinalStatistics.empty()) return results.FinalStatistics.at(position);
+  return results.Items.at(position).Statistics;
+}
+
 std::array<Result, INTERVAL_COUNT> DichotomousConditionalDifferences(const DichotomousCounts& counts,
                                                                      const IntervalBounds& bounds) {
   IntervalSums sums;
@@ -89,9 +101,7 @@ std::variant<DichotomousDifResults, Message> ComputeDichotomousDifWithPurificati
                                                                                    const Strata& strata) {
   DichotomousDifResults results = ComputeDichotomousDif(data, request, strata);
   if (request.Dif.Chosen()) {
-    std::variant<PurificationResults, Message> purified = ComputeDichotomousPurification(data, request, strata);
-    if (Message* message = std::get_if<Message>(&purified)) return std::move(*message);
-    results.Purification = std::move(std::get<PurificationResults>(purified));
+    if (std::optional<Message> refused = PurifyDichotomousItems(data, request, strata, results)) return *refused;
   }
   return results;
 }
@@ -110,8 +120,10 @@ void WriteDichotomousDifReport(const DichotomousDifResults& results, const Analy
   }
   sink.Append(WriteStatisticsTable(kDichotomousStatisticsTitle, grid) + kCrLf + kCrLf);
   sink.Append(WriteConditionalDifferencesTable(results.Bounds, difference_rows));
-  if (request.EffectSizes) sink.Append(WriteDichotomousEffectSizes(results.EffectSizes));
-  if (results.Purification) WriteDichotomousPurificationReport(*results.Purification, sink);
+  if (request.EffectSizes && !request.Dif.MatchingChanged()) {
+    sink.Append(WriteDichotomousEffectSizes(results.EffectSizes));
+  }
+  if (results.Purification) WriteDichotomousPurificationReport(results, sink);
 }
 
 }  // namespace quarn

@@ -35,6 +35,9 @@ struct DichotomousItemStatistics {
   std::int64_t NFocal = 0;
 };
 DichotomousItemStatistics ComputeDichotomousItemStatistics(const DichotomousCounts& counts);
+// The statistics of an item that has no matching score to be counted on:
+// every value ".".
+DichotomousItemStatistics UnformedDichotomousStatistics();
 
 // The title, the heading row and an item's row of the statistics table, the
 // same in the report and in the blocks of a purified matching sum.
@@ -66,7 +69,16 @@ struct DichotomousDifResults {
   std::optional<PurificationResults> Purification;
   // One row per item when the request asks for effect sizes, else empty.
   std::vector<DichotomousEffectSizeRow> EffectSizes;
+  // Where the matching changed: each item's statistics, and its effect sizes
+  // when asked for, on its final matching sum, in the order of Items; what
+  // the run's answer is. Empty otherwise.
+  std::vector<DichotomousItemStatistics> FinalStatistics;
+  std::vector<DichotomousEffectSizeRow> FinalEffectSizes;
 };
+
+// The statistics of the item at `position` that the run gives as its answer:
+// on the final matching sum where the matching changed, else on the sum.
+const DichotomousItemStatistics& AnswerStatistics(const DichotomousDifResults& results, std::size_t position);
 DichotomousDifResults ComputeDichotomousDif(const DataSet& data, const AnalysisRequest& request,
                                             const Strata& strata);
 // The same with the purification the request asks for; its matching sums
@@ -77,8 +89,9 @@ std::variant<DichotomousDifResults, Message> ComputeDichotomousDifWithPurificati
 
 // The header block, the optional stratum table, the statistics table and the
 // conditional differences table, in four appends; then the effect sizes
-// block when asked for, and the blocks of the purification, when there is
-// one.
+// block when asked for (on the sum; where the matching changed, the blocks
+// of the purification hold it on the final matching), and the blocks of the
+// purification, when there is one.
 void WriteDichotomousDifReport(const DichotomousDifResults& results, const AnalysisRequest& request,
                                const StrataSummary& strata, OutputSink& sink);
 

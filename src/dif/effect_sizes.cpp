@@ -35,7 +35,7 @@ std::optional<double> Quotient(const std::optional<double>& numerator, const std
   return *numerator / *denominator;
 }
 
-std::string EffectSizeTable(const char* title, const ResultGrid& grid) {
+std::string EffectSizeTable(const std::string& title, const ResultGrid& grid) {
   return WriteStatisticsTable(title, grid) + kCrLf + kCrLf + kCrLf;
 }
 
@@ -163,7 +163,8 @@ DichotomousEffectSize ComputeDichotomousEffectSize(const DichotomousCounts& coun
   return effect;
 }
 
-std::string WritePolytomousEffectSizes(const std::vector<PolytomousEffectSizeRow>& rows) {
+std::string WritePolytomousEffectSizes(const std::vector<PolytomousEffectSizeRow>& rows,
+                                      const std::string& title_suffix) {
   ResultGrid grid{{std::string("Name"), std::string("SMD"), std::string("SMD SE"), std::string("SMD Z"),
                    std::string("ITEM SD"), std::string("SMD/SD"), std::string("MANTEL P"), std::string("ETS")}};
   for (const PolytomousEffectSizeRow& row : rows) {
@@ -171,16 +172,17 @@ std::string WritePolytomousEffectSizes(const std::vector<PolytomousEffectSizeRow
     grid.push_back({VariableName(row.Variable), Printed(e.Smd), Printed(e.SmdSe), Printed(e.SmdZ),
                     Printed(e.ItemSd), Printed(e.SmdOverSd), Printed(e.MantelP), e.EtsClass});
   }
-  return EffectSizeTable("EFFECT SIZES: POLYTOMOUS ITEMS", grid);
+  return EffectSizeTable("EFFECT SIZES: POLYTOMOUS ITEMS" + title_suffix, grid);
 }
 
-std::string WriteDichotomousEffectSizes(const std::vector<DichotomousEffectSizeRow>& rows) {
+std::string WriteDichotomousEffectSizes(const std::vector<DichotomousEffectSizeRow>& rows,
+                                       const std::string& title_suffix) {
   ResultGrid grid{{std::string("Name"), std::string("STD P-DIF"), std::string("STD SE"), std::string("STD Z")}};
   for (const DichotomousEffectSizeRow& row : rows) {
     const DichotomousEffectSize& e = row.Values;
     grid.push_back({VariableName(row.Variable), Printed(e.StdPDif), Printed(e.StdPDifSe), Printed(e.StdPDifZ)});
   }
-  return EffectSizeTable("EFFECT SIZES: DICHOTOMOUS ITEMS", grid);
+  return EffectSizeTable("EFFECT SIZES: DICHOTOMOUS ITEMS" + title_suffix, grid);
 }
 
 }  // namespace quarn

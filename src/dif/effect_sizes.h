@@ -52,7 +52,8 @@ struct DichotomousEffectSize {
 DichotomousEffectSize ComputeDichotomousEffectSize(const DichotomousCounts& counts);
 
 // The "effect sizes" blocks, one row per item in list order, each ended by
-// three empty lines.
+// three empty lines; `title_suffix` names a matching other than the sum of
+// all items (", PURIFIED MATCHING SUM").
 struct PolytomousEffectSizeRow {
   std::int32_t Variable = 0;
   PolytomousEffectSize Values;
@@ -61,7 +62,9 @@ struct DichotomousEffectSizeRow {
   std::int32_t Variable = 0;
   DichotomousEffectSize Values;
 };
-std::string WritePolytomousEffectSizes(const std::vector<PolytomousEffectSizeRow>& rows);
-std::string WriteDichotomousEffectSizes(const std::vector<DichotomousEffectSizeRow>& rows);
+std::string WritePolytomousEffectSizes(const std::vector<PolytomousEffectSizeRow>& rows,
+                                      const std::string& title_suffix = {});
+std::string WriteDichotomousEffectSizes(const std::vector<DichotomousEffectSizeRow>& rows,
+                                       const std::string& title_suffix = {});
 
 }  // namespace quarn

@@ -142,6 +142,19 @@ GmhItem ComputeGmhItem(std::int32_t variable, const GroupCategoryCounts& counts)
   return item;
 }
 
+GmhItem UnformedGmhItem(std::int32_t variable, std::size_t focal_groups) {
+  GmhItem item;
+  item.Variable = variable;
+  item.GroupMembers.assign(focal_groups + 1, 0);
+  item.LogOddsRatios.assign(focal_groups, std::nullopt);
+  return item;
+}
+
+const GmhItem& AnswerItem(const GmhResults& results, std::size_t position) {
+  if (!results.FinalItems.empty()) return results.FinalItems.at(position);
+  return results.Items.at(position);
+}
+
 std::variant<GmhResults, Message> ComputeGmhDif(const DataSet& data, const AnalysisRequest& request,
                                                 const Strata& strata) {
   const GmhGroups groups = AssignGmhGroups(request, data, strata);
@@ -178,7 +191,7 @@ StrataSummary GmhGroupSummary(const GmhResults& results, const StrataSummary& st
 
 void WriteGmhDifReport(const GmhResults& results, const AnalysisRequest& request, const StrataSummary& strata,
                        OutputSink& sink) {
-  sink.Append(WriteHeaderBlock(kDifTitle, request, GmhGroupSummary(results, strata)));
+  sink.Append(WriteHeaderBlock(kDifTitle, request, strata));
   sink.Append(WriteGroupsTable(results, request));
   if (request.PrintStrata) {
     sink.Append(WriteStratumTable(strata, results.StratumFrequencies.Reference, results.StratumFrequencies.Focal));
@@ -187,8 +200,9 @@ void WriteGmhDifReport(const GmhResults& results, const AnalysisRequest& request
   for (const GmhItem& item : results.Items) grid.push_back(GmhItemRow(item));
   sink.Append(WriteStatisticsTable(kGmhStatisticsTitle, grid) + GmhStatisticsEnding(results.Items));
   if (results.Purification) {
-    const MatchingReportLayout layout{kGmhStatisticsTitle, GmhHeadingRow(request.FocalValues.size()),
-                                      GmhStatisticsEnding(results.PurifiedItems), "GMH"};
+    MatchingReportLayout layout{kGmhStatisticsTitle, GmhHeadingRow(request.FocalValues.size()), {},
+                                GmhStatisticsEnding(results.FinalItems), "GMH", {}};
+    for (const GmhItem& item : results.FinalItems) layout.FinalRows.push_back(GmhItemRow(item));
     WritePurificationReport(*results.Purification, layout, sink);
   }
 }

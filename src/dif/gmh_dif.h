@@ -49,6 +49,8 @@ struct GmhItem {
 // The statistic, its p-value, the members counted and the log odds ratios
 // of one item's counts.
 GmhItem ComputeGmhItem(std::int32_t variable, const GroupCategoryCounts& counts);
+// An item that has no matching score to be counted on: no member, every value none.
+GmhItem UnformedGmhItem(std::int32_t variable, std::size_t focal_groups);
 
 // The results of one run, unrounded: the items in list order and the groups.
 struct GmhResults {
@@ -56,17 +58,23 @@ struct GmhResults {
   std::vector<std::int64_t> GroupSize;  // reference first, then each focal value
   StratumGroupFrequencies StratumFrequencies;
   // The purified, anchor or rest-score matching and the p-values, when the
-  // request's options ask for them, with the items on the final matching.
+  // request's options ask for them, and where the matching changed the
+  // items on their final matching sums, the run's answer.
   std::optional<PurificationResults> Purification;
-  std::vector<GmhItem> PurifiedItems;
+  std::vector<GmhItem> FinalItems;
 };
+
+// The item at `position` that the run gives as its answer: on the final
+// matching sum where the matching changed, else on the sum.
+const GmhItem& AnswerItem(const GmhResults& results, std::size_t position);
 
 // Counts and computes every selected item on up to request.Threads threads.
 std::variant<GmhResults, Message> ComputeGmhDif(const DataSet& data, const AnalysisRequest& request,
                                                 const Strata& strata);
 
 // The strata summary of a run with the members of the reference group and of
-// all focal groups together (AssignStrata counts the first focal value only).
+// all focal groups together (AssignStrata counts the first focal value only);
+// the run's summary, which its report and export read.
 StrataSummary GmhGroupSummary(const GmhResults& results, const StrataSummary& strata);
 
 inline constexpr const char* kGmhStatisticsTitle = "DIF STATISTICS: GENERALIZED MANTEL-HAENSZEL";
@@ -86,8 +94,8 @@ std::vector<Cell> GmhHeadingRow(std::size_t focal_groups);
 std::vector<Cell> GmhItemRow(const GmhItem& item);
 std::string GmhStatisticsEnding(const std::vector<GmhItem>& items);
 
-// The header block (the focal text as typed, the members of all focal
-// groups together), the table of groups, the stratum table when asked for,
+// The header block (the focal text as typed, and from `strata` the members
+// of all focal groups together), the table of groups, the stratum table when asked for,
 // and the statistics table with its notes; then the blocks of the
 // purification, when there is one.
 void WriteGmhDifReport(const GmhResults& results, const AnalysisRequest& request, const StrataSummary& strata,

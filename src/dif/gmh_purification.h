@@ -16,8 +16,8 @@ namespace quarn {
 // item's groups are those of its own matching sum's strata; it is flagged by
 // its GMH statistic above the chi-square quantile of 1 - alpha with its own
 // degrees of freedom. The CDR and ETS rules, which belong to one focal
-// group's 2 x 2 tables, are refused. `final_items` receives the items of the
-// last step.
+// group's 2 x 2 tables, are refused. Where the matching changed,
+// `final_items` receives the items of the final step.
 std::variant<PurificationResults, Message> ComputeGmhPurification(const DataSet& data, const AnalysisRequest& request,
                                                                   const Strata& strata,
                                                                   std::vector<GmhItem>& final_items);

@@ -46,7 +46,7 @@ std::vector<std::int32_t> MatchingItemsOf(const AnalysisRequest& request, const 
 
 std::optional<Message> ForEachMatchedItem(
     const DataSet& data, const AnalysisRequest& request, const Strata& run_strata, const MatchingSet& matching,
-    const std::function<std::optional<Message>(std::size_t position, const Strata& strata)>& compute) {
+    const std::function<std::optional<Message>(std::size_t position, const ItemMatching& matching)>& compute) {
   const std::size_t item_count = request.SelectedItems.size();
   const bool all_selected = std::all_of(matching.begin(), matching.end(), [](bool in) { return in; });
   bool any_shares = false;
@@ -69,14 +69,19 @@ std::optional<Message> ForEachMatchedItem(
     for (std::size_t k = first; k < last; ++k) {
       StopIfRequested(request.Stop);
       if (SharesMatchingSum(request, matching, k)) {
-        refusals[k] = compute(k, *shared);
+        refusals[k] = compute(k, ItemMatching{shared, true});
         continue;
       }
-      std::variant<Strata, Message> own = StrataOf(one_thread, data, run_strata, MatchingItemsOf(request, matching, k));
+      const std::vector<std::int32_t> own_items = MatchingItemsOf(request, matching, k);
+      if (own_items.empty()) {
+        refusals[k] = compute(k, ItemMatching{});
+        continue;
+      }
+      std::variant<Strata, Message> own = StrataOf(one_thread, data, run_strata, own_items);
       if (const Message* message = std::get_if<Message>(&own)) {
         refusals[k] = *message;
       } else {
-        refusals[k] = compute(k, std::get<Strata>(own));
+        refusals[k] = compute(k, ItemMatching{&std::get<Strata>(own), false});
       }
     }
   });

@@ -23,14 +23,22 @@ using MatchingSet = std::vector<bool>;
 std::vector<std::int32_t> MatchingItemsOf(const AnalysisRequest& request, const MatchingSet& matching,
                                           std::size_t position);
 
+// The strata an item is counted on at one step: those of the step's shared
+// matching sum, the same object for every item that shares it, or those of
+// its own sum; none where its own sum holds no item (a rest score of no item).
+struct ItemMatching {
+  const Strata* ItemStrata = nullptr;
+  bool SharesMatchingSum = false;
+};
+
 // Gives every selected item the strata of its own matching sum and hands
-// them to compute(position, strata), on up to request.Threads threads. Items
-// whose sum is the matching set itself share one assignment; the sum of all
-// selected items is the run's own strata. The strata keep the run's item
-// ranges. Returns the first refusal in item order, of the strata rules or of
-// compute.
+// them to compute(position, matching), on up to request.Threads threads.
+// Items whose sum is the matching set itself share one assignment; the sum
+// of all selected items is the run's own strata. The strata keep the run's
+// item ranges. Returns the first refusal in item order, of the strata rules
+// or of compute.
 std::optional<Message> ForEachMatchedItem(
     const DataSet& data, const AnalysisRequest& request, const Strata& run_strata, const MatchingSet& matching,
-    const std::function<std::optional<Message>(std::size_t position, const Strata& strata)>& compute);
+    const std::function<std::optional<Message>(std::size_t position, const ItemMatching& matching)>& compute);
 
 }  // namespace quarn

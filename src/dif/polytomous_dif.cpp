@@ -52,6 +52,11 @@ PolytomousItemStatistics ComputePolytomousItemStatistics(const CategoryCounts& c
   return statistics;
 }
 
+const PolytomousItemStatistics& AnswerStatistics(const PolytomousDifResults& results, std::size_t position) {
+  if (!results.FinalStatistics.empty()) return results.FinalStatistics.at(position);
+  return results.Items.at(position).Statistics;
+}
+
 std::variant<PolytomousDifResults, Message> ComputePolytomousDif(const DataSet& data,
                                                                  const AnalysisRequest& request,
                                                                  const Strata& strata) {
@@ -72,9 +77,7 @@ std::variant<PolytomousDifResults, Message> ComputePolytomousDif(const DataSet& 
       });
   if (refused) return refused->Refusal;
   if (request.Dif.Chosen()) {
-    std::variant<PurificationResults, Message> purified = ComputePolytomousPurification(data, request, strata);
-    if (Message* message = std::get_if<Message>(&purified)) return std::move(*message);
-    results.Purification = std::move(std::get<PurificationResults>(purified));
+    if (std::optional<Message> refused = PurifyPolytomousItems(data, request, strata, results)) return *refused;
   }
   return results;
 }
@@ -94,8 +97,10 @@ void WritePolytomousDifReport(const PolytomousDifResults& results, const Analysi
   }
   sink.Append(WriteStatisticsTable(kPolytomousStatisticsTitle, grid) + PolytomousStatisticsEnding(request));
   sink.Append(WriteConditionalDifferencesTable(results.Bounds, difference_rows));
-  if (request.EffectSizes) sink.Append(WritePolytomousEffectSizes(results.EffectSizes));
-  if (results.Purification) WritePolytomousPurificationReport(*results.Purification, request, sink);
+  if (request.EffectSizes && !request.Dif.MatchingChanged()) {
+    sink.Append(WritePolytomousEffectSizes(results.EffectSizes));
+  }
+  if (results.Purification) WritePolytomousPurificationReport(results, request, sink);
 }
 
 }  // namespace quarn

@@ -66,7 +66,16 @@ struct PolytomousDifResults {
   std::optional<PurificationResults> Purification;
   // One row per item when the request asks for effect sizes, else empty.
   std::vector<PolytomousEffectSizeRow> EffectSizes;
+  // Where the matching changed: each item's statistics, and its effect sizes
+  // when asked for, on its final matching sum, in the order of Items; what
+  // the run's answer is. Empty otherwise.
+  std::vector<PolytomousItemStatistics> FinalStatistics;
+  std::vector<PolytomousEffectSizeRow> FinalEffectSizes;
 };
+
+// The statistics of the item at `position` that the run gives as its answer:
+// on the final matching sum where the matching changed, else on the sum.
+const PolytomousItemStatistics& AnswerStatistics(const PolytomousDifResults& results, std::size_t position);
 
 // Counts and computes every selected item; a counted response outside the
 // categories 0..9 ends the run with its message.
@@ -76,8 +85,10 @@ std::variant<PolytomousDifResults, Message> ComputePolytomousDif(const DataSet& 
 
 // The four appends of the report: header block, the stratum table when asked
 // for, the statistics table with the group values after it, and the
-// conditional differences table; then the effect sizes block when asked for,
-// and the blocks of the purification, when there is one.
+// conditional differences table; then the effect sizes block when asked for
+// (on the sum; where the matching changed, the blocks of the purification
+// hold it on the final matching), and the blocks of the purification, when
+// there is one.
 void WritePolytomousDifReport(const PolytomousDifResults& results, const AnalysisRequest& request,
                               const StrataSummary& strata, OutputSink& sink);
 

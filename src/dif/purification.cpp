@@ -60,6 +60,7 @@ PurificationStep StepOf(const MatchingSet& matching, const std::vector<MatchedIt
   step.InMatching = matching;
   for (const MatchedItemOutcome& item : outcomes) {
     step.Statistic.push_back(item.Statistic);
+    step.PrintedStatistic.push_back(item.PrintedStatistic);
     step.DegreesOfFreedom.push_back(item.DegreesOfFreedom);
     step.P.push_back(ChiSquarePValue(item.Statistic, item.DegreesOfFreedom));
   }
@@ -89,21 +90,21 @@ std::variant<PurificationResults, Message> Purify(const AnalysisRequest& request
   results.Items = request.SelectedItems;
   results.Options = request.Dif;
   const DifOptions& options = request.Dif;
+  const auto all = [](const std::vector<bool>& flags) { return std::all_of(flags.begin(), flags.end(), std::identity()); };
+  const auto none = [](const std::vector<bool>& flags) { return std::none_of(flags.begin(), flags.end(), std::identity()); };
 
   MatchingSet matching = InitialMatchingSet(request);
-  std::vector<MatchedItemOutcome> outcomes;
   for (std::int32_t pass = 0;; ++pass) {
-    std::variant<std::vector<MatchedItemOutcome>, Message> computed = step(matching);
+    std::variant<std::vector<MatchedItemOutcome>, Message> computed = step(matching, results.Steps.size());
     if (const Message* message = std::get_if<Message>(&computed)) return *message;
-    outcomes = std::move(std::get<std::vector<MatchedItemOutcome>>(computed));
-    results.Steps.push_back(StepOf(matching, outcomes, options));
+    results.Steps.push_back(StepOf(matching, std::get<std::vector<MatchedItemOutcome>>(computed), options));
+    results.FinalStep = results.Steps.size() - 1;
     if (!options.Purify) break;
 
     const std::vector<bool>& flagged = results.Steps.back().Flagged;
     const std::size_t last = results.Steps.size() - 1;
     // No flagged item at step 0 leaves the sum as it is: nothing to purify.
-    const bool nothing_flagged = last == 0 && std::none_of(flagged.begin(), flagged.end(), [](bool f) { return f; });
-    if (nothing_flagged || (last > 0 && flagged == results.Steps[last - 1].Flagged)) {
+    if ((last == 0 && none(flagged)) || (last > 0 && flagged == results.Steps[last - 1].Flagged)) {
       results.Outcome = PurificationOutcome::Converged;
       break;
     }
@@ -114,6 +115,13 @@ std::variant<PurificationResults, Message> Purify(const AnalysisRequest& request
       results.RepeatedStep = static_cast<std::size_t>(repeated - results.Steps.begin());
       break;
     }
+    // Every item flagged leaves nothing to match on: the step before stands,
+    // as its flags were the last that left a matching item.
+    if (all(flagged)) {
+      results.Outcome = PurificationOutcome::AllFlagged;
+      results.FinalStep = last == 0 ? 0 : last - 1;
+      break;
+    }
     if (pass == options.PurifyMaxSteps) {
       results.Outcome = PurificationOutcome::StoppedAtMaximum;
       break;
@@ -121,15 +129,13 @@ std::variant<PurificationResults, Message> Purify(const AnalysisRequest& request
     matching = Unflagged(flagged);
   }
 
-  const PurificationStep& final_step = results.Steps.back();
-  for (MatchedItemOutcome& item : outcomes) {
-    results.FinalRows.push_back(std::move(item.Row));
-    results.PrintedStatistic.push_back(item.PrintedStatistic);
-  }
-  results.P = final_step.P;
+  const PurificationStep& final_step = results.Final();
   results.PAdjusted = AdjustPValues(final_step.P, options.PAdjust);
   for (const std::optional<double>& adjusted : results.PAdjusted) {
     results.Flagged.push_back(Below(adjusted, options.AlphaLevel()));
+  }
+  for (std::size_t k = 0; k < results.Items.size(); ++k) {
+    results.WithoutMatchingItem.push_back(MatchingItemsOf(request, final_step.InMatching, k).empty());
   }
   return results;
 }
@@ -187,11 +193,10 @@ Result PValueResult(const std::optional<double>& p) {
   return Result::Double(std::strtod(text, nullptr));
 }
 
-bool MatchingChanged(const DifOptions& options) {
-  return options.Purify || options.RestScore || !options.AnchorItems.empty();
+std::string ScoreName(const DifOptions& options, bool lower_case = false) {
+  if (lower_case) return options.RestScore ? "rest score" : "matching sum";
+  return options.RestScore ? "REST SCORE" : "MATCHING SUM";
 }
-
-std::string ScoreName(const DifOptions& options) { return options.RestScore ? "REST SCORE" : "MATCHING SUM"; }
 
 std::string StepsBlock(const PurificationResults& results, const MatchingReportLayout& layout) {
   const DifOptions& options = results.Options;
@@ -241,6 +246,11 @@ std::string StepsBlock(const PurificationResults& results, const MatchingReportL
       block += "Outcome: stopped at the maximum of " + std::to_string(options.PurifyMaxSteps) +
                " steps without converging" + kCrLf;
       break;
+    case PurificationOutcome::AllFlagged:
+      block += "Outcome: stopped: step " + taken + " flagged every item, which leaves the " +
+               ScoreName(options, true) + " without an item; the statistics of step " +
+               std::to_string(results.FinalStep) + " stand" + kCrLf;
+      break;
     case PurificationOutcome::NotPurified:
       break;
   }
@@ -268,19 +278,22 @@ std::string HistoryBlock(const PurificationResults& results) {
   return block + kCrLf + kCrLf;
 }
 
-std::string StatisticsTitle(const PurificationResults& results, const MatchingReportLayout& layout) {
-  const DifOptions& options = results.Options;
-  if (options.Purify) return layout.StatisticsTitle + ", PURIFIED " + ScoreName(options);
-  if (!options.AnchorItems.empty()) {
-    return layout.StatisticsTitle + (options.RestScore ? ", ANCHOR ITEMS REST SCORE" : ", ANCHOR ITEMS SUM");
+// A line for each item whose own rest score holds no item at the final step.
+std::string WithoutMatchingItemNotes(const PurificationResults& results) {
+  std::string notes;
+  for (std::size_t k = 0; k < results.Items.size(); ++k) {
+    if (!results.WithoutMatchingItem[k]) continue;
+    notes += "Note: " + VariableName(results.Items[k]) + ": its " + ScoreName(results.Options, true) +
+             " holds no item, so its statistics cannot be formed." + kCrLf;
   }
-  return layout.StatisticsTitle + ", REST SCORE";
+  return notes;
 }
 
 std::string StatisticsBlock(const PurificationResults& results, const MatchingReportLayout& layout) {
   ResultGrid grid{layout.HeadingRow};
-  for (const std::vector<Cell>& row : results.FinalRows) grid.push_back(row);
-  return WriteStatisticsTable(StatisticsTitle(results, layout), grid) + layout.StatisticsEnding;
+  for (const std::vector<Cell>& row : layout.FinalRows) grid.push_back(row);
+  return WriteStatisticsTable(layout.StatisticsTitle + MatchingTitleSuffix(results.Options), grid) +
+         WithoutMatchingItemNotes(results) + layout.StatisticsEnding;
 }
 
 std::string AnchorBlock(const PurificationResults& results) {
@@ -290,7 +303,7 @@ std::string AnchorBlock(const PurificationResults& results) {
   block += std::string(options.RestScore ? "Each item is left out of the sum of its own test"
                                          : "Each item is added to the sum of its own test") +
            kCrLf;
-  const MatchingSet& matching = results.Steps.back().InMatching;
+  const MatchingSet& matching = results.Final().InMatching;
   std::string line;
   std::size_t on_line = 0;
   for (std::size_t k = 0; k < results.Items.size(); ++k) {
@@ -326,14 +339,27 @@ std::string PValueBlock(const PurificationResults& results, const MatchingReport
   block += rule + FittedRow(heading, kPValueKeep, kPValueWidth) + rule;
   for (std::size_t k = 0; k < results.Items.size(); ++k) {
     const std::string flag = !results.PAdjusted[k] ? "." : results.Flagged[k] ? "Flag" : "OK";
-    const std::vector<Cell> row{VariableName(results.Items[k]), results.PrintedStatistic[k], PValueResult(results.P[k]),
-                                PValueResult(results.PAdjusted[k]), flag};
+    const PurificationStep& final_step = results.Final();
+    const std::vector<Cell> row{VariableName(results.Items[k]), final_step.PrintedStatistic[k],
+                                PValueResult(final_step.P[k]), PValueResult(results.PAdjusted[k]), flag};
     block += FittedRow(row, kPValueKeep, kPValueWidth);
   }
   return block + rule + kCrLf + kCrLf;
 }
 
 }  // namespace
+
+std::string MatchingTitleSuffix(const DifOptions& options) {
+  if (options.Purify) return ", PURIFIED " + ScoreName(options);
+  if (!options.AnchorItems.empty()) return options.RestScore ? ", ANCHOR ITEMS REST SCORE" : ", ANCHOR ITEMS SUM";
+  return options.RestScore ? ", REST SCORE" : "";
+}
+
+std::string MatchingName(const DifOptions& options) {
+  if (options.Purify) return "purified " + ScoreName(options, true);
+  if (!options.AnchorItems.empty()) return options.RestScore ? "anchor items rest score" : "anchor items";
+  return options.RestScore ? "rest score" : "sum of item responses";
+}
 
 void WritePurificationReport(const PurificationResults& results, const MatchingReportLayout& layout,
                              OutputSink& sink) {
@@ -342,7 +368,10 @@ void WritePurificationReport(const PurificationResults& results, const MatchingR
     sink.Append(StepsBlock(results, layout));
     sink.Append(HistoryBlock(results));
   }
-  if (MatchingChanged(options)) sink.Append(StatisticsBlock(results, layout));
+  if (options.MatchingChanged()) {
+    sink.Append(StatisticsBlock(results, layout));
+    sink.Append(layout.FinalEffectSizes);
+  }
   if (options.Purify || !options.AnchorItems.empty()) sink.Append(AnchorBlock(results));
   sink.Append(PValueBlock(results, layout));
 }

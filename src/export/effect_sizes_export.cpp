@@ -30,11 +30,12 @@ void AddPolytomousEffectSizes(const std::vector<PolytomousEffectSizeRow>& rows, 
 
 void AddDichotomousEffectSizes(const std::vector<DichotomousEffectSizeRow>& rows, ExportTable& items) {
   if (rows.empty()) return;
-  items.columns.push_back("std_pdif");
-  items.columns.push_back("std_pdif_se");
+  for (const char* column : {"std_pdif", "std_pdif_se", "std_z"}) items.columns.push_back(column);
   for (std::size_t k = 0; k < rows.size() && k < items.rows.size(); ++k) {
-    items.rows[k].push_back(Statistic(rows[k].Values.StdPDif));
-    items.rows[k].push_back(Statistic(rows[k].Values.StdPDifSe));
+    const DichotomousEffectSize& e = rows[k].Values;
+    for (const std::optional<double>& value : {e.StdPDif, e.StdPDifSe, e.StdPDifZ}) {
+      items.rows[k].push_back(Statistic(value));
+    }
   }
 }
 

@@ -101,7 +101,9 @@ ExportTable PValuesTable(const std::vector<std::int32_t>& variables, const std::
     const std::vector<ExportCell> name{Number(variables[k]), Text(VariableName(variables[k]))};
     if (purification) {
       const PurificationResults& r = *purification;
-      table.rows.push_back({name[0], name[1], r.PrintedStatistic[k], OptionalP(r.P[k]), OptionalP(r.PAdjusted[k]),
+      const PurificationStep& final_step = r.Final();
+      table.rows.push_back({name[0], name[1], final_step.PrintedStatistic[k], OptionalP(final_step.P[k]),
+                            OptionalP(r.PAdjusted[k]),
                             Text(PAdjustMethodName(r.Options.PAdjust)),
                             r.PAdjusted[k] ? ExportCell{static_cast<bool>(r.Flagged[k])} : ExportCell{}});
       continue;
@@ -206,83 +208,147 @@ std::vector<SettingRow> VariableRunSettings(std::string_view data_file, std::str
   return settings;
 }
 
-ExportDocument DichotomousDifExport(std::vector<SettingRow> settings, const DichotomousDifResults& results,
-                                    const StrataSummary& strata) {
-  ExportTable items{"items",
+namespace {
+
+ExportTable DichotomousItemsTable(std::string name, const std::vector<std::int32_t>& variables,
+                                  const std::vector<const DichotomousItemStatistics*>& statistics,
+                                  const std::vector<DichotomousEffectSizeRow>& effect_sizes) {
+  ExportTable items{std::move(name),
                     {"variable", "name", "n_reference", "n_focal", "mh_chi", "mh_chi_p", "mh_lor", "lor_se", "lor_z",
                      "lor_z_p", "bd", "bd_p", "cdr", "ets"},
                     {}};
-  std::vector<std::int32_t> variables;
-  std::vector<const std::array<Result, INTERVAL_COUNT>*> differences;
-  std::vector<const Result*> chi_squares;
-  for (const DichotomousItemResult& item : results.Items) {
-    const DichotomousItemStatistics& s = item.Statistics;
-    items.rows.push_back({Number(item.Item), Text(VariableName(item.Item)), Number(s.NReference),
+  for (std::size_t k = 0; k < variables.size(); ++k) {
+    const DichotomousItemStatistics& s = *statistics[k];
+    items.rows.push_back({Number(variables[k]), Text(VariableName(variables[k])), Number(s.NReference),
                           Number(s.NFocal), s.MhChi, ChiSquareP(s.MhChi), s.MhLor, s.LorSe, s.LorZ, NormalP(s.LorZ),
                           s.Bd, ChiSquareP(s.Bd), Text(s.Cdr), Text(s.Ets)});
+  }
+  AddDichotomousEffectSizes(effect_sizes, items);
+  return items;
+}
+
+ExportTable PolytomousItemsTable(std::string name, const std::vector<std::int32_t>& variables,
+                                 const std::vector<const PolytomousItemStatistics*>& statistics,
+                                 const std::vector<PolytomousEffectSizeRow>& effect_sizes) {
+  ExportTable items{std::move(name),
+                    {"variable", "name", "n_reference", "n_focal", "mantel", "mantel_p", "la_lor", "la_lor_se",
+                     "la_lor_z", "la_lor_z_p", "cox_b", "cox_se", "cox_z", "cox_z_p"},
+                    {}};
+  for (std::size_t k = 0; k < variables.size(); ++k) {
+    const PolytomousItemStatistics& s = *statistics[k];
+    items.rows.push_back({Number(variables[k]), Text(VariableName(variables[k])), Number(s.NReference),
+                          Number(s.NFocal), s.Mantel, ChiSquareP(s.Mantel), s.LaLor, s.LorSe, s.LorZ,
+                          NormalP(s.LorZ), s.CoxB, s.CoxSe, s.CoxZ, NormalP(s.CoxZ)});
+  }
+  AddPolytomousEffectSizes(effect_sizes, items);
+  return items;
+}
+
+// The name of the table of the statistics on the sum of all items, which
+// follows the items table where the items were matched on another score.
+constexpr const char* kFullSumTable = "items_full_sum";
+
+}  // namespace
+
+ExportDocument DichotomousDifExport(std::vector<SettingRow> settings, const DichotomousDifResults& results,
+                                    const StrataSummary& strata) {
+  std::vector<std::int32_t> variables;
+  std::vector<const std::array<Result, INTERVAL_COUNT>*> differences;
+  std::vector<const DichotomousItemStatistics*> on_sum;
+  std::vector<const DichotomousItemStatistics*> answers;
+  for (std::size_t k = 0; k < results.Items.size(); ++k) {
+    const DichotomousItemResult& item = results.Items[k];
     variables.push_back(item.Item);
     differences.push_back(&item.Differences);
-    chi_squares.push_back(&s.MhChi);
+    on_sum.push_back(&item.Statistics);
+    answers.push_back(&AnswerStatistics(results, k));
   }
-  AddDichotomousEffectSizes(results.EffectSizes, items);
-  ExportDocument document{std::move(settings),
-                          {std::move(items), ConditionalTable(results.Bounds, variables, differences),
-                           StrataTable(results.Frequencies, strata)}};
+  const bool matching_changed = !results.FinalStatistics.empty();
+  ExportDocument document{
+      std::move(settings),
+      {DichotomousItemsTable("items", variables, answers,
+                             matching_changed ? results.FinalEffectSizes : results.EffectSizes)}};
+  if (matching_changed) {
+    document.tables.push_back(DichotomousItemsTable(kFullSumTable, variables, on_sum, results.EffectSizes));
+  }
+  document.tables.push_back(ConditionalTable(results.Bounds, variables, differences));
+  document.tables.push_back(StrataTable(results.Frequencies, strata));
+  std::vector<const Result*> chi_squares;
+  for (const DichotomousItemStatistics* s : on_sum) chi_squares.push_back(&s->MhChi);
   AddPValueTables(document, variables, chi_squares, results.Purification);
   return document;
 }
 
 ExportDocument PolytomousDifExport(std::vector<SettingRow> settings, const PolytomousDifResults& results,
                                    const StrataSummary& strata) {
-  ExportTable items{"items",
-                    {"variable", "name", "n_reference", "n_focal", "mantel", "mantel_p", "la_lor", "la_lor_se",
-                     "la_lor_z", "la_lor_z_p", "cox_b", "cox_se", "cox_z", "cox_z_p"},
-                    {}};
   std::vector<std::int32_t> variables;
   std::vector<const std::array<Result, INTERVAL_COUNT>*> differences;
-  std::vector<const Result*> chi_squares;
-  for (const PolytomousDifItem& item : results.Items) {
-    const PolytomousItemStatistics& s = item.Statistics;
-    items.rows.push_back({Number(item.Variable), Text(VariableName(item.Variable)), Number(s.NReference),
-                          Number(s.NFocal), s.Mantel, ChiSquareP(s.Mantel), s.LaLor, s.LorSe, s.LorZ,
-                          NormalP(s.LorZ), s.CoxB, s.CoxSe, s.CoxZ, NormalP(s.CoxZ)});
+  std::vector<const PolytomousItemStatistics*> on_sum;
+  std::vector<const PolytomousItemStatistics*> answers;
+  for (std::size_t k = 0; k < results.Items.size(); ++k) {
+    const PolytomousDifItem& item = results.Items[k];
     variables.push_back(item.Variable);
     differences.push_back(&item.ConditionalDifferences);
-    chi_squares.push_back(&s.Mantel);
+    on_sum.push_back(&item.Statistics);
+    answers.push_back(&AnswerStatistics(results, k));
   }
-  AddPolytomousEffectSizes(results.EffectSizes, items);
-  ExportDocument document{std::move(settings),
-                          {std::move(items), ConditionalTable(results.Bounds, variables, differences),
-                           StrataTable(results.StratumFrequencies, strata)}};
+  const bool matching_changed = !results.FinalStatistics.empty();
+  ExportDocument document{
+      std::move(settings),
+      {PolytomousItemsTable("items", variables, answers,
+                            matching_changed ? results.FinalEffectSizes : results.EffectSizes)}};
+  if (matching_changed) {
+    document.tables.push_back(PolytomousItemsTable(kFullSumTable, variables, on_sum, results.EffectSizes));
+  }
+  document.tables.push_back(ConditionalTable(results.Bounds, variables, differences));
+  document.tables.push_back(StrataTable(results.StratumFrequencies, strata));
+  std::vector<const Result*> chi_squares;
+  for (const PolytomousItemStatistics* s : on_sum) chi_squares.push_back(&s->Mantel);
   AddPValueTables(document, variables, chi_squares, results.Purification);
   return document;
 }
 
+namespace {
+
+ExportTable GmhItemsTable(std::string name, std::size_t focal_groups, const std::vector<const GmhItem*>& items) {
+  ExportTable table{std::move(name), {"variable", "name", "n_reference"}, {}};
+  for (std::size_t k = 1; k <= focal_groups; ++k) table.columns.push_back("n_focal_" + std::to_string(k));
+  for (const char* column : {"gmh", "gmh_df", "gmh_p"}) table.columns.emplace_back(column);
+  for (std::size_t k = 1; k <= focal_groups; ++k) table.columns.push_back("lor_" + std::to_string(k));
+  for (const GmhItem* item : items) {
+    const PrintedGmhItem printed = PrintedValuesOf(*item);
+    std::vector<ExportCell> row{Number(item->Variable), Text(VariableName(item->Variable))};
+    for (const std::int64_t members : item->GroupMembers) row.push_back(Number(members));
+    row.push_back(printed.Gmh);
+    row.push_back(Number(item->Gmh.DegreesOfFreedom));
+    row.push_back(printed.P);
+    for (const Result& lor : printed.LogOddsRatios) row.push_back(lor);
+    table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+}  // namespace
+
 ExportDocument GmhExport(std::vector<SettingRow> settings, const GmhResults& results, const AnalysisRequest& request,
                          const StrataSummary& strata) {
   const std::size_t focal_groups = request.FocalTexts.size();
-  ExportTable items{"items", {"variable", "name", "n_reference"}, {}};
-  for (std::size_t k = 1; k <= focal_groups; ++k) items.columns.push_back("n_focal_" + std::to_string(k));
-  for (const char* column : {"gmh", "gmh_df", "gmh_p"}) items.columns.emplace_back(column);
-  for (std::size_t k = 1; k <= focal_groups; ++k) items.columns.push_back("lor_" + std::to_string(k));
-  for (const GmhItem& item : results.Items) {
-    const PrintedGmhItem printed = PrintedValuesOf(item);
-    std::vector<ExportCell> row{Number(item.Variable), Text(VariableName(item.Variable))};
-    for (const std::int64_t members : item.GroupMembers) row.push_back(Number(members));
-    row.push_back(printed.Gmh);
-    row.push_back(Number(item.Gmh.DegreesOfFreedom));
-    row.push_back(printed.P);
-    for (const Result& lor : printed.LogOddsRatios) row.push_back(lor);
-    items.rows.push_back(std::move(row));
+  std::vector<const GmhItem*> on_sum;
+  std::vector<const GmhItem*> answers;
+  for (std::size_t k = 0; k < results.Items.size(); ++k) {
+    on_sum.push_back(&results.Items[k]);
+    answers.push_back(&AnswerItem(results, k));
   }
+  ExportDocument document{std::move(settings), {GmhItemsTable("items", focal_groups, answers)}};
+  if (!results.FinalItems.empty()) document.tables.push_back(GmhItemsTable(kFullSumTable, focal_groups, on_sum));
   ExportTable groups{"groups", {"group", "value", "members"}, {}};
   groups.rows.push_back({Text("reference"), Text(request.ReferenceText), Number(results.GroupSize[0])});
   for (std::size_t k = 0; k < focal_groups; ++k) {
     groups.rows.push_back({Text("focal_" + std::to_string(k + 1)), Text(request.FocalTexts[k]),
                            Number(results.GroupSize[k + 1])});
   }
-  ExportDocument document{std::move(settings),
-                          {std::move(items), std::move(groups), StrataTable(results.StratumFrequencies, strata)}};
+  document.tables.push_back(std::move(groups));
+  document.tables.push_back(StrataTable(results.StratumFrequencies, strata));
   // The p-values and steps come from the purification's own results; a run
   // without its options has the p-values in the items table only.
   if (results.Purification) {

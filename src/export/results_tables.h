@@ -29,18 +29,19 @@ std::vector<SettingRow> VariableRunSettings(std::string_view data_file, std::str
                                             const std::vector<std::int32_t>& variables);
 
 // The tables of each analysis. Every group analysis has its stratum table
-// ("strata": the group frequencies of each stratum MinStratum + i).
+// ("strata": the group frequencies of each stratum MinStratum + i). A DIF
+// run's "items" hold its answer: where the matching changed (purified,
+// anchor items, rest score) the statistics on the final matching sums, then
+// the statistics on the sum of all items follow as "items_full_sum" with the
+// same columns.
 ExportDocument DichotomousDifExport(std::vector<SettingRow> settings, const DichotomousDifResults& results,
                                     const StrataSummary& strata);
 ExportDocument PolytomousDifExport(std::vector<SettingRow> settings, const PolytomousDifResults& results,
                                    const StrataSummary& strata);
-// The items of several focal groups: the run's group sizes, the statistic
-// with its degrees of freedom and p-value, and one log odds ratio per focal
-// group, in the order of the focal values.
 // The run of several focal groups: its items (the members of each group
-// counted per item, GMH, df, p, the log odds ratios), its groups (value and
-// members) and its strata; `strata` counts all focal groups together
-// (GmhGroupSummary).
+// counted per item, GMH, df, p, the log odds ratios, in the order of the
+// focal values), its groups (value and members) and its strata; `strata`
+// counts all focal groups together (the run's summary).
 ExportDocument GmhExport(std::vector<SettingRow> settings, const GmhResults& results, const AnalysisRequest& request,
                          const StrataSummary& strata);
 ExportDocument DtfExport(std::vector<SettingRow> settings, const DtfResults& results, const StrataSummary& strata);

@@ -43,10 +43,7 @@ ExportDocument ResultsDocument(const AnalysisRun& run) {
             return CumulativeDsfExport(group_settings(), results, run.Strata);
           },
           [&](const AdjacentDsfResults& results) { return AdjacentDsfExport(group_settings(), results, run.Strata); },
-          [&](const GmhResults& results) {
-            const StrataSummary groups = GmhGroupSummary(results, run.Strata);
-            return GmhExport(GroupRunSettings(data_file, analysis, run.Request, groups), results, run.Request, groups);
-          },
+          [&](const GmhResults& results) { return GmhExport(group_settings(), results, run.Request, run.Strata); },
       },
       run.Results);
 }

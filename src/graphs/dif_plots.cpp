@@ -78,7 +78,7 @@ PlotData DichotomousLogOddsRatioPlot(const DichotomousDifResults& results, const
   for (const auto& [ets, mark] : classes) {
     PlotSeries series{"ETS " + std::string(ets), SeriesStyle::Markers, {}, mark};
     for (std::size_t slot = 0; slot < results.Items.size(); ++slot) {
-      const DichotomousItemStatistics& statistics = results.Items[slot].Statistics;
+      const DichotomousItemStatistics& statistics = AnswerStatistics(results, slot);
       if (statistics.Ets != ets) continue;
       if (std::optional<PlotPoint> point =
               LogOddsRatioPoint(static_cast<std::int32_t>(slot), statistics.MhLor, statistics.LorSe)) {
@@ -103,7 +103,7 @@ PlotData PolytomousLogOddsRatioPlot(const PolytomousDifResults& results, const A
   }
   PlotSeries series{"L-A LOR", SeriesStyle::Markers, {}, std::nullopt};
   for (std::size_t slot = 0; slot < results.Items.size(); ++slot) {
-    const PolytomousItemStatistics& statistics = results.Items[slot].Statistics;
+    const PolytomousItemStatistics& statistics = AnswerStatistics(results, slot);
     if (std::optional<PlotPoint> point =
             LogOddsRatioPoint(static_cast<std::int32_t>(slot), statistics.LaLor, statistics.LorSe)) {
       series.Points.push_back(*point);

@@ -28,6 +28,8 @@ std::optional<PlotPoint> LogOddsRatioPoint(std::int32_t slot, const Result& lor,
 // `variables`, "Var k" where they have no name.
 //
 // "Item Log Odds Ratios": one row per item, its printed MH log odds ratio
+// (on its final matching sum where the matching changed, as the report's
+// last statistics table has it)
 // with a bar of 1.96 printed standard errors either side, one series per ETS
 // class; reference lines at 0 and at the ETS boundaries either side.
 PlotData DichotomousLogOddsRatioPlot(const DichotomousDifResults& results, const AnalysisRequest& request,

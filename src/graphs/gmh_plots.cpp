@@ -25,7 +25,7 @@ PlotData GmhLogOddsRatioPlot(const GmhResults& results, const AnalysisRequest& r
             : request.FocalTexts[k];
     PlotSeries series{"Focal " + std::to_string(k + 1) + " = " + focal, SeriesStyle::Markers, {}, std::nullopt};
     for (std::size_t slot = 0; slot < results.Items.size(); ++slot) {
-      const std::optional<double>& lor = results.Items[slot].LogOddsRatios[k];
+      const std::optional<double>& lor = AnswerItem(results, slot).LogOddsRatios[k];
       if (!lor) continue;
       // The value as the report prints it.
       series.Points.push_back({static_cast<std::int32_t>(slot), RoundHalfEven(*lor, 4), std::nullopt, std::nullopt});

@@ -33,7 +33,8 @@ std::map<std::string, std::string> Settings(const testing::CsvRows& run) {
 
 // Every option reaches the run of several focal groups: today's report
 // first, byte for byte, then the new blocks; the results gain the p-value
-// and purification tables and the run table names the options in force.
+// and purification tables and the table of the sum of all items, and the
+// run table names the options in force.
 TEST(GmhPurificationBatch, OptionsReachTheRunAndItsResults) {
   const testing::BatchOutcome today = RunWith(kBfi);
   ASSERT_EQ(today.exit_status, 0) << today.err;
@@ -49,8 +50,9 @@ TEST(GmhPurificationBatch, OptionsReachTheRunAndItsResults) {
     EXPECT_NE(purified.out.find(block), std::string::npos) << block;
   }
 
-  EXPECT_EQ(folder.Files(), (std::set<std::string>{"out_run.csv", "out_items.csv", "out_groups.csv", "out_strata.csv",
-                                                   "out_p_values.csv", "out_purification.csv"}));
+  EXPECT_EQ(folder.Files(), (std::set<std::string>{"out_run.csv", "out_items.csv", "out_items_full_sum.csv",
+                                                   "out_groups.csv", "out_strata.csv", "out_p_values.csv",
+                                                   "out_purification.csv"}));
   const testing::CsvRows p_values = folder.Csv("out_p_values.csv");
   EXPECT_EQ(p_values.header,
             (std::vector<std::string>{"variable", "name", "statistic", "p", "p_adjusted", "method", "flagged"}));

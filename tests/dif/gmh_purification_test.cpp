@@ -46,7 +46,7 @@ PurificationResults GmhPurified(const DataSet& data, const AnalysisRequest& requ
   std::variant<PurificationResults, Message> computed =
       ComputeGmhPurification(data, request, std::get<Strata>(strata), final_items);
   if (const Message* message = std::get_if<Message>(&computed)) ADD_FAILURE() << message->text;
-  EXPECT_EQ(final_items.size(), request.SelectedItems.size());
+  EXPECT_EQ(final_items.size(), request.Dif.MatchingChanged() ? request.SelectedItems.size() : 0u);
   return std::get<PurificationResults>(std::move(computed));
 }
 
@@ -93,8 +93,9 @@ TEST(GmhPurification, OneFocalValueFollowsThePolytomousPurification) {
     const AnalysisRequest request = OneFocalVerbalRequest(c.options);
     const PurificationResults gmh = GmhPurified(data, request);
     const std::variant<Strata, Message> gathered = AssignStrata(request, data, ItemRange::Gathered);
-    const PurificationResults mantel =
-        std::get<PurificationResults>(ComputePolytomousPurification(data, request, std::get<Strata>(gathered)));
+    PolytomousDifResults polytomous;
+    ASSERT_FALSE(PurifyPolytomousItems(data, request, std::get<Strata>(gathered), polytomous)) << c.name;
+    const PurificationResults& mantel = *polytomous.Purification;
 
     ASSERT_EQ(gmh.Steps.size(), mantel.Steps.size()) << c.name;
     EXPECT_GE(gmh.Steps.size(), c.at_least_steps) << c.name;
@@ -129,7 +130,7 @@ TEST(GmhPurification, OneFocalValueHasTheUncorrectedPValuesOfDifR) {
     const std::size_t k = std::stoul(row.at("item")) - 1;
     const std::string where = "item " + row.at("item");
     ExpectNearRelative(results.Steps[0].Statistic[k], std::stod(row.at("mh_chisq")), where);
-    ExpectNearRelative(results.P[k], std::stod(row.at("p")), where);
+    ExpectNearRelative(results.Final().P[k], std::stod(row.at("p")), where);
     ExpectNearRelative(results.PAdjusted[k], std::stod(row.at("p_BY")), where);
     ++compared;
   }
@@ -175,9 +176,9 @@ TEST(GmhPurification, ThreeFocalGroupsFollowBaseROnBfi) {
     EXPECT_EQ(ours.Flagged[k], row.at("flagged") == "TRUE") << where;
   }
   // The final items are those of the last step, the run's own stay those of step 0.
-  ASSERT_EQ(run.PurifiedItems.size(), 25u);
+  ASSERT_EQ(run.FinalItems.size(), 25u);
   for (std::size_t k = 0; k < 25; ++k) {
-    EXPECT_EQ(run.PurifiedItems[k].Gmh.Statistic, results.Steps.back().Statistic[k]);
+    EXPECT_EQ(run.FinalItems[k].Gmh.Statistic, results.Steps.back().Statistic[k]);
     EXPECT_EQ(run.Items[k].Gmh.Statistic, results.Steps[0].Statistic[k]);
   }
 }

@@ -40,10 +40,11 @@ AnalysisRequest VerbalRequest() {
 PurificationResults Computed(const DataSet& data, const AnalysisRequest& request) {
   const std::variant<Strata, Message> strata = AssignStrata(request, data, ItemRange::NotGathered);
   EXPECT_TRUE(std::holds_alternative<Strata>(strata));
-  std::variant<PurificationResults, Message> computed =
-      ComputeDichotomousPurification(data, request, std::get<Strata>(strata));
-  if (const Message* message = std::get_if<Message>(&computed)) ADD_FAILURE() << message->text;
-  return std::get<PurificationResults>(std::move(computed));
+  DichotomousDifResults results;
+  if (const std::optional<Message> message = PurifyDichotomousItems(data, request, std::get<Strata>(strata), results)) {
+    ADD_FAILURE() << message->text;
+  }
+  return std::move(*results.Purification);
 }
 
 std::vector<std::int32_t> FlaggedItems(const std::vector<std::int32_t>& items, const std::vector<bool>& flagged) {
@@ -102,7 +103,7 @@ TEST(Purification, AdjustsTheVerbalPValues) {
     request.Dif.PAdjust = method;
     const PurificationResults results = Computed(data, request);
     EXPECT_EQ(results.Steps.size(), 1u);
-    EXPECT_NEAR(*results.P[5], 0.0019424, 5e-8);
+    EXPECT_NEAR(*results.Final().P[5], 0.0019424, 5e-8);
     EXPECT_NEAR(*results.PAdjusted[5], 0.046617, 5e-7);
     EXPECT_EQ(FlaggedItems(results.Items, results.Flagged), std::vector<std::int32_t>{6});
   }
@@ -144,7 +145,9 @@ TEST(Purification, PolytomousStepZeroFlagsByTheMantelChiSquare) {
   const auto computed = [&](std::int32_t threads) {
     request.Threads = threads;
     const std::variant<Strata, Message> strata = AssignStrata(request, data, ItemRange::Gathered);
-    return std::get<PurificationResults>(ComputePolytomousPurification(data, request, std::get<Strata>(strata)));
+    PolytomousDifResults purified;
+    EXPECT_FALSE(PurifyPolytomousItems(data, request, std::get<Strata>(strata), purified));
+    return std::move(*purified.Purification);
   };
   const PurificationResults results = computed(4);
   std::vector<std::int32_t> expected;
@@ -173,7 +176,8 @@ PurificationResults Scripted(std::int32_t max_steps,
   request.Dif.Purify = true;
   request.Dif.PurifyMaxSteps = max_steps;
   request.Dif.PurifyRule = PurificationRule::Cdr;
-  const MatchedStep step = [&](const MatchingSet& matching) -> std::variant<std::vector<MatchedItemOutcome>, Message> {
+  const MatchedStep step = [&](const MatchingSet& matching,
+                               std::size_t) -> std::variant<std::vector<MatchedItemOutcome>, Message> {
     std::vector<MatchedItemOutcome> outcomes(3);
     const std::vector<bool> flags = flags_for(matching);
     for (std::size_t k = 0; k < 3; ++k) outcomes[k].CdrFlag = flags[k];
@@ -208,6 +212,28 @@ TEST(Purification, StopsOnACycleOrAtTheMaximum) {
   const PurificationResults clean = Scripted(10, [](const MatchingSet&) { return std::vector<bool>(3, false); });
   EXPECT_EQ(clean.Outcome, PurificationOutcome::Converged);
   EXPECT_EQ(clean.StepsTaken(), 0u);
+  EXPECT_EQ(clean.FinalStep, 0u);
+}
+
+// A step that flags every item leaves no item to match on: purification
+// stops there, without a pass on an empty sum, and the step before stands
+// (step 0 when it is step 0 itself).
+TEST(Purification, StopsWhenAStepFlagsEveryItem) {
+  std::size_t passes = 0;
+  const PurificationResults later = Scripted(10, [&](const MatchingSet& matching) {
+    ++passes;
+    return matching[0] ? std::vector<bool>{true, false, false} : std::vector<bool>(3, true);
+  });
+  EXPECT_EQ(later.Outcome, PurificationOutcome::AllFlagged);
+  EXPECT_EQ(passes, 2u);
+  EXPECT_EQ(later.StepsTaken(), 1u);
+  EXPECT_EQ(later.FinalStep, 0u);
+  EXPECT_EQ(later.Flagged, (std::vector<bool>{false, false, false}));
+
+  const PurificationResults first = Scripted(10, [](const MatchingSet&) { return std::vector<bool>(3, true); });
+  EXPECT_EQ(first.Outcome, PurificationOutcome::AllFlagged);
+  EXPECT_EQ(first.StepsTaken(), 0u);
+  EXPECT_EQ(first.FinalStep, 0u);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(EffectSizesExport, ColumnsFollowTheItemsTableWhenAskedFor) {
   };
   const Case cases[] = {
       {"verbal_poly.txt", "dif-polytomous", {"smd", "smd_se", "smd_z", "item_sd", "smd_over_sd", "ets_class"}},
-      {"verbal.txt", "dif-dichotomous", {"std_pdif", "std_pdif_se"}},
+      {"verbal.txt", "dif-dichotomous", {"std_pdif", "std_pdif_se", "std_z"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.analysis);
