@@ -13,6 +13,18 @@
 
 namespace quarn {
 
+std::optional<std::size_t> ResponseCategory(float response) {
+  const double category = NearestWhole(static_cast<double>(response));
+  if (!(category >= 0.0 && category <= static_cast<double>(MAX_CATEGORY))) return std::nullopt;
+  return static_cast<std::size_t>(category);
+}
+
+Message ResponseOutsideCategories(std::size_t case_index, float response, std::int32_t item) {
+  return Message{kAnalysisErrorTitle, "Case " + std::to_string(case_index + 1) + " has the response " +
+                                          FormatNumber(response) + " to " + VariableName(item) +
+                                          ", outside the categories 0 to 9."};
+}
+
 ItemCategories CategoriesOf(float item_min, float item_max) {
   ItemCategories categories;
   for (float c = item_min; c <= item_max; c += 1.0f) {
@@ -100,12 +112,8 @@ std::optional<Message> CountItemResponses(const DataSet& data, const AnalysisReq
       for (std::size_t i = first; i < first + size; ++i) {
         const std::int32_t group = group_of[i];
         const float x = x_of[i];
-        const double category = NearestWhole(static_cast<double>(x));
-        if ((group == REFERENCE_GROUP || group == FOCAL_GROUP) && !IsMissing(x) &&
-            !(category >= 0.0 && category <= static_cast<double>(MAX_CATEGORY))) {
-          return Message{kAnalysisErrorTitle, "Case " + std::to_string(i + 1) + " has the response " +
-                                                  FormatNumber(x) + " to " + VariableName(item) +
-                                                  ", outside the categories 0 to 9."};
+        if ((group == REFERENCE_GROUP || group == FOCAL_GROUP) && !IsMissing(x) && !ResponseCategory(x)) {
+          return ResponseOutsideCategories(i, x, item);
         }
       }
     }

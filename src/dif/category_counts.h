@@ -15,6 +15,13 @@ namespace quarn {
 
 inline constexpr std::size_t CATEGORY_SLOTS = 10;  // categories 0..MAX_CATEGORY
 
+// The category of a response, 0..9: the response made whole, halves to
+// even; none for a response outside the categories.
+std::optional<std::size_t> ResponseCategory(float response);
+// The "Analysis Error" of a counted response outside the categories, with
+// its case (from 0) and item.
+Message ResponseOutsideCategories(std::size_t case_index, float response, std::int32_t item);
+
 // The categories of a polytomous item: ItemMin, ItemMin + 1, ..., ItemMax,
 // each with its score (the category value, used in score sums) and the slot
 // of the count table it reads (the score made whole, halves to even, as the

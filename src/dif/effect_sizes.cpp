@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "analysis/report_frame.h"
-#include "dif/score_sums.h"
+#include "dif/mantel_chi_square.h"
 #include "numbers/number_format.h"
 #include "numbers/p_values.h"
 
@@ -74,28 +74,17 @@ PolytomousEffectSize ComputePolytomousEffectSize(const CategoryCounts& counts) {
 
   double smd = 0.0;
   double smd_variance = 0.0;
-  double sum_f = 0.0;
-  double sum_e = 0.0;
-  double sum_v = 0.0;
   for (std::size_t slot = 0; slot < counts.StratumCount(); ++slot) {
     const StratumScoreSums s = ScoreSumsOf(counts, slot);
+    if (s.n_r == 0 || s.n_f == 0) continue;
     const double n_r = static_cast<double>(s.n_r);
     const double n_f = static_cast<double>(s.n_f);
-    const double n = static_cast<double>(s.N());
-    // The Mantel variance of a group's score sum; 0 for a stratum of one group.
-    const double v = s.N() > 1 ? n_r * n_f / (n * n * (n - 1.0)) * static_cast<double>(s.N() * s.Q - s.T * s.T) : 0.0;
-    if (s.N() > 1) {
-      sum_f += static_cast<double>(s.F);
-      sum_e += n_r / n * static_cast<double>(s.T);
-      sum_v += v;
-    }
-    if (s.n_r == 0 || s.n_f == 0) continue;
     const double w = n_f / static_cast<double>(focal_in_both);
     const double focal_mean = static_cast<double>(s.T - s.F) / n_f;
     const double reference_mean = static_cast<double>(s.F) / n_r;
     smd += w * (focal_mean - reference_mean);
     const double inverse_sizes = 1.0 / n_f + 1.0 / n_r;
-    smd_variance += w * w * inverse_sizes * inverse_sizes * v;
+    smd_variance += w * w * inverse_sizes * inverse_sizes * MantelStratumVariance(s);
   }
 
   PolytomousEffectSize effect;
@@ -106,9 +95,10 @@ PolytomousEffectSize ComputePolytomousEffectSize(const CategoryCounts& counts) {
       effect.SmdZ = smd / *effect.SmdSe;
     }
   }
-  if (sum_v > 0.0) {
-    const double difference = sum_f - sum_e;
-    effect.MantelP = ChiSquareUpperTail(difference * difference / sum_v, 1.0);
+  const MantelSums mantel = SumMantel(counts);
+  if (mantel.SumV > 0.0) {
+    const double difference = mantel.SumF - mantel.SumE;
+    effect.MantelP = ChiSquareUpperTail(difference * difference / mantel.SumV, 1.0);
   }
   effect.ItemSd = ItemStandardDeviation(counts);
   effect.SmdOverSd = Quotient(effect.Smd, effect.ItemSd);

@@ -108,19 +108,9 @@ std::optional<Message> CountGmhItem(const DataSet& data, std::int32_t item, cons
     if (member < 0) continue;
     const float x = responses[i];
     if (IsMissing(x)) continue;
-    std::size_t category = 0;
-    // Whole responses 0..9, the usual case, need no rounding.
-    if (x >= 0.0f && x <= MAX_CATEGORY && static_cast<float>(static_cast<std::int32_t>(x)) == x) {
-      category = static_cast<std::size_t>(x);
-    } else {
-      const double rounded = std::nearbyint(static_cast<double>(x));
-      if (!(rounded >= 0.0 && rounded <= static_cast<double>(MAX_CATEGORY))) {
-        return Message{kAnalysisErrorTitle, "Case " + std::to_string(i + 1) + " has the response " + FormatNumber(x) +
-                                                " to " + VariableName(item) + ", outside the categories 0 to 9."};
-      }
-      category = static_cast<std::size_t>(rounded);
-    }
-    ++cells[static_cast<std::size_t>(member) * CATEGORY_SLOTS + category];
+    const std::optional<std::size_t> category = ResponseCategory(x);
+    if (!category) return ResponseOutsideCategories(i, x, item);
+    ++cells[static_cast<std::size_t>(member) * CATEGORY_SLOTS + *category];
   }
   return std::nullopt;
 }
