@@ -5,7 +5,8 @@
 
 namespace quarn {
 
-// Cox's beta of one polytomous item with its standard error and z.
+// Cox's beta (Cox 1958; as a DIF effect size, Camilli and Congdon 1999) of one
+// polytomous item with its standard error and z.
 struct CoxBetaResult {
   Result CoxB;   // "COX'S B", 3 decimals
   Result CoxSe;  // "COX SE", 4 decimals

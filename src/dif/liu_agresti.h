@@ -7,8 +7,9 @@
 
 namespace quarn {
 
-// The Liu-Agresti cumulative common odds ratio of one polytomous item and the
-// variance of its log, unrounded; each caller rounds as its report needs.
+// The Liu-Agresti cumulative common odds ratio (Liu and Agresti 1996) of one
+// polytomous item and the variance of its log, unrounded; each caller rounds
+// as its report needs.
 struct LiuAgrestiValues {
   float Psi = static_cast<float>(MISSING_CODE);  // psi = A / B, MISSING_CODE when not formed
   std::optional<double> LogOddsRatio;            // -ln psi: positive when the reference group

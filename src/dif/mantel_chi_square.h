@@ -21,7 +21,7 @@ struct MantelSums {
 };
 MantelSums SumMantel(const CategoryCounts& counts);
 
-// The Mantel chi-square for ordered categories, the scores being the
+// The Mantel chi-square for ordered categories (Mantel 1963), the scores being the
 // category values: (SumF - SumE)^2 / SumV; 3 decimals, "." when SumV is 0.
 Result MantelChiSquare(const CategoryCounts& counts);
 

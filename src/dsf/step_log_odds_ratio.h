@@ -26,9 +26,10 @@ struct StepStatistics {
   Result Z;                                             // printed LOR / printed SE, 3 decimals
 };
 
-// The Mantel-Haenszel common log odds ratio of one step over the tables of
-// the strata that take part in it, in ascending stratum order, with the
-// Robins-Breslow-Greenland standard error. Every sum over the strata is a
+// The Mantel-Haenszel common log odds ratio of one step (differential step
+// functioning, Penfield 2007) over the tables of the strata that take part
+// in it, in ascending stratum order, with the standard error of Robins,
+// Breslow and Greenland (1986). Every sum over the strata is a
 // 32-bit float: each term is computed in double and each addition's result
 // is rounded to float.
 //   first pass:  R = sum R<= F> / N,  S = sum R> F<= / N,  OR = R / S

@@ -17,8 +17,9 @@ struct DtfItemInput {
   bool IsValid() const { return ItemLor.has_value() && ItemLorVariance.has_value(); }
 };
 
-// A variance estimator of the DIF effects across the items, with its standard
-// error and z (each 3 decimals, or ".").
+// A variance estimator of the DIF effects across the items (Camilli and
+// Penfield 1997; for polytomous items Penfield and Algina 2006), with its
+// standard error and z (each 3 decimals, or ".").
 struct DtfEstimate {
   Result Value;
   Result Se;
