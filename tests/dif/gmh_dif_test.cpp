@@ -156,6 +156,12 @@ TEST(GmhDif, OneFocalValueIsTheUncorrectedMhChiSquareOfVerbal) {
   request.Threads = 5;
   const GmhResults five_threads = std::get<GmhResults>(ComputeGmhDif(data, request, strata));
   EXPECT_EQ(one_thread.GroupSize, (std::vector<std::int64_t>{243, 73}));
+  // The stratum table counts the reference group and the focal groups apart.
+  const auto sum = [](const std::vector<std::int64_t>& members) {
+    return std::accumulate(members.begin(), members.end(), std::int64_t{0});
+  };
+  EXPECT_EQ(sum(one_thread.StratumFrequencies.Reference), 243);
+  EXPECT_EQ(sum(one_thread.StratumFrequencies.Focal), 73);
 
   std::ifstream peers(std::string(QUARN_TEST_DATA) + "/peers/verbal-p-values.csv");
   std::string line;

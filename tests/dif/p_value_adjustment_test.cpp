@@ -61,6 +61,10 @@ TEST(PValueAdjustment, SmallFamilies) {
   ExpectPValues(AdjustPValues({0.5, 0.6}, PAdjustMethod::Bonferroni), {1.0, 1.0}, 0.0, "capped");
   // Ties: holm of (0.01, 0.01, 0.5): 3 * 0.01, max(0.03, 2 * 0.01), max(0.03, 0.5) = 0.03, 0.03, 0.5.
   ExpectPValues(AdjustPValues({0.01, 0.01, 0.5}, PAdjustMethod::Holm), {0.03, 0.03, 0.5}, e, "ties");
+  // Hommel's last step keeps every adjusted p at least its own p, as R's
+  // p.adjust(c(0.01, 0.02, 0.9), "hommel") gives: pa = (0.03, 0.04, 0.04)
+  // after m = 2 (q1 = 2 * 0.9 / 2), then pmax(pa, p) = (0.03, 0.04, 0.9).
+  ExpectPValues(AdjustPValues({0.01, 0.02, 0.9}, PAdjustMethod::Hommel), {0.03, 0.04, 0.9}, e, "hommel pmax");
 }
 
 // verbal-p-values.csv: R's p.adjust of the 24 items' MH p-values of

@@ -114,6 +114,30 @@ TEST(Purification, AdjustsTheVerbalPValues) {
   EXPECT_TRUE(FlaggedItems(results.Items, results.Flagged).empty());
 }
 
+// The level decides every flag: on the rest scores of verbal at alpha 0.01
+// an item with 0.01 <= p < 0.05 is not flagged, neither at the steps of a
+// purification nor in the final p-values, and every item below 0.01 is.
+TEST(Purification, FlagsFollowAlpha) {
+  const DataSet data = Verbal();
+  for (const bool purify : {false, true}) {
+    AnalysisRequest request = VerbalRequest();
+    request.Dif.RestScore = true;
+    request.Dif.Purify = purify;
+    request.Dif.Alpha = 0.01;
+    const PurificationResults results = Computed(data, request);
+    std::size_t between = 0;
+    for (std::size_t k = 0; k < results.Items.size(); ++k) {
+      const double p = *results.Final().P[k];
+      if (p >= 0.01 && p < 0.05) ++between;
+      EXPECT_EQ(results.Flagged[k], p < 0.01) << "item " << results.Items[k] << ", p " << p;
+      for (const PurificationStep& step : results.Steps) {
+        EXPECT_EQ(step.Flagged[k], *step.P[k] < 0.01) << "item " << results.Items[k] << ", p " << *step.P[k];
+      }
+    }
+    EXPECT_GT(between, 0u) << "no item lies between the levels, so the test proves nothing";
+  }
+}
+
 // With Holm's adjustment at every step, step 0 flags item 6 alone (the
 // issue's worked example: 0.046617 is the only adjusted p below 0.05), and
 // every step's flags are its adjusted p-values below alpha.
