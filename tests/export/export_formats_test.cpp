@@ -139,6 +139,26 @@ TEST(ExportCsv, FlagsQuotesAndRecordEnds) {
   EXPECT_EQ(settings.rows.at(2).at("value"), "my \"data\", 2024.txt");
 }
 
+// A text field holding the delimiter, a quote, a line feed or a carriage
+// return is quoted (a bare CR would end the record for a CSV reader), and a
+// negative zero of any kind of number is written "0".
+TEST(ExportCsv, QuotesEveryTextThatCouldEndAFieldAndWritesNoNegativeZero) {
+  const ExportTable table{"t",
+                          {"text", "number"},
+                          {{std::string("plain"), Result::Double(-0.0)},
+                           {std::string("a,b"), Result::Float(-0.0f)},
+                           {std::string("say \"x\""), Unprinted{-0.0}},
+                           {std::string("two\nlines"), Result::RoundedDouble(-0.0, -0.0)},
+                           {std::string("cr\ralone"), Result::Double(0.5)}}};
+  EXPECT_EQ(CsvTable(table),
+            "text,number\r\n"
+            "plain,0\r\n"
+            "\"a,b\",0\r\n"
+            "\"say \"\"x\"\"\",0\r\n"
+            "\"two\nlines\",0\r\n"
+            "\"cr\ralone\",0.5\r\n");
+}
+
 TEST(ExportCsv, FilesOfARun) {
   const ExportDocument document = testing::ExportRun("dif-dichotomous", "verbal.txt", Groups(Items(1, 24), 26, "0", "1")).document;
   std::vector<std::string> names;
