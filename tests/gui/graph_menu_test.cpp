@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "catalog.h"
 #include "graphs/graph_window.h"
 #include "gui_test_support.h"
 
@@ -163,30 +164,23 @@ void GraphMenuTest::EveryGraphCommandOpensTheDialogOfItsAnalysis() {
   quarn::MainWindow window(messages);
   window.Start(std::chrono::milliseconds(0));
   window.showNormal();
-  const struct {
-    const char* command;
-    const char* dialog;
-    const char* caption;
-  } commands[] = {
-      {"mnuGraphDichotomousLogOddsRatios", "frmDichotomous", "Dichotomous Models"},
-      {"mnuGraphPolytomousLogOddsRatios", "frmPolytomous", "Polytomous Models"},
-      {"mnuGraphDichotomousDifferences", "frmDichotomous", "Dichotomous Models"},
-      {"mnuGraphPolytomousDifferences", "frmPolytomous", "Polytomous Models"},
-      {"mnuGraphDichotomousGroupCurves", "frmDichotomous", "Dichotomous Models"},
-      {"mnuGraphPolytomousGroupCurves", "frmPolytomous", "Polytomous Models"},
-      {"mnuGraphDSFCumulative", "frmDSFCumulative", "DSF: Cumulative"},
-      {"mnuGraphDSFAdjacentCategories", "frmDSFAdjacentCategories", "DSF: Adjacent Categories"},
-  };
-  for (const auto& command : commands) {
-    FilledDialog seen;
-    WhenModalShows([&seen](QDialog* dialog) {
-      seen = {dialog->objectName(), dialog->windowTitle()};
-      dialog->reject();
-    });
-    Child<QAction>(&window, command.command)->trigger();
-    QCOMPARE(seen.name, QString::fromLatin1(command.dialog));
-    QCOMPARE(seen.caption, QString::fromLatin1(command.caption));
+  // Every graph of the catalog, so that a graph added to an analysis is
+  // checked too; the count keeps the table from going empty unseen.
+  int commands = 0;
+  for (const quarn::CatalogEntry& entry : quarn::Catalog()) {
+    for (const quarn::GraphEntry& graph : entry.graphs) {
+      FilledDialog seen;
+      WhenModalShows([&seen](QDialog* dialog) {
+        seen = {dialog->objectName(), dialog->windowTitle()};
+        dialog->reject();
+      });
+      Child<QAction>(&window, std::string(graph.command_name).c_str())->trigger();
+      QCOMPARE(seen.name, QString::fromUtf8(entry.form_name.data(), entry.form_name.size()));
+      QCOMPARE(seen.caption, QString::fromUtf8(entry.caption.data(), entry.caption.size()));
+      ++commands;
+    }
   }
+  QCOMPARE(commands, 11);
   QVERIFY(messages.warnings.empty());
   QCOMPARE(GraphWindows(&window).size(), 0);
 }
