@@ -1,7 +1,9 @@
-// The family a chart is written in. The program runs on the fonts of a
-// minimal Debian 12 install with fonts-liberation alone (fontconfig is
-// pointed at them before the first font is looked up), where the system's
-// general font, and even "sans-serif", resolves to Liberation Mono.
+// The family a chart is written in. This test program sees only the fonts
+// of a minimal Debian 12 install with fonts-liberation and no other font
+// package (fontconfig is pointed at them before the first font is looked
+// up), where the system's general font, and even "sans-serif", resolves to
+// Liberation Mono: the families and resolutions in the first row of the
+// table are those Qt 6.4 reports there.
 
 #include <QApplication>
 #include <QChart>
@@ -96,9 +98,10 @@ void ChartFontTest::ChartOnLiberationFontsAloneIsProportional() {
 
   QXmlStreamReader svg(QByteArray::fromStdString(quarn::RenderPlotSvg(TwoItemPlot(), QSize(640, 480))));
   QSet<QString> families;
+  const QString font_family = QStringLiteral("font-family");
   while (!svg.atEnd()) {
-    if (svg.readNext() == QXmlStreamReader::StartElement && svg.attributes().hasAttribute(QStringLiteral("font-family"))) {
-      families.insert(svg.attributes().value(QStringLiteral("font-family")).toString());
+    if (svg.readNext() == QXmlStreamReader::StartElement && svg.attributes().hasAttribute(font_family)) {
+      families.insert(svg.attributes().value(font_family).toString());
     }
   }
   QVERIFY2(!svg.hasError(), qPrintable(svg.errorString()));
