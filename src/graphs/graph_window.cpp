@@ -11,8 +11,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QGraphicsScene>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -40,6 +38,7 @@
 #include <string_view>
 
 #include "data/output_file.h"
+#include "graphs/chart_font_window.h"
 
 namespace quarn {
 
@@ -142,19 +141,6 @@ void Attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* category_axis
   series->attachAxis(category_axis);
   series->attachAxis(value_axis);
   for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(in_legend);
-}
-
-// The family the chart's texts are written in: one the system has, so that
-// an SVG or PDF names a font its reader can find. It is the font the
-// system's own general font resolves to (a name such as "Sans Serif" is only
-// an alias of one), where that is installed.
-QString ChartFontFamily() {
-  const QStringList installed = QFontDatabase::families();
-  const QString system = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
-  for (const QString& wanted : {system, QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")}) {
-    if (installed.contains(wanted)) return wanted;
-  }
-  return installed.isEmpty() ? system : installed.front();
 }
 
 QFont InFamily(QFont font, const QString& family) {
