@@ -1,15 +1,10 @@
 #include "export/html_export.h"
 
-#include <charconv>
-#include <cmath>
-
 #include "numbers/number_format.h"
 
 namespace quarn {
 
 namespace {
-
-constexpr int kPValueDigits = 4;
 
 constexpr const char* kStyle =
     "body{font-family:sans-serif;margin:2em;color:#222}"
@@ -34,21 +29,13 @@ std::string Escaped(std::string_view text) {
   return out;
 }
 
-std::string PValueText(double p) {
-  if (!std::isfinite(p)) return ".";
-  char buffer[64];
-  const std::to_chars_result written =
-      std::to_chars(buffer, buffer + sizeof buffer, p, std::chars_format::general, kPValueDigits);
-  return std::string(buffer, written.ptr);
-}
-
 // The printed text of a cell and whether it is a number.
 std::pair<std::string, bool> PrintedCell(const ExportCell& cell) {
   if (const std::string* text = std::get_if<std::string>(&cell)) return {Escaped(*text), false};
   if (const bool* flag = std::get_if<bool>(&cell)) return {*flag ? "TRUE" : "FALSE", false};
   if (const std::int64_t* whole = std::get_if<std::int64_t>(&cell)) return {std::to_string(*whole), true};
   if (const Result* result = std::get_if<Result>(&cell)) return {FormatResult(*result, "."), true};
-  if (const Unprinted* number = std::get_if<Unprinted>(&cell)) return {PValueText(number->value), true};
+  if (const Unprinted* number = std::get_if<Unprinted>(&cell)) return {FormatResult(RoundedPValue(number->value), "."), true};
   return {".", true};
 }
 
