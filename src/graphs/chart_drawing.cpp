@@ -13,6 +13,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string_view>
+
+#include "graphs/markup_text.h"
 
 namespace quarn {
 
@@ -129,6 +132,11 @@ void UseInstalledFont(QChart* chart) {
   }
 }
 
+// A text of the plot as the chart shows it. Every text of a chart (its title,
+// axis titles, labels and legend) is read as HTML, so a name is escaped to be
+// drawn as written, never as markup.
+QString ChartText(std::string_view text) { return QString::fromStdString(MarkupEscaped(text)); }
+
 }  // namespace
 
 // The family the chart's texts are written in: one the system has, so that
@@ -148,12 +156,11 @@ QChart* BuildChart(const PlotData& plot) {
   auto* chart = new QChart;
   // The title names what is drawn, the line under it what it was drawn from;
   // a graph without a single value says so instead of drawing an empty frame.
-  // A chart's title is HTML.
-  QStringList title_lines{QString::fromStdString(plot.Title).toHtmlEscaped()};
-  if (!plot.Subtitle.empty()) title_lines.append(QString::fromStdString(plot.Subtitle).toHtmlEscaped());
+  QStringList title_lines{ChartText(plot.Title)};
+  if (!plot.Subtitle.empty()) title_lines.append(ChartText(plot.Subtitle));
   if (HasNoValue(plot)) {
     title_lines.append(QString());
-    title_lines.append(QString::fromLatin1(kNoValueText).toHtmlEscaped());
+    title_lines.append(ChartText(kNoValueText));
     chart->setTitle(title_lines.join(QStringLiteral("<br>")));
     chart->legend()->setVisible(false);
     UseInstalledFont(chart);
@@ -175,19 +182,19 @@ QChart* BuildChart(const PlotData& plot) {
 
   const double slot_count = static_cast<double>(plot.CategoryLabels.size());
   auto* category_axis = new QCategoryAxis;
-  category_axis->setTitleText(QString::fromStdString(plot.CategoryAxisTitle));
+  category_axis->setTitleText(ChartText(plot.CategoryAxisTitle));
   category_axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   // Item names are short; cut, they would name nothing.
   category_axis->setTruncateLabels(false);
   category_axis->setRange(-0.5, std::max(slot_count, 1.0) - 0.5);
   for (std::size_t slot = 0; slot < plot.CategoryLabels.size(); ++slot) {
-    category_axis->append(QString::fromStdString(plot.CategoryLabels[slot]), static_cast<double>(slot));
+    category_axis->append(ChartText(plot.CategoryLabels[slot]), static_cast<double>(slot));
   }
   // The value axis is labelled at whole multiples of its tick step, each
   // label written here with the locale's decimal separator and no more
   // decimals than the step has, so that 0 never reads "-0.00".
   auto* value_axis = new QCategoryAxis;
-  value_axis->setTitleText(QString::fromStdString(plot.ValueAxisTitle));
+  value_axis->setTitleText(ChartText(plot.ValueAxisTitle));
   value_axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   const ValueRange range = RangeOf(plot);
   value_axis->setRange(range.low, range.high);
@@ -210,7 +217,7 @@ QChart* BuildChart(const PlotData& plot) {
   QSet<QString> named_lines;
   for (const ReferenceLine& line : plot.ReferenceLines) {
     auto* series = new QLineSeries;
-    const QString name = QString::fromStdString(line.Name);
+    const QString name = ChartText(line.Name);
     series->setName(name);
     QPen pen(Qt::darkGray, 1.0, PenStyleOf(line.Dash));
     series->setPen(pen);
@@ -241,7 +248,7 @@ QChart* BuildChart(const PlotData& plot) {
       }
     }
     auto* markers = new QScatterSeries;
-    markers->setName(QString::fromStdString(data.Name));
+    markers->setName(ChartText(data.Name));
     markers->setColor(colour);
     markers->setBorderColor(colour);
     markers->setMarkerSize(kMarkerSize);

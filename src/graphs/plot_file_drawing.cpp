@@ -12,6 +12,7 @@
 
 #include "data/output_file.h"
 #include "graphs/chart_drawing.h"
+#include "graphs/markup_text.h"
 
 namespace quarn {
 
@@ -47,7 +48,6 @@ QByteArray DrawPlotFile(const PlotData& plot, GraphFileType type, QSize size) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  const QString title = QString::fromStdString(plot.Title);
   switch (type) {
     case GraphFileType::Png: {
       const QImage image = RenderPlot(plot, size);
@@ -59,14 +59,15 @@ QByteArray DrawPlotFile(const PlotData& plot, GraphFileType type, QSize size) {
       svg.setOutputDevice(&buffer);
       svg.setSize(size);
       svg.setViewBox(QRect(QPoint(0, 0), size));
-      svg.setTitle(title);
+      // The generator writes the title into the document as it is given.
+      svg.setTitle(QString::fromStdString(MarkupEscaped(plot.Title)));
       if (!PaintPlot(plot, size, svg)) return {};
       return bytes;
     }
     case GraphFileType::Pdf: {
       // One page of the picture's size, a pixel being a point at 96 per inch.
       QPdfWriter pdf(&buffer);
-      pdf.setTitle(title);
+      pdf.setTitle(QString::fromStdString(plot.Title));
       pdf.setCreator(QStringLiteral("QUARN"));
       pdf.setResolution(kPdfPixelsPerInch);
       pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
