@@ -1,12 +1,23 @@
+#include <QAction>
 #include <QChart>
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QXmlStreamReader>
+#include <chrono>
 
+#include "analysis/check_list_widget.h"
+#include "app/main_window.h"
+#include "app/message_box_dialog.h"
+#include "data/navigate_dialog.h"
 #include "graphs/graph_window.h"
 #include "graphs/plot_file_drawing.h"
 #include "gui_test_support.h"
@@ -117,10 +128,17 @@ void CompareHostileSvg(const QByteArray& svg, const QString& picture, const QStr
   }
 }
 
+// What a person reads of a text that Qt shows as rich text when it looks like
+// markup, as a tooltip does and a label of the automatic format.
+QString Shown(const QString& text, Qt::TextFormat format = Qt::AutoText) {
+  const bool rich = format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
+  return rich ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+}
+
 }  // namespace
 
 // Names, labels and titles from a data file are drawn as the text they are,
-// in the window, the picture and the SVG file alike.
+// in the windows, the pictures and the SVG files alike.
 class HostileNamesTest : public QObject {
   Q_OBJECT
 
@@ -128,6 +146,10 @@ private slots:
   void PlotFilesShowNamesAsWritten();
   void TheWindowShowsNamesAsWritten();
   void BatchGraphsShowNamesAsWritten();
+  void NavigateShowsNamesAndLabelsAsWritten();
+  void ListTooltipsShowLabelsAsWritten();
+  void MessageBoxesShowTheirTextAsWritten();
+  void TheWindowMenuListsGraphTitlesAsWritten();
 };
 
 void HostileNamesTest::PlotFilesShowNamesAsWritten() {
@@ -208,6 +230,79 @@ void HostileNamesTest::BatchGraphsShowNamesAsWritten() {
       }
     }
   }
+}
+
+// Navigate shows the column's name, the variable's label and the cell's
+// value label as written, and opens no picture a name points to.
+void HostileNamesTest::NavigateShowsNamesAndLabelsAsWritten() {
+  QTemporaryDir dir;
+  const QString image = QStringLiteral("<img src=\"%1\">").arg(WritePicture(dir));
+  quarn::DataSet data(1, 1);
+  data.SetCell(1, 1, 1.0f);
+  data.SetVariableNames({"<b>bold</b> & " + image.toStdString()});
+  data.SetVariableLabels({"<i>label</i> " + image.toStdString()});
+  data.SetValueLabels(1, {{1.0f, "<u>one</u> &lt; " + image.toStdString()}});
+  quarn::NavigateDialog dialog(data);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  auto* name = quarn::testing::Child<QLabel>(&dialog, "lblColumnName");
+  auto* cell = quarn::testing::Child<QLabel>(&dialog, "lblCell");
+  QCOMPARE(Shown(name->text(), name->textFormat()), QStringLiteral("Variable: <b>bold</b> & ") + image);
+  QCOMPARE(Shown(name->toolTip()), QStringLiteral("<i>label</i> ") + image);
+  QCOMPARE(Shown(cell->toolTip()), QStringLiteral("<u>one</u> &lt; ") + image);
+  QCOMPARE(PixelsOfThePicture(dialog.grab().toImage()), 0);
+}
+
+void HostileNamesTest::ListTooltipsShowLabelsAsWritten() {
+  quarn::CheckListWidget list;
+  for (const char* entry : {"Var 1", "Var 2", "Var 3"}) list.AddEntry(QString::fromLatin1(entry));
+  const std::vector<std::string> labels{"Plain label", "<b>Math</b> & Science", "&lt;kept&gt;"};
+  list.SetEntryToolTips(labels);
+  for (int entry = 0; entry < 3; ++entry) {
+    QCOMPARE(Shown(list.item(entry)->toolTip()), QString::fromStdString(labels[static_cast<std::size_t>(entry)]));
+  }
+  QCOMPARE(list.item(0)->toolTip(), QStringLiteral("Plain label"));
+}
+
+void HostileNamesTest::MessageBoxesShowTheirTextAsWritten() {
+  const QString text = QStringLiteral("Column 2 (<b>x</b> & <img src=x>) holds no number.");
+  for (const bool question : {false, true}) {
+    QString shown;
+    quarn::testing::WhenModalShows([&](QDialog* dialog) {
+      auto* box = qobject_cast<QMessageBox*>(dialog);
+      if (box != nullptr) shown = Shown(box->text(), box->textFormat());
+      dialog->reject();
+    });
+    quarn::MessageBoxDialog messages;
+    if (question) {
+      messages.Ask({"Data Editor", text.toStdString()});
+    } else {
+      messages.Warn({"Data Editor", text.toStdString()});
+    }
+    QCOMPARE(shown, text);
+  }
+}
+
+// A menu entry's "&" marks its shortcut: a graph titled with "&" is listed
+// with the "&" as written and takes no shortcut.
+void HostileNamesTest::TheWindowMenuListsGraphTitlesAsWritten() {
+  quarn::testing::ScriptedMessages messages;
+  quarn::MainWindow window(messages);
+  window.Start(std::chrono::milliseconds(0));
+  window.showNormal();
+  PlotData plot;
+  plot.Title = "Group Curves: Math & Science";
+  auto* graph = new quarn::GraphWindow(plot, messages, &window);
+  graph->show();
+  auto* windows = quarn::testing::Child<QMenu>(&window, "mnuWindow");
+  emit windows->aboutToShow();
+  QStringList listed;
+  for (QAction* action : windows->actions()) {
+    if (action->objectName() != QStringLiteral("mnuWindowGraph")) continue;
+    QCOMPARE(QKeySequence::mnemonic(action->text()), QKeySequence());
+    listed.append(action->iconText());
+  }
+  QCOMPARE(listed, QStringList{QStringLiteral("Group Curves: Math & Science")});
 }
 
 QTEST_MAIN(HostileNamesTest)
