@@ -7,12 +7,15 @@ printed numbers of the report in the items table, and every graph inline as
 SVG. A second page, of a file whose names and words are markup, control
 characters and a name of 10,000 bytes, holds no element or attribute that the
 first does not, shows each name as written in its text, and has graphs that
-parse as XML with a strict parser.
-Usage: html_page_check.py QUARN_BATCH TEST_DATA_FOLDER"""
+parse as XML with a strict parser. With --browser the same is checked of the
+pages as Chromium builds them (its DOM, dumped by the headless browser); where
+Chromium is not installed that check is skipped with exit status 77.
+Usage: html_page_check.py QUARN_BATCH TEST_DATA_FOLDER [--browser]"""
 
 import html.parser
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -92,26 +95,32 @@ class Page(html.parser.HTMLParser):
             self.caption += data
 
 
-def read_page(batch, data_folder, arguments):
-    """The page quarn-batch writes for a DIF run of `arguments`, parsed; or why there is none."""
+def read_page(batch, data_folder, arguments, browser):
+    """The page quarn-batch writes for a DIF run of `arguments`, or the DOM `browser` builds of it when one is
+    given, parsed; or why there is none."""
     with tempfile.TemporaryDirectory() as folder:
         page_path = os.path.join(folder, "results.html")
         run = subprocess.run([batch] + arguments + ["--analysis", "dif-dichotomous", "--results", page_path],
                              cwd=data_folder, capture_output=True, env=dict(os.environ, LC_ALL="C"))
         if run.returncode != 0:
             return None, None, "quarn-batch exited %d: %r" % (run.returncode, run.stderr)
-        with open(page_path, encoding="utf-8") as page_file:
-            text = page_file.read()
+        if browser:
+            dump = subprocess.run([browser, "--headless", "--no-sandbox", "--disable-gpu", "--dump-dom",
+                                   "file://" + page_path], capture_output=True, timeout=120)
+            text = dump.stdout.decode("utf-8")
+        else:
+            with open(page_path, encoding="utf-8") as page_file:
+                text = page_file.read()
     page = Page()
     page.feed(text)
     page.close()
     return text, page, run.stderr
 
 
-def check(batch, data_folder):
+def check(batch, data_folder, browser):
     failures = []
     text, page, errors = read_page(batch, data_folder, ["data/verbal.txt", "--items", "1-24", "--group", "26",
-                                                        "--reference", "0", "--focal", "1"])
+                                                        "--reference", "0", "--focal", "1"], browser)
     if page is None or errors:
         return [errors]
     failures += page.errors
@@ -138,7 +147,7 @@ def check(batch, data_folder):
     # The three graphs of the dichotomous DIF analysis.
     if page.svgs != 3:
         failures.append("%d inline graphs, not 3" % page.svgs)
-    return failures + check_hostile_names(batch, data_folder, page.markup)
+    return failures + check_hostile_names(batch, data_folder, page.markup, browser)
 
 
 def png_picture(path):
@@ -155,7 +164,7 @@ def png_picture(path):
                       chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
-def check_hostile_names(batch, data_folder, written_markup):
+def check_hostile_names(batch, data_folder, written_markup, browser):
     failures = []
     with tempfile.TemporaryDirectory() as folder:
         picture = os.path.join(folder, "picture.png")
@@ -176,7 +185,7 @@ def check_hostile_names(batch, data_folder, written_markup):
         group = str(len(names) + 1)
         text, page, errors = read_page(batch, data_folder, [data_path, "--delimiter", "tab", "--header", "--items",
                                                             "1-%d" % len(names), "--group", group, "--reference",
-                                                            words["0"], "--focal", words["1"]])
+                                                            words["0"], "--focal", words["1"]], browser)
     if page is None:
         return [errors]
     failures += ["hostile names: " + error for error in page.errors]
@@ -199,7 +208,13 @@ def check_hostile_names(batch, data_folder, written_markup):
 
 
 if __name__ == "__main__":
-    problems = check(sys.argv[1], sys.argv[2])
+    browser = None
+    if "--browser" in sys.argv[3:]:
+        browser = shutil.which("chromium") or shutil.which("chromium-browser")
+        if browser is None:
+            print("skipped: Chromium is not installed, so the page's DOM in a browser is not checked")
+            sys.exit(77)
+    problems = check(sys.argv[1], sys.argv[2], browser)
     for problem in problems[:20]:
         print(problem)
     sys.exit(1 if problems else 0)
