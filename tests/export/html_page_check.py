@@ -192,9 +192,9 @@ def check_hostile_names(batch, data_folder, written_markup, browser):
     for markup in sorted(page.markup - written_markup, key=str):
         failures.append("hostile names: the page holds %s, which the program does not write" % (markup,))
     shown = "".join(page.texts)
-    for name in names[:-3] + list(words.values()):
+    for name in [name for name in names if "\x07" not in name] + list(words.values()):
         if name not in shown:
-            failures.append("hostile names: %r is not shown as written" % name)
+            failures.append("hostile names: %r is not shown as written" % name[:100])
     if "bell\ufffdhere" not in shown:
         failures.append("hostile names: a control character is not shown as U+FFFD")
     for svg in re.findall(r"<svg.*?</svg>", text, re.S):
