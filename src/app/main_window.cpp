@@ -84,9 +84,11 @@ Widget* Placed(Widget* widget, const char* name, int left, int top, int width, i
   return widget;
 }
 
+// A label that shows a file's name: plain text, as the name is.
 QLabel* BorderedLabel(QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  label->setTextFormat(Qt::PlainText);
   return label;
 }
 
@@ -588,7 +590,9 @@ void MainWindow::ListGraphWindows(QMenu* menu) {
     return;
   }
   for (GraphWindow* graph : graphs) {
-    QAction* action = menu->addAction(graph->windowTitle());
+    // A menu entry's "&" marks its shortcut; a title's own "&" is doubled to
+    // show as written.
+    QAction* action = menu->addAction(QString(graph->windowTitle()).replace(QLatin1Char('&'), QStringLiteral("&&")));
     action->setObjectName(QStringLiteral("mnuWindowGraph"));
     connect(action, &QAction::triggered, graph, [graph] {
       graph->show();

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "export/number_text.h"
+#include "export/unrounded_text.h"
 
 namespace quarn {
 

@@ -16,7 +16,8 @@
 #include <memory>
 
 #include "graphs/chart_font_window.h"
-#include "graphs/graph_window.h"
+#include "graphs/chart_drawing.h"
+#include "graphs/plot_file_drawing.h"
 
 namespace {
 
