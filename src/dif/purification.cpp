@@ -344,7 +344,7 @@ void WritePurificationReport(const PurificationResults& results, const MatchingR
   }
   if (MatchingChanged(options)) sink.Append(StatisticsBlock(results, layout));
   if (options.Purify || !options.AnchorItems.empty()) sink.Append(AnchorBlock(results));
-  sink.Append(PValueBlock(results, layout));
+  if (options.WritesPValues()) sink.Append(PValueBlock(results, layout));
 }
 
 }  // namespace quarn

@@ -36,10 +36,11 @@ TEST(DifSettings, OptionsInForceFollowTheGroupSettings) {
   request.EffectSizes = true;
   const std::vector<std::string> dif_rows{"purify",   "purify_max",       "purify_rule", "alpha",
                                           "p_adjust", "adjust_each_step", "anchors",     "match"};
-  const std::vector<std::string> group_rows = Keys(GroupRunSettings("d.txt", "dtf-dichotomous", request, {}));
+  const std::vector<std::string> group_rows =
+      Keys(GroupRunSettings("d.txt", *FindAnalysis("dtf-dichotomous"), request, {}));
 
   for (const char* analysis : {"dif-dichotomous", "dif-polytomous", "dif-gmh"}) {
-    const std::vector<SettingRow> settings = GroupRunSettings("d.txt", analysis, request, {});
+    const std::vector<SettingRow> settings = GroupRunSettings("d.txt", *FindAnalysis(analysis), request, {});
     std::vector<std::string> expected = group_rows;
     expected.insert(expected.end(), dif_rows.begin(), dif_rows.end());
     if (std::string(analysis) != "dif-gmh") expected.push_back("effect_sizes");
@@ -57,7 +58,7 @@ TEST(DifSettings, OptionsInForceFollowTheGroupSettings) {
   request.Dif = {};
   request.Dif.Purify = true;
   request.Dif.PurifyRule = PurificationRule::EtsC;
-  const std::vector<SettingRow> external = GroupRunSettings("d.txt", "dif-dichotomous", request, {});
+  const std::vector<SettingRow> external = GroupRunSettings("d.txt", *FindAnalysis("dif-dichotomous"), request, {});
   EXPECT_EQ(std::get<std::string>(Setting(external, "match").value), "external");
   EXPECT_EQ(std::get<std::string>(Setting(external, "purify_rule").value), "ets-c");
   EXPECT_TRUE(std::get<bool>(Setting(external, "effect_sizes").value));

@@ -111,7 +111,7 @@ void AnalysisDialogTest::cleanup() { delete dialog_; }
 quarn::AnalysisDialog* AnalysisDialogTest::Open(const quarn::CatalogEntry& entry) {
   run_entry_ = entry;
   dialog_ = new quarn::AnalysisDialog(
-      entry.form_name, entry.caption, data_.VariableCount(),
+      quarn::DialogFeaturesOf(entry), data_.VariableCount(),
       [this](const quarn::AnalysisChoices& choices) { return quarn::RunAnalysis(run_entry_, data_, choices, sink_); },
       messages_);
   dialog_->show();

@@ -32,7 +32,7 @@ private:
     delete dialog_;
     const quarn::CatalogEntry& entry = *quarn::FindAnalysis(analysis);
     dialog_ = new quarn::AnalysisDialog(
-        entry.form_name, entry.caption, 6,
+        quarn::DialogFeaturesOf(entry), 6,
         [this](const quarn::AnalysisChoices& choices) {
           handed_ = choices;
           return std::optional<quarn::Message>();
