@@ -32,7 +32,7 @@ struct DialogFeatures {
   TwipsSize size = kGroupDialogSize;
   // The group "Purification and adjustment" with these flag rules, and
   // "Stratify by rest score"; none: the dialog has neither.
-  std::optional<FlagRules> dif_options;
+  std::optional<FlagRules> dif_options = std::nullopt;
   bool effect_sizes = false;  // the check box "Effect sizes"
   bool focal_list = false;    // the list of focal values with its Add and Remove buttons
 };

@@ -52,6 +52,8 @@ TEST(RequestNotes, TellResponsesOutsideTheCategoriesAndGroupsThatCannotBe) {
                                       "The grouping variable, Column 4 (sex), is also the matching variable.",
                                       "No case has the reference value 3 in Column 4 (sex)."}));
   EXPECT_TRUE(RequestNotes(Request({1}, 1, 2), data, ItemKind::Dichotomous).empty());
+  // Items of any number have no categories to fall outside of.
+  EXPECT_TRUE(RequestNotes(Request({1, 2, 3}, 1, 2), data, ItemKind::AnyNumber).empty());
 }
 
 TEST(ReadTextCodes, GroupValuesTypedAsTextsBecomeTheirCodesAndWordItemsAreRefused) {
