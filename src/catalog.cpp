@@ -372,8 +372,10 @@ const std::vector<Submenu>& GraphSubmenus() {
   return submenus;
 }
 
-const CatalogEntry* FindAnalysis(std::string_view batch_name) {
-  for (const CatalogEntry& entry : Catalog()) {
+const CatalogEntry* FindAnalysis(std::string_view batch_name) { return FindAnalysis(Catalog(), batch_name); }
+
+const CatalogEntry* FindAnalysis(const std::vector<CatalogEntry>& catalog, std::string_view batch_name) {
+  for (const CatalogEntry& entry : catalog) {
     if (entry.batch_name == batch_name) return &entry;
   }
   return nullptr;

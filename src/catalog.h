@@ -134,7 +134,10 @@ const std::vector<Submenu>& AnalysisSubmenus();
 // in the order of the catalog.
 const std::vector<Submenu>& GraphSubmenus();
 
+// The analysis of that --analysis name in the catalog, or in `catalog`; none
+// for a name not there.
 const CatalogEntry* FindAnalysis(std::string_view batch_name);
+const CatalogEntry* FindAnalysis(const std::vector<CatalogEntry>& catalog, std::string_view batch_name);
 // The dialog the entry's analysis is chosen in.
 DialogFeatures DialogFeaturesOf(const CatalogEntry& entry);
 // The graph of an analysis of the given kind, or with an empty kind the

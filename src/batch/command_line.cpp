@@ -179,9 +179,8 @@ std::variant<BatchCommand, CommandLineError> CommandFrom(const std::vector<Comma
   BatchCommand command;
   command.data_file = added.data_file->as<std::string>();
   command.analysis = added.analysis->as<std::string>();
-  const auto named = std::find_if(catalog.begin(), catalog.end(),
-                                  [&](const CatalogEntry& entry) { return entry.batch_name == command.analysis; });
-  if (named == catalog.end()) return Error("unknown analysis: " + command.analysis);
+  const CatalogEntry* named = FindAnalysis(catalog, command.analysis);
+  if (named == nullptr) return Error("unknown analysis: " + command.analysis);
   const CatalogEntry& analysis = *named;
   const CLI::Option* matching = LastMatchingChoice(table, added, parse_order);
   for (std::size_t k = 0; k < table.size(); ++k) {
@@ -190,7 +189,7 @@ std::variant<BatchCommand, CommandLineError> CommandFrom(const std::vector<Comma
     if (given.count() == 0) continue;
     if (option.scope != nullptr && !option.scope->takes(analysis)) return OutOfScope(*option.scope, catalog);
     if (option.matching_choice && &given != matching) continue;
-    const OptionReading reading{catalog, analysis, option.name, command};
+    const OptionReading reading{analysis, option.name, command};
     if (CommandLineRefusal refusal = option.read(given.as<std::string>(), reading)) return *refusal;
   }
   for (std::size_t k = 0; k < table.size(); ++k) {

@@ -12,11 +12,10 @@ namespace quarn {
 
 using CommandLineRefusal = std::optional<CommandLineError>;
 
-// What the reader of an option's value works with: the catalog, the analysis
-// the command line names, the option's own name for its messages, and the
-// command it fills in.
+// What the reader of an option's value works with: the analysis the command
+// line names, the option's own name for its messages, and the command it
+// fills in.
 struct OptionReading {
-  const std::vector<CatalogEntry>& catalog;
   const CatalogEntry& analysis;
   std::string_view option;
   BatchCommand& command;
