@@ -101,7 +101,9 @@ struct CatalogEntry {
   std::string_view command_caption;
   std::string_view submenu = {};  // objectName of the submenu of Analyses it sits in; empty: Analyses itself
   DialogKind dialog;
-  ItemKind items;  // what its items' responses are, for the notes on a run
+  // What its items' responses are, for the notes on a run; every entry says
+  // it (the compiler warns of an entry that leaves it out).
+  ItemKind items;
   // The purification, anchor items, rest score, p-values and adjustment,
   // flagging by these rules; none: the analysis takes none of them.
   std::optional<FlagRules> dif_options = std::nullopt;

@@ -144,6 +144,7 @@ std::string PlotKindHelp(const std::vector<CatalogEntry>& catalog) {
 
 bool TakesDifOptions(const CatalogEntry& analysis) { return analysis.dif_options.has_value(); }
 bool TakesEffectSizes(const CatalogEntry& analysis) { return analysis.effect_sizes; }
+bool TakesFocalList(const CatalogEntry& analysis) { return analysis.focal_list; }
 
 constexpr OptionScope kDifOptions{
     TakesDifOptions,
@@ -252,8 +253,9 @@ std::vector<CommandOption> CommandOptions(const std::vector<CatalogEntry>& catal
        }},
       {.name = "--focal",
        .value_name = "TEXT",
-       .description = "the focal group value, as typed; for dif-gmh two or more,\n"
-                      "separated by commas, such as 1,2,3",
+       .description = "the focal group value, as typed; for " +
+                      Listed(AnalysesThatTake(catalog, TakesFocalList), " and ") +
+                      " two or more,\nseparated by commas, such as 1,2,3",
        .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
          reading.command.focal_text = value;
          return kRead;
