@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "analysis/typed_alpha.h"
 #include "numbers/number_text.h"
 
 namespace quarn {
@@ -37,7 +38,7 @@ std::optional<Message> CheckDifOptions(const AnalysisChoices& choices) {
   if (options.Purify && options.PurifyMaxSteps < 1) {
     return AnalysisError("The maximum number of purification steps must be at least 1.");
   }
-  if (options.Alpha && !(*options.Alpha > 0.0 && *options.Alpha < 1.0)) {
+  if (options.Alpha && !IsAlphaLevel(*options.Alpha)) {
     return AnalysisError("The alpha value provided is not valid.");
   }
   if (options.AdjustEachStep) {

@@ -30,18 +30,27 @@ struct DifOptions {
   bool Purify = false;
   std::int32_t PurifyMaxSteps = 10;
   PurificationRule PurifyRule = PurificationRule::ChiSquare;
-  std::optional<double> Alpha;  // none: kDefaultAlpha, and not asked for
+  // The p-values of the items in a block after the report, unadjusted
+  // unless PAdjust says otherwise.
+  bool PValues = false;
+  std::optional<double> Alpha;  // none: kDefaultAlpha
   PAdjustMethod PAdjust = PAdjustMethod::None;
   bool AdjustEachStep = false;  // the adjusted p decides the flags of every step
 
   double AlphaLevel() const { return Alpha.value_or(kDefaultAlpha); }
   // Whether items are matched on another score than the sum of all items.
   bool MatchingChanged() const { return Purify || RestScore || !AnchorItems.empty(); }
-  // Whether any option is chosen, so that the report gets the blocks of
-  // the matching score and the p-values.
+  // Whether any option other than a default is chosen, so that the run
+  // computes the p-values of its items (and the steps of its matching) for
+  // the report and the export. The default level given is the level omitted.
   bool Chosen() const {
-    return RestScore || !AnchorItems.empty() || Purify || Alpha.has_value() || PAdjust != PAdjustMethod::None ||
-           AdjustEachStep;
+    return WritesPValues() || AlphaLevel() != kDefaultAlpha || AdjustEachStep;
+  }
+  // Whether the report gets the block of the p-values: a matching other than
+  // the sum of every item, the p-values asked for, or an adjustment. An alpha
+  // alone only sets the level of the flags.
+  bool WritesPValues() const {
+    return MatchingChanged() || PValues || PAdjust != PAdjustMethod::None;
   }
 };
 

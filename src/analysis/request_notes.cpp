@@ -54,9 +54,11 @@ std::string Responses(std::int64_t count) {
 
 }  // namespace
 
-std::vector<std::string> RequestNotes(const AnalysisRequest& request, const DataSet& data, bool dichotomous_items) {
-  // The items are read on the run's threads, each item's column once.
-  const std::size_t item_count = request.SelectedItems.size();
+std::vector<std::string> RequestNotes(const AnalysisRequest& request, const DataSet& data, ItemKind items) {
+  // The items are read on the run's threads, each item's column once; items
+  // of any number have no responses outside their categories to count.
+  const bool dichotomous_items = items == ItemKind::Dichotomous;
+  const std::size_t item_count = items == ItemKind::AnyNumber ? 0 : request.SelectedItems.size();
   std::vector<std::int64_t> outside(item_count, 0);
   ForEachChunk(item_count, request.Threads, [&](std::size_t first, std::size_t last) {
     std::vector<float> column_scratch;

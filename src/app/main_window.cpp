@@ -63,11 +63,11 @@ QDialog* BuildCatalogDialog(const CatalogEntry& entry, const DataSet& data, RunC
                             QWidget* parent) {
   QDialog* dialog = nullptr;
   if (entry.dialog == DialogKind::Variables) {
-    dialog = new VariablesDialog(entry.form_name, entry.caption, data.VariableCount(), std::move(run), messages,
-                                 parent, data.VariableNames());
+    dialog = new VariablesDialog(DialogFeaturesOf(entry), data.VariableCount(), std::move(run), messages, parent,
+                                 data.VariableNames());
   } else {
-    dialog = new AnalysisDialog(entry.form_name, entry.caption, data.VariableCount(), std::move(run), messages,
-                                parent, data.VariableNames());
+    dialog = new AnalysisDialog(DialogFeaturesOf(entry), data.VariableCount(), std::move(run), messages, parent,
+                                data.VariableNames());
   }
   ShowVariableLabels(dialog, data.VariableLabels());
   return dialog;

@@ -62,14 +62,8 @@ int RunBatch(const std::vector<std::string_view>& arguments, std::FILE* out, std
   if (command.version) return WriteOutput(out, err, "quarn-batch " QUARN_VERSION "\n") ? kExitRan : kExitMessage;
 
   const std::int32_t threads = ThreadCount(command.threads);
-  ImportOptions import_options;
+  ImportOptions import_options = command.import;
   import_options.threads = threads;
-  import_options.header = command.header;
-  import_options.short_lines_missing = command.short_lines_missing;
-  import_options.skip_empty_lines = command.skip_empty_lines;
-  import_options.format_given = command.format_given;
-  import_options.format = command.format;
-  import_options.keep_user_missing = command.keep_user_missing;
   std::variant<DataSet, Message> imported = ImportDataFile(command.data_file, command.delimiter, import_options);
   if (const Message* message = std::get_if<Message>(&imported)) {
     Tell(err, MessageLine(*message));

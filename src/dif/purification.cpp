@@ -364,7 +364,7 @@ void WritePurificationReport(const PurificationResults& results, const MatchingR
     sink.Append(layout.FinalEffectSizes);
   }
   if (options.Purify || !options.AnchorItems.empty()) sink.Append(AnchorBlock(results));
-  sink.Append(PValueBlock(results, layout));
+  if (options.WritesPValues()) sink.Append(PValueBlock(results, layout));
 }
 
 }  // namespace quarn

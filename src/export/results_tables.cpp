@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/purification_rule_names.h"
 #include "dif/p_value_adjustment.h"
 #include "export/effect_sizes_export.h"
 #include "numbers/number_format.h"
@@ -143,25 +144,14 @@ void AddPValueTables(ExportDocument& document, const std::vector<std::int32_t>& 
   if (purification && purification->Options.Purify) document.tables.push_back(PurificationTable(*purification));
 }
 
-std::string_view PurificationRuleName(PurificationRule rule) {
-  switch (rule) {
-    case PurificationRule::ChiSquare: return "mh";
-    case PurificationRule::Cdr: return "cdr";
-    case PurificationRule::EtsC: return "ets-c";
-  }
-  return "mh";
-}
-
 std::string_view MatchingName(const AnalysisRequest& request) {
   if (request.StratifyByExternal) return "external";
   return request.Dif.RestScore ? "rest" : "sum";
 }
 
 // The matching and purification options of a DIF run as quarn-batch names
-// them, after the settings every group analysis has; effect_sizes where the
-// analysis offers them.
-void AddDifOptionSettings(std::vector<SettingRow>& settings, std::string_view analysis,
-                          const AnalysisRequest& request) {
+// them, after the settings every group analysis has.
+void AddDifOptionSettings(std::vector<SettingRow>& settings, const AnalysisRequest& request) {
   const DifOptions& dif = request.Dif;
   const std::vector<SettingRow> options{{"purify", dif.Purify},
                                         {"purify_max", Number(dif.PurifyMaxSteps)},
@@ -172,16 +162,13 @@ void AddDifOptionSettings(std::vector<SettingRow>& settings, std::string_view an
                                         {"anchors", Text(NumberList(dif.AnchorItems))},
                                         {"match", Text(MatchingName(request))}};
   settings.insert(settings.end(), options.begin(), options.end());
-  if (analysis == "dif-dichotomous" || analysis == "dif-polytomous") {
-    settings.push_back({"effect_sizes", request.EffectSizes});
-  }
 }
 
 }  // namespace
 
-std::vector<SettingRow> GroupRunSettings(std::string_view data_file, std::string_view analysis,
+std::vector<SettingRow> GroupRunSettings(std::string_view data_file, const CatalogEntry& analysis,
                                          const AnalysisRequest& request, const StrataSummary& strata) {
-  std::vector<SettingRow> settings = CommonSettings(data_file, analysis);
+  std::vector<SettingRow> settings = CommonSettings(data_file, analysis.batch_name);
   const std::vector<SettingRow> group_settings{
       {"items", Text(NumberList(request.SelectedItems))},
       {"grouping_variable", Number(request.GroupVar)},
@@ -197,7 +184,8 @@ std::vector<SettingRow> GroupRunSettings(std::string_view data_file, std::string
       {"max_stratum", Number(strata.MaxStratum)},
       {"number_of_strata", Number(static_cast<std::int64_t>(strata.MaxStratum) - strata.MinStratum + 1)}};
   settings.insert(settings.end(), group_settings.begin(), group_settings.end());
-  if (analysis.starts_with("dif-")) AddDifOptionSettings(settings, analysis, request);
+  if (analysis.dif_options) AddDifOptionSettings(settings, request);
+  if (analysis.effect_sizes) settings.push_back({"effect_sizes", request.EffectSizes});
   return settings;
 }
 

@@ -25,9 +25,11 @@ std::string GraphCaption(const GraphEntry& graph) {
 // The settings and the tables of the run's results.
 ExportDocument ResultsDocument(const AnalysisRun& run) {
   const std::string& data_file = run.DataFile;
-  const std::string_view analysis = run.Entry != nullptr ? run.Entry->batch_name : std::string_view();
+  const CatalogEntry& analysis = *run.Entry;
   const auto group_settings = [&] { return GroupRunSettings(data_file, analysis, run.Request, run.Strata); };
-  const auto variable_settings = [&] { return VariableRunSettings(data_file, analysis, run.Request.SelectedItems); };
+  const auto variable_settings = [&] {
+    return VariableRunSettings(data_file, analysis.batch_name, run.Request.SelectedItems);
+  };
   return std::visit(
       Overloaded{
           [&](const DescriptivesResults& results) { return DescriptivesExport(variable_settings(), results); },

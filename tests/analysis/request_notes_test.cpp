@@ -37,21 +37,23 @@ TEST(RequestNotes, TellResponsesOutsideTheCategoriesAndGroupsThatCannotBe) {
   const DataSet data = FourCases();
   // As 0/1 items: item 2 has one 2 (the missing cell is no response), item 3
   // has 0.5, -1 and 12.
-  EXPECT_EQ(RequestNotes(Request({1, 2, 3}, 1, 2), data, true),
+  EXPECT_EQ(RequestNotes(Request({1, 2, 3}, 1, 2), data, ItemKind::Dichotomous),
             (std::vector<std::string>{"Item 2 has 1 response other than 0 and 1.",
                                       "Item 3 (q3) has 3 responses other than 0 and 1."}));
   // As polytomous items 0..9: item 2 is fine; item 3 has 0.5, -1 and 12.
-  EXPECT_EQ(RequestNotes(Request({1, 2, 3}, 1, 2), data, false),
+  EXPECT_EQ(RequestNotes(Request({1, 2, 3}, 1, 2), data, ItemKind::Polytomous),
             (std::vector<std::string>{"Item 3 (q3) has 3 responses that are not a whole number from 0 to 9."}));
   // Group codes 1 and 2 are whole categories; no case has the code 3.
   AnalysisRequest odd = Request({1, 4}, 3, 2);
   odd.StratifyByExternal = true;
   odd.StratVar = 4;
-  EXPECT_EQ(RequestNotes(odd, data, false),
+  EXPECT_EQ(RequestNotes(odd, data, ItemKind::Polytomous),
             (std::vector<std::string>{"The grouping variable, Column 4 (sex), is also one of the items.",
                                       "The grouping variable, Column 4 (sex), is also the matching variable.",
                                       "No case has the reference value 3 in Column 4 (sex)."}));
-  EXPECT_TRUE(RequestNotes(Request({1}, 1, 2), data, true).empty());
+  EXPECT_TRUE(RequestNotes(Request({1}, 1, 2), data, ItemKind::Dichotomous).empty());
+  // Items of any number have no categories to fall outside of.
+  EXPECT_TRUE(RequestNotes(Request({1, 2, 3}, 1, 2), data, ItemKind::AnyNumber).empty());
 }
 
 TEST(ReadTextCodes, GroupValuesTypedAsTextsBecomeTheirCodesAndWordItemsAreRefused) {

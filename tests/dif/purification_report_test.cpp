@@ -72,6 +72,7 @@ TEST(PurificationReport, TodaysReportComesFirstUnchanged) {
   variants[1].AnchorItems = {1, 2, 3, 4, 5};
   variants[2].RestScore = true;
   variants[3].PAdjust = PAdjustMethod::BenjaminiYekutieli;
+  variants[4].PValues = true;
   variants[4].Alpha = 0.01;
   for (const auto& [analysis, data] : {std::pair<std::string, const DataSet*>{"dif-dichotomous", &verbal},
                                        std::pair<std::string, const DataSet*>{"dif-polytomous", &verbal_poly}}) {
@@ -214,7 +215,7 @@ TEST(PurificationReport, RestScoreAndAnchorsMatchAnExternalVariable) {
 TEST(PurificationReport, PolytomousPValuesMatchPeers) {
   const DataSet data = Imported("verbal_poly.txt");
   AnalysisChoices choices = VerbalChoices();
-  choices.dif_options.Alpha = 0.05;
+  choices.dif_options.PValues = true;
   const std::string report = Report("dif-polytomous", data, choices);
   EXPECT_NE(report.find(CrLf("Var 1                  3.923    0.04761691    0.04761691          Flag\n")),
             std::string::npos);

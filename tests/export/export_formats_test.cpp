@@ -122,7 +122,8 @@ TEST(ExportCsv, FlagsQuotesAndRecordEnds) {
   request.FocalText = "1";
   request.PrintStrata = true;
   const ExportDocument document =
-      DtfExport(GroupRunSettings("my \"data\", 2024.txt", "dtf-dichotomous", request, {0, 3, 5, 6}), results, {});
+      DtfExport(GroupRunSettings("my \"data\", 2024.txt", *FindAnalysis("dtf-dichotomous"), request, {0, 3, 5, 6}),
+                results, {});
   const std::string items = CsvTable(TableNamed(document, "dtf_items"));
   // No byte-order mark, a header row, CR LF after every record; the float
   // 0.1f is written as its shortest text, 0.1.

@@ -53,7 +53,7 @@ void GmhDialogTest::init() {
   sink_ = quarn::StringSink{};
   const quarn::CatalogEntry* entry = quarn::FindAnalysis("dif-gmh");
   dialog_ = new quarn::AnalysisDialog(
-      entry->form_name, entry->caption, data_.VariableCount(),
+      quarn::DialogFeaturesOf(*entry), data_.VariableCount(),
       [this, entry](const quarn::AnalysisChoices& choices) { return quarn::RunAnalysis(*entry, data_, choices, sink_); },
       messages_);
   dialog_->show();

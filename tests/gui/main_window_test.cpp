@@ -352,8 +352,9 @@ void MainWindowTest::ImportReadsNamesSemicolonsAndWordsAndTellsItsNotes() {
                        "first at row 3: it is a case whose values are all 0."));
 
   // The names label the variables where a person picks or reads them.
-  quarn::AnalysisDialog dialog("frmDichotomous", "Dichotomous Models", window.Data().VariableCount(), {},
-                               started.messages, nullptr, window.Data().VariableNames());
+  quarn::AnalysisDialog dialog(quarn::DialogFeaturesOf(*quarn::FindAnalysis("dif-dichotomous")),
+                               window.Data().VariableCount(), {}, started.messages, nullptr,
+                               window.Data().VariableNames());
   for (const char* list : {"lstItems", "lstGroups", "lstStratifying"}) {
     QCOMPARE(Child<QListWidget>(&dialog, list)->item(0)->text(), QStringLiteral("Var 1  score"));
     QCOMPARE(Child<QListWidget>(&dialog, list)->item(1)->text(), QStringLiteral("Var 2  sex"));

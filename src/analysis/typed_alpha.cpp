@@ -1,0 +1,17 @@
+#include "analysis/typed_alpha.h"
+
+#include "analysis/analysis_request.h"
+#include "numbers/number_text.h"
+
+namespace quarn {
+
+std::optional<double> ReadAlphaText(std::string_view text) {
+  if (text == kDefaultAlphaText) return kDefaultAlpha;
+  const std::optional<TypedNumber> typed = ReadValidNumberText(text);
+  if (!typed) return std::nullopt;
+  return typed->value;
+}
+
+bool IsAlphaLevel(double alpha) { return alpha > 0.0 && alpha < 1.0; }
+
+}  // namespace quarn
