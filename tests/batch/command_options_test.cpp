@@ -101,8 +101,8 @@ TEST(CommandOptions, PValuesAreAskedForApartFromTheirLevel) {
   }
 }
 
-// --alpha is read as the dialogs read their alpha box: the box's own default
-// text, or a number with the locale's decimal separator.
+// --alpha is read as the dialogs read their alpha box: a number with the
+// locale's decimal separator, or with a point in any locale.
 TEST(CommandOptions, AlphaIsReadAsTheDialogsReadIt) {
   struct Case {
     const char* locale;
@@ -112,7 +112,8 @@ TEST(CommandOptions, AlphaIsReadAsTheDialogsReadIt) {
   const std::vector<Case> cases{
       {"C", "0.01", 0.01},        {"C", " 0.01", 0.01},  {"C", "1e-2", 0.01},
       {"C", "0,01", std::nullopt}, {"C", "1", std::nullopt},
-      {"de_DE.UTF-8", "0,01", 0.01}, {"de_DE.UTF-8", "0.05", 0.05}, {"de_DE.UTF-8", "0.01", std::nullopt},
+      {"de_DE.UTF-8", "0,01", 0.01}, {"de_DE.UTF-8", "0.05", 0.05}, {"de_DE.UTF-8", "0.01", 0.01},
+      {"de_DE.UTF-8", "0,0.1", std::nullopt},
   };
   const std::string previous = std::setlocale(LC_ALL, nullptr);
   for (const Case& c : cases) {
