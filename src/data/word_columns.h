@@ -3,43 +3,48 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "data/data_set.h"
-#include "data/regular_file.h"
 #include "data/stop_request.h"
 #include "data/stretch_words.h"
+#include "data/text_codes.h"
 
 namespace quarn {
 
-// One stretch of a file as the filling stored it, with the words it met.
+// One stretch of a file as the filling stored it, with the texts it met.
 struct FilledStretch {
-  // The first byte of its first line, and just after the line end of its
-  // last line (-1: to the end of the file).
-  std::int64_t begin = 0;
-  std::int64_t end = -1;
   std::size_t first_case = 0;
   std::size_t cases = 0;
   const StretchWords* words = nullptr;
-  // Some column with words in the stretch holds numbers there too.
-  bool numbers_beside_words = false;
-  // A number of the stretch is the missing code, which its cell cannot tell
-  // from a missing entry.
-  bool number_is_missing_code = false;
+  // Entry c: the lines of the stretch too short to reach column c, as the
+  // first reading measured them (LinesShortOfColumns); the cells they do not
+  // reach read 0 without being numbers.
+  const std::vector<std::int64_t>* lines_short_of = nullptr;
 };
 
-enum class WordCoding { Coded, ReadAsFields, ReadFailure };
+// Entry c (0..columns) of the lines of these widths: how many are too short
+// to reach column c.
+std::vector<std::int64_t> LinesShortOfColumns(const LineWidthCounts& lines_of_width, std::int32_t columns);
 
-// Gives the columns that hold words their text codes: the distinct texts of
-// a column over the whole file, numbers in it too as they stand, in sorted
-// order, become 1, 2, ... The cells of its texts hold their ids until then;
-// a stretch whose cells of such a column hold numbers is read again for the
-// texts of those numbers. ReadAsFields where only the reading of fields
-// gives the file's data set or message: a column of words held line by
-// line, words in row 1 of a column alone (perhaps a line of names that is
-// not declared as one), or more distinct texts in a stretch than ids.
-// ReadFailure when the file no longer has the lines the filling stored.
-WordCoding CodeWordColumns(const RegularFile& file, char delimiter, bool names_given,
-                           std::span<const FilledStretch> stretches, std::int32_t threads, const StopRequest* stop,
-                           DataSet& data);
+struct TextColumnCoding {
+  // ReadAsFields where only the reading of fields gives the file's data set
+  // or message: texts in a column held line by line, or texts in row 1 of
+  // a column alone (perhaps a line of names that is not declared as one).
+  // TooManyTexts: `column` is a text column of more distinct texts than the
+  // codes tell apart.
+  enum class Kind { Coded, ReadAsFields, TooManyTexts };
+  Kind kind = Kind::Coded;
+  std::int32_t column = 0;
+};
+
+// Gives the columns that hold texts what the rules make of them. A text
+// column, whose entries are all texts or missing, gets its codes: its
+// distinct texts over the whole file, in sorted order, become 1, 2, ... A
+// mixed column, which holds numbers too, keeps its numbers; its texts are
+// invalid entries (kInvalidEntryCell), and the column its InvalidEntries.
+// Until then the cells of texts hold their ids.
+TextColumnCoding CodeTextColumns(bool names_given, std::span<const FilledStretch> stretches, std::int32_t threads,
+                                 const StopRequest* stop, DataSet& data, std::size_t most_texts = kMostTextCodes);
 
 }  // namespace quarn
