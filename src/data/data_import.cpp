@@ -19,7 +19,7 @@
 #include "data/stat_file_import.h"
 #include "data/regular_file.h"
 #include "data/token_fill.h"
-#include "data/word_columns.h"
+#include "data/text_columns.h"
 
 namespace quarn {
 

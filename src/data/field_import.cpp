@@ -77,7 +77,7 @@ std::variant<DataSet, Message> ImportFields(std::string_view text, const FieldRe
   // Only the lines narrower than the widest matter, but which those are is
   // known only at the end.
   std::vector<std::pair<std::int64_t, std::size_t>> line_widths;
-  // Row 1 holds texts and no number.
+  // Whether row 1 holds texts, and numbers.
   bool row_1_texts = false;
   bool row_1_numbers = false;
   std::optional<Message> refusal =

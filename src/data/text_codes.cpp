@@ -1,7 +1,6 @@
 #include "data/text_codes.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <numeric>
 
 namespace quarn {

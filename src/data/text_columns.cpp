@@ -1,4 +1,4 @@
-#include "data/word_columns.h"
+#include "data/text_columns.h"
 
 #include <algorithm>
 #include <optional>
