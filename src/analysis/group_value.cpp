@@ -32,7 +32,9 @@ Message GroupValueRefusal(const std::string& refusal, const TextCodes* texts) {
   for (std::size_t k = 0; k < texts->texts.size() && k < kTextsListed; ++k) {
     listed += (k > 0 ? ", " : "") + texts->texts[k];
   }
-  if (texts->texts.size() > kTextsListed) listed += " and " + std::to_string(texts->texts.size() - kTextsListed) + " more";
+  if (texts->texts.size() > kTextsListed) {
+    listed += " and " + std::to_string(texts->texts.size() - kTextsListed) + " more";
+  }
   return Message{kAnalysisErrorTitle, refusal + " The grouping variable holds the texts " + listed + "."};
 }
 

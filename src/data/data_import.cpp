@@ -309,6 +309,8 @@ std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimi
     }
   });
   bool field_entries = false;
+  // The first case holds a number, so that row 1 is no line of names.
+  bool row_1_numbers = false;
   std::vector<FilledStretch> filled(count);
   FillOutcome one_pass;
   for (std::size_t k = 0; k < count; ++k) {
@@ -325,6 +327,7 @@ std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimi
       ragged.first_short_row = one_pass.first_short_row;
       ragged.first_empty_row = one_pass.first_empty_row;
       field_entries = one_pass.field_entries;
+      row_1_numbers = one_pass.first_line_numbers;
       lines_short_of.assign(1, LinesShortOfColumns(measured.lines_of_width, data.ColumnCount()));
       filled.assign(1, FilledStretch{0, static_cast<std::size_t>(data.CaseCount()), &one_pass.words,
                                      &lines_short_of.front()});
@@ -334,6 +337,7 @@ std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimi
     if (std::optional<Message> refusal = RefusalOf(outcome, path, field_entries, read_as_fields)) return *refusal;
     if (ragged.first_short_row == 0) ragged.first_short_row = outcome.first_short_row;
     if (ragged.first_empty_row == 0) ragged.first_empty_row = outcome.first_empty_row;
+    row_1_numbers = row_1_numbers || outcome.first_line_numbers;
     const std::size_t next_case =
         k + 1 < count ? measured.stretches[k + 1].first_case : static_cast<std::size_t>(data.CaseCount());
     filled[k] = FilledStretch{plans[k].first_case, next_case - plans[k].first_case, &outcome.words,
@@ -341,8 +345,8 @@ std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimi
   }
   if (options.header) data.SetVariableNames(SplitNames(measured.names_line, delimiter));
   if (field_entries) {
-    const TextColumnCoding coding =
-        CodeTextColumns(options.header, filled, options.threads, options.stop, data, options.max_texts);
+    const TextColumnCoding coding = CodeTextColumns(options.header, row_1_numbers, filled, options.threads,
+                                                    options.stop, data, options.max_texts);
     switch (coding.kind) {
       case TextColumnCoding::Kind::Coded: break;
       case TextColumnCoding::Kind::ReadAsFields: read_as_fields = true; return DataSet();

@@ -42,18 +42,21 @@ std::vector<std::int64_t> LinesShortOfColumns(const LineWidthCounts& lines_of_wi
   return short_of;
 }
 
-TextColumnCoding CodeTextColumns(bool names_given, std::span<const FilledStretch> stretches, std::int32_t threads,
-                                 const StopRequest* stop, DataSet& data, std::size_t most_texts) {
+TextColumnCoding CodeTextColumns(bool names_given, bool row_1_numbers, std::span<const FilledStretch> stretches,
+                                 std::int32_t threads, const StopRequest* stop, DataSet& data,
+                                 std::size_t most_texts) {
   using Kind = TextColumnCoding::Kind;
   std::vector<std::int32_t> text_columns;
+  // Where the names of a line of names would be: texts in row 1 alone.
+  std::vector<bool> in_row_1_alone;
   for (std::int32_t column = 1; column <= data.VariableCount(); ++column) {
     const bool has_texts = std::any_of(stretches.begin(), stretches.end(), [&](const FilledStretch& stretch) {
       return WordsOf(stretch, column) != nullptr;
     });
     if (!has_texts) continue;
     if (column > data.ColumnCount()) return {Kind::ReadAsFields, column};
-    if (!names_given && WordsInRowOneAlone(stretches, column)) return {Kind::ReadAsFields, column};
     text_columns.push_back(column);
+    in_row_1_alone.push_back(!names_given && !row_1_numbers && WordsInRowOneAlone(stretches, column));
   }
   if (text_columns.empty()) return {};
 
@@ -76,13 +79,20 @@ TextColumnCoding CodeTextColumns(bool names_given, std::span<const FilledStretch
     }
   });
 
+  const auto holds_numbers = [&numbers](std::size_t c) {
+    return std::any_of(numbers.begin(), numbers.end(),
+                       [c](const std::vector<std::int64_t>& in_stretch) { return in_stretch[c] > 0; });
+  };
+  for (std::size_t c = 0; c < text_columns.size(); ++c) {
+    if (in_row_1_alone[c] && holds_numbers(c)) return {Kind::ReadAsFields, text_columns[c]};
+  }
+
   // For each column, and each stretch, the cell each text id of the stretch
   // becomes: its code in a text column, an invalid entry in a mixed one.
   std::vector<std::vector<std::vector<float>>> cell_of_id(count, std::vector<std::vector<float>>(text_columns.size()));
   for (std::size_t c = 0; c < text_columns.size(); ++c) {
     const std::int32_t column = text_columns[c];
-    const bool mixed = std::any_of(numbers.begin(), numbers.end(),
-                                   [c](const std::vector<std::int64_t>& in_stretch) { return in_stretch[c] > 0; });
+    const bool mixed = holds_numbers(c);
     std::vector<std::string_view> texts;
     std::vector<std::size_t> first_text_of(count, 0);
     InvalidEntries first;

@@ -29,8 +29,9 @@ std::vector<std::int64_t> LinesShortOfColumns(const LineWidthCounts& lines_of_wi
 
 struct TextColumnCoding {
   // ReadAsFields where only the reading of fields gives the file's data set
-  // or message: texts in a column held line by line, or texts in row 1 of
-  // a column alone (perhaps a line of names that is not declared as one).
+  // or message: texts in a column held line by line, or a row 1 that may be
+  // a line of names not declared as one (texts and no number, and a column
+  // whose only text is in row 1 holds numbers).
   // TooManyTexts: `column` is a text column of more distinct texts than the
   // codes tell apart.
   enum class Kind { Coded, ReadAsFields, TooManyTexts };
@@ -43,8 +44,10 @@ struct TextColumnCoding {
 // distinct texts over the whole file, in sorted order, become 1, 2, ... A
 // mixed column, which holds numbers too, keeps its numbers; its texts are
 // invalid entries (kInvalidEntryCell), and the column its InvalidEntries.
-// Until then the cells of texts hold their ids.
-TextColumnCoding CodeTextColumns(bool names_given, std::span<const FilledStretch> stretches, std::int32_t threads,
-                                 const StopRequest* stop, DataSet& data, std::size_t most_texts = kMostTextCodes);
+// Until then the cells of texts hold their ids. `row_1_numbers`: the
+// first case holds a number that is not the missing code.
+TextColumnCoding CodeTextColumns(bool names_given, bool row_1_numbers, std::span<const FilledStretch> stretches,
+                                 std::int32_t threads, const StopRequest* stop, DataSet& data,
+                                 std::size_t most_texts = kMostTextCodes);
 
 }  // namespace quarn

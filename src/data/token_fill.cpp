@@ -194,7 +194,9 @@ bool LineFiller::StoreLine(std::size_t tokens) {
   --left;
   if (plan_.strict && left < 0) return Stop(FillOutcome::Kind::Inconsistent);
   const std::size_t case_index = plan_.first_case + lines_;
-  if (!data_.StoreLine(case_index, line_cell_, std::span<const float>(cells_.data(), tokens))) {
+  const std::span<const float> cells(cells_.data(), tokens);
+  if (lines_ == 0 && plan_.at_file_start) outcome_.first_line_numbers = CountNumberCells(cells) > 0;
+  if (!data_.StoreLine(case_index, line_cell_, cells)) {
     return Stop(plan_.strict ? FillOutcome::Kind::Inconsistent : FillOutcome::Kind::ReadFailure);
   }
   line_cell_ += data_.LineCellsOf(tokens);

@@ -55,6 +55,9 @@ struct FillOutcome {
   bool field_entries = false;
   // The texts of the stretch, their cells holding the ids of their texts.
   StretchWords words;
+  // The stretch starts the file, and its first line holds a number that is
+  // not the missing code.
+  bool first_line_numbers = false;
 };
 
 // Reads the stretch in blocks of block_size, classifies its tokens and
