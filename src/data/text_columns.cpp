@@ -32,6 +32,46 @@ bool WordsInRowOneAlone(std::span<const FilledStretch> stretches, std::int32_t c
   return row_one;
 }
 
+// The cell each text id of each stretch becomes in a column: its code in a
+// text column, which gets its TextCodes, an invalid entry in a mixed one,
+// which gets its InvalidEntries. False when a text column has more texts
+// than `most_texts`.
+bool CodeColumn(std::int32_t column, bool mixed, std::span<const FilledStretch> stretches, std::size_t most_texts,
+                DataSet& data, std::vector<std::vector<float>>& cell_of_id) {
+  const std::size_t count = stretches.size();
+  cell_of_id.resize(count);
+  std::vector<std::string_view> texts;
+  std::vector<std::size_t> first_text_of(count, 0);
+  InvalidEntries first;
+  for (std::size_t k = 0; k < count; ++k) {
+    first_text_of[k] = texts.size();
+    const ColumnWords* words = WordsOf(stretches[k], column);
+    if (words == nullptr) continue;
+    if (first.first_row == 0) {
+      first.first_row = static_cast<std::int32_t>(stretches[k].first_case + words->first_word_line + 1);
+      first.first_text = words->first_word;
+    }
+    if (mixed) {
+      cell_of_id[k].assign(words->ids.Texts().size(), kInvalidEntryCell);
+    } else {
+      texts.insert(texts.end(), words->ids.Texts().begin(), words->ids.Texts().end());
+    }
+  }
+  if (mixed) {
+    data.SetInvalidEntries(column, std::move(first));
+    return true;
+  }
+  std::optional<SortedTexts> coded = SortTexts(texts, most_texts);
+  if (!coded) return false;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t end = k + 1 < count ? first_text_of[k + 1] : texts.size();
+    cell_of_id[k].assign(coded->codes.begin() + static_cast<std::ptrdiff_t>(first_text_of[k]),
+                         coded->codes.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+  data.SetCodes(column, TextCodes{std::move(coded->sorted), first.first_row, std::move(first.first_text)});
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::int64_t> LinesShortOfColumns(const LineWidthCounts& lines_of_width, std::int32_t columns) {
@@ -87,41 +127,12 @@ TextColumnCoding CodeTextColumns(bool names_given, bool row_1_numbers, std::span
     if (in_row_1_alone[c] && holds_numbers(c)) return {Kind::ReadAsFields, text_columns[c]};
   }
 
-  // For each column, and each stretch, the cell each text id of the stretch
-  // becomes: its code in a text column, an invalid entry in a mixed one.
-  std::vector<std::vector<std::vector<float>>> cell_of_id(count, std::vector<std::vector<float>>(text_columns.size()));
+  // For each column, and each stretch, the cell each text id of the stretch becomes.
+  std::vector<std::vector<std::vector<float>>> cell_of_id(text_columns.size());
   for (std::size_t c = 0; c < text_columns.size(); ++c) {
-    const std::int32_t column = text_columns[c];
-    const bool mixed = holds_numbers(c);
-    std::vector<std::string_view> texts;
-    std::vector<std::size_t> first_text_of(count, 0);
-    InvalidEntries first;
-    for (std::size_t k = 0; k < count; ++k) {
-      first_text_of[k] = texts.size();
-      const ColumnWords* words = WordsOf(stretches[k], column);
-      if (words == nullptr) continue;
-      if (first.first_row == 0) {
-        first.first_row = static_cast<std::int32_t>(stretches[k].first_case + words->first_word_line + 1);
-        first.first_text = words->first_word;
-      }
-      if (mixed) {
-        cell_of_id[k][c].assign(words->ids.Texts().size(), kInvalidEntryCell);
-      } else {
-        texts.insert(texts.end(), words->ids.Texts().begin(), words->ids.Texts().end());
-      }
+    if (!CodeColumn(text_columns[c], holds_numbers(c), stretches, most_texts, data, cell_of_id[c])) {
+      return {Kind::TooManyTexts, text_columns[c]};
     }
-    if (mixed) {
-      data.SetInvalidEntries(column, std::move(first));
-      continue;
-    }
-    std::optional<SortedTexts> coded = SortTexts(texts, most_texts);
-    if (!coded) return {Kind::TooManyTexts, column};
-    for (std::size_t k = 0; k < count; ++k) {
-      const std::size_t end = k + 1 < count ? first_text_of[k + 1] : texts.size();
-      cell_of_id[k][c].assign(coded->codes.begin() + static_cast<std::ptrdiff_t>(first_text_of[k]),
-                              coded->codes.begin() + static_cast<std::ptrdiff_t>(end));
-    }
-    data.SetCodes(column, TextCodes{std::move(coded->sorted), first.first_row, std::move(first.first_text)});
   }
   ForEachChunk(count, threads, [&](std::size_t first, std::size_t last) {
     std::vector<float> no_scratch;
@@ -130,7 +141,7 @@ TextColumnCoding CodeTextColumns(bool names_given, bool row_1_numbers, std::span
       for (std::size_t c = 0; c < text_columns.size(); ++c) {
         if (WordsOf(stretch, text_columns[c]) == nullptr) continue;
         const std::span<const float> cells = data.Column(text_columns[c], no_scratch);
-        const std::vector<float>& cell_of = cell_of_id[k][c];
+        const std::vector<float>& cell_of = cell_of_id[c][k];
         for (std::size_t row = stretch.first_case; row < stretch.first_case + stretch.cases; ++row) {
           std::uint32_t id = 0;
           if (ReadTextIdCell(cells[row], id)) {
