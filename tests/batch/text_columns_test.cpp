@@ -108,9 +108,10 @@ TEST(TextColumns, ARunThatReadsAnInvalidEntryIsRefusedAtTheFirstInFileOrder) {
 
 // One data frame with a date, an identifier and a time beside two items, a
 // grouping variable of texts and a score, as R's write.csv, write.csv2 and
-// write.table, readr's write_csv and data.table's fwrite write it (written
-// by hand in their formats: dates unquoted, NA as NA or an empty field, a
-// decimal comma with write.csv2, row names but for the last two). Each runs
+// write.table (with blanks, and with tabs and no row names), readr's
+// write_csv and write_csv2 and data.table's fwrite write it (written by
+// hand in their formats: dates unquoted, NA as NA or an empty field, a
+// decimal comma with the semicolons, row names from base R). Each runs
 // as the same numbers without those columns (frame_codes*.txt, F = 1, M = 2)
 // do, and is refused where a run reads the date.
 TEST(TextColumns, DataFramesWithDatesFromRReadAsTheirNumbers) {
@@ -123,7 +124,9 @@ TEST(TextColumns, DataFramesWithDatesFromRReadAsTheirNumbers) {
       {"write_csv.csv", "comma", "frame_codes_row_names.txt", "2-3", "4", "5", "7", "8"},
       {"write_csv2.csv", "semicolon", "frame_codes_row_names.txt", "2-3", "4", "5", "7", "8"},
       {"write_table.txt", "space", "frame_codes_row_names.txt", "2-3", "4", "5", "7", "8"},
+      {"write_table_tab.txt", "tab", "frame_codes.txt", "1-2", "3", "4", "6", "7"},
       {"readr_write_csv.csv", "comma", "frame_codes.txt", "1-2", "3", "4", "6", "7"},
+      {"readr_write_csv2.csv", "semicolon", "frame_codes.txt", "1-2", "3", "4", "6", "7"},
       {"data_table_fwrite.csv", "comma", "frame_codes.txt", "1-2", "3", "4", "6", "7"},
   };
   for (const Case& c : cases) {
