@@ -3,9 +3,11 @@
 // into lines first, each line into tokens, each token classified on its own,
 // with none of the import's buffering, block reading or column layout.
 //
-// A file the plain rules refuse at an invalid entry is read again by the
-// rules of spreadsheet files: quoted fields, "NA", a decimal comma with
-// semicolons, columns of words as text codes, a line of names. The import
+// A file with an entry the plain rules do not read (no number, or one beyond
+// the range of a float) is read again by the rules of spreadsheet files:
+// quoted fields, "NA", a decimal comma with semicolons, texts (columns of
+// texts alone as text codes, the texts of columns of numbers as invalid
+// entries), a line of names. The import
 // reads most such files in its threaded filling, stretch by stretch, and
 // leaves the others (a quoted line end, a refusal after such
 // entries, ...) to its one-thread reading of fields: the second parser knows
@@ -61,9 +63,19 @@ struct Expected {
   std::vector<std::vector<float>> lines;
   std::size_t variables = 0;
   std::vector<std::string> names;
-  // The texts of each column of words, sorted, by variable from 1.
+  // The texts of each column of texts alone, sorted, by variable from 1.
   std::vector<std::pair<std::size_t, std::vector<std::string>>> texts;
+  // The first text and its row of each column of numbers and texts.
+  std::vector<std::pair<std::size_t, std::pair<std::size_t, std::string>>> mixed;
 };
+
+// The cell of an invalid entry.
+const float kInvalid = [] {
+  const std::uint32_t bits = 0xFFC00000u;
+  float cell = 0.0f;
+  std::memcpy(&cell, &bits, sizeof cell);
+  return cell;
+}();
 
 // CR LF, a lone CR and a lone LF each end a line; the last line needs none.
 std::vector<std::string_view> Lines(std::string_view file) {
@@ -191,6 +203,12 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+// A text without the blanks and tabs around it, unless that leaves nothing.
+std::string TextOf(std::string_view entry) {
+  const std::string_view trimmed = Trim(entry);
+  return std::string(trimmed.empty() ? entry : trimmed);
+}
+
 struct Field {
   std::string text;
   bool quoted = false;
@@ -262,7 +280,7 @@ std::vector<Record> Records(std::string_view text, char delimiter) {
   return records;
 }
 
-enum class Kind { Number, Missing, Word, Invalid };
+enum class Kind { Number, Missing, Text, Invalid };
 
 Kind Classify(const Field& field, char delimiter, float& value) {
   value = kMissing;
@@ -279,11 +297,7 @@ Kind Classify(const Field& field, char delimiter, float& value) {
     value = *number;
     return Kind::Number;
   }
-  for (const char c : field.text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 0x80 || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) return Kind::Word;
-  }
-  return Kind::Invalid;
+  return Kind::Text;
 }
 
 Expected ParseFields(std::string_view text, char delimiter, std::int32_t max_cases, bool names_given,
@@ -323,28 +337,40 @@ Expected ParseFields(std::string_view text, char delimiter, std::int32_t max_cas
     expected.variables = std::max(expected.variables, line.size());
     kinds.push_back(std::move(line));
   }
-  // Which columns hold words, and whether a line of names was read as row 1.
-  std::vector<bool> has_word(expected.variables, false);
+  // Which columns hold texts and numbers (the missing code is no number),
+  // and whether a line of names was read as row 1.
+  const auto is_number = [](const std::pair<Kind, float>& cell) {
+    return cell.first == Kind::Number && cell.second != kMissing;
+  };
+  std::vector<bool> has_text(expected.variables, false);
+  std::vector<bool> has_number(expected.variables, false);
   for (const auto& line : kinds) {
-    for (std::size_t k = 0; k < line.size(); ++k) has_word[k] = has_word[k] || line[k].first == Kind::Word;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+      has_text[k] = has_text[k] || line[k].first == Kind::Text;
+      has_number[k] = has_number[k] || is_number(line[k]);
+    }
   }
   if (!names_given && !kinds.empty()) {
+    bool row_1_texts = false;
+    bool row_1_numbers = false;
     bool names_in_row_1 = false;
     for (std::size_t k = 0; k < kinds[0].size(); ++k) {
-      if (kinds[0][k].first != Kind::Word) continue;
-      bool word_later = false;
+      row_1_numbers = row_1_numbers || is_number(kinds[0][k]);
+      if (kinds[0][k].first != Kind::Text) continue;
+      row_1_texts = true;
+      bool text_later = false;
       bool number_later = false;
       for (std::size_t row = 1; row < kinds.size(); ++row) {
         if (k >= kinds[row].size()) continue;
-        word_later = word_later || kinds[row][k].first == Kind::Word;
-        number_later = number_later || kinds[row][k].first == Kind::Number;
+        text_later = text_later || kinds[row][k].first == Kind::Text;
+        number_later = number_later || is_number(kinds[row][k]);
       }
-      names_in_row_1 = names_in_row_1 || (!word_later && number_later);
+      names_in_row_1 = names_in_row_1 || (!text_later && number_later);
     }
-    if (names_in_row_1) {
+    if (names_in_row_1 && row_1_texts && !row_1_numbers) {
       for (std::size_t k = 0; k < kinds[0].size(); ++k) {
-        if (kinds[0][k].first != Kind::Word) continue;
-        expected.message = InvalidEntry(1, k + 1) + " The entry \"" + std::string(Trim(records[0].fields[k].text)) +
+        if (kinds[0][k].first != Kind::Text) continue;
+        expected.message = InvalidEntry(1, k + 1) + " The entry \"" + TextOf(records[0].fields[k].text) +
                            "\" looks like a variable name: if the first line holds the variable names, check \"First "
                            "line holds variable names\", or --header.";
         return expected;
@@ -352,12 +378,19 @@ Expected ParseFields(std::string_view text, char delimiter, std::int32_t max_cas
     }
   }
   for (std::size_t k = 0; k < expected.variables; ++k) {
-    if (!has_word[k]) continue;
+    if (!has_text[k]) continue;
     std::vector<std::string> texts;
     for (std::size_t row = 0; row < kinds.size(); ++row) {
-      if (k < kinds[row].size() && kinds[row][k].first != Kind::Missing) {
-        texts.emplace_back(Trim(records[row].fields[k].text));
+      if (k >= kinds[row].size() || kinds[row][k].first != Kind::Text) continue;
+      texts.push_back(TextOf(records[row].fields[k].text));
+    }
+    if (has_number[k]) {
+      for (std::size_t row = 0; row < kinds.size(); ++row) {
+        if (k >= kinds[row].size() || kinds[row][k].first != Kind::Text) continue;
+        expected.mixed.emplace_back(k + 1, std::pair(row + 1, TextOf(records[row].fields[k].text)));
+        break;
       }
+      continue;
     }
     std::sort(texts.begin(), texts.end());
     texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
@@ -367,8 +400,9 @@ Expected ParseFields(std::string_view text, char delimiter, std::int32_t max_cas
     std::vector<float> cells;
     for (std::size_t k = 0; k < kinds[row].size(); ++k) {
       float cell = kinds[row][k].second;
-      if (has_word[k] && kinds[row][k].first != Kind::Missing) {
-        const std::string entry(Trim(records[row].fields[k].text));
+      if (kinds[row][k].first == Kind::Text) {
+        cell = kInvalid;
+        const std::string entry = TextOf(records[row].fields[k].text);
         for (const auto& [variable, texts] : expected.texts) {
           if (variable != k + 1) continue;
           cell = static_cast<float>(std::lower_bound(texts.begin(), texts.end(), entry) - texts.begin() + 1);
@@ -473,6 +507,15 @@ void Compare(const std::variant<quarn::DataSet, quarn::Message>& imported, const
                                    [&](const auto& texts) { return texts.first == static_cast<std::size_t>(variable); });
     if ((codes != nullptr) != (want != expected.texts.end()) || (codes != nullptr && codes->texts != want->second)) {
       Fail("the texts of variable " + std::to_string(variable));
+    }
+    const quarn::InvalidEntries* invalid = data.InvalidEntriesOf(variable);
+    const auto mixed = std::find_if(expected.mixed.begin(), expected.mixed.end(), [&](const auto& first) {
+      return first.first == static_cast<std::size_t>(variable);
+    });
+    if ((invalid != nullptr) != (mixed != expected.mixed.end()) ||
+        (invalid != nullptr && (static_cast<std::size_t>(invalid->first_row) != mixed->second.first ||
+                                invalid->first_text != mixed->second.second))) {
+      Fail("the first text of variable " + std::to_string(variable));
     }
   }
   if (static_cast<std::size_t>(data.CaseCount()) != expected.lines.size()) {

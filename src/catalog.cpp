@@ -10,7 +10,6 @@
 #include "dtf/polytomous_dtf.h"
 #include "graphs/dif_plots.h"
 #include "analysis/request_notes.h"
-#include "analysis/text_code_choices.h"
 #include "graphs/dsf_plots.h"
 #include "graphs/dtf_plots.h"
 #include "graphs/gmh_plots.h"
@@ -156,19 +155,24 @@ AnalysisOutcome CheckAndCompute(const CatalogEntry& entry, const DataSet& data, 
   run->DataFile = data_file;
   if (entry.dialog == DialogKind::Variables) {
     if (choices.checked_items.empty()) return Refused(Message{kAnalysisErrorTitle, "At least one item must be selected."});
+    std::vector<VariableRead> read;
+    for (const std::int32_t variable : choices.checked_items) read.push_back({variable, entry.variables_use});
+    if (std::optional<Message> invalid = FirstInvalidEntry(data, read)) return Refused(std::move(invalid));
     run->Request.SelectedItems = choices.checked_items;
     run->Request.Threads = choices.threads;
     run->Results = entry.variable_compute(data, choices.checked_items, choices.threads, choices.stop);
     run->Variables = data.DescriptionsOf(choices.checked_items);
     return {std::move(run), std::nullopt, {}};
   }
-  // Words are codes to group by: a value typed as a word picks its code; an
-  // item holds numbers.
-  std::variant<AnalysisChoices, Message> coded = ReadTextCodes(choices, data);
-  if (Message* message = std::get_if<Message>(&coded)) return Refused(std::move(*message));
-  std::variant<AnalysisRequest, Message> checked = entry.check_request(std::get<AnalysisChoices>(coded));
+  // The groups of a text column are typed as its texts.
+  AnalysisChoices typed = choices;
+  typed.group_texts = data.CodesOf(choices.group_var);
+  std::variant<AnalysisRequest, Message> checked = entry.check_request(typed);
   if (Message* message = std::get_if<Message>(&checked)) return Refused(std::move(*message));
   run->Request = std::move(std::get<AnalysisRequest>(checked));
+  if (std::optional<Message> invalid = FirstInvalidEntry(data, VariablesReadBy(run->Request))) {
+    return Refused(std::move(invalid));
+  }
   std::variant<Strata, Message> assigned = AssignStrata(run->Request, data, entry.item_range);
   if (Message* message = std::get_if<Message>(&assigned)) return Refused(std::move(*message));
   const Strata& strata = std::get<Strata>(assigned);
@@ -209,6 +213,7 @@ const std::vector<CatalogEntry>& Catalog() {
           .dialog_size = {3510, 5280},
           .variable_compute = Variables<FrequenciesResults, CountVariables>,
           .write_report = VariableReport<FrequenciesResults, WriteFrequenciesReport>,
+          .variables_use = VariableUse::Categories,
       },
       {
           .batch_name = "dif-dichotomous",

@@ -10,6 +10,7 @@
 #include "analysis/analysis_features.h"
 #include "analysis/analysis_request.h"
 #include "analysis/dialog_features.h"
+#include "analysis/entry_check.h"
 #include "analysis/output_sink.h"
 #include "analysis/strata.h"
 #include "data/data_set.h"
@@ -124,6 +125,7 @@ struct CatalogEntry {
   ReportWriter write_report;
   std::vector<GraphEntry> graphs = {};  // in menu order
   RequestCheck check_request = ValidateRequest;  // for DialogKind::Groups
+  VariableUse variables_use = VariableUse::Numbers;  // how a DialogKind::Variables analysis reads its variables
 };
 
 // A submenu of the Analyses or the Graphs menu. The Graphs menu has one per

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "data/data_set.h"
 #include "data/message.h"
 #include "data/stop_request.h"
 
@@ -73,6 +74,10 @@ struct AnalysisChoices {
   // Set from another thread to stop the run (it then throws WorkStopped);
   // none: the run always goes to its end. Not a control of the dialog.
   const StopRequest* stop = nullptr;
+  // The texts of the grouping variable when it is a text column, of which
+  // the reference and focal values are then typed; none for a variable of
+  // numbers. Not a control of the dialog: the data set's.
+  const TextCodes* group_texts = nullptr;
 };
 
 // A checked request.
@@ -81,7 +86,8 @@ struct AnalysisRequest {
   std::int16_t GroupVar = 0;
   std::string ReferenceText;
   std::string FocalText;
-  // The typed values as the nearest 32-bit floats, compared with the cells.
+  // The typed values as compared with the cells: their nearest 32-bit
+  // floats, or for a grouping variable that is a text column their texts' codes.
   float ReferenceValue = 0.0f;
   float FocalValue = 0.0f;
   bool StratifyByExternal = false;
@@ -90,7 +96,7 @@ struct AnalysisRequest {
   bool PrintStrata = false;
   bool EffectSizes = false;
   // The focal groups of the generalized Mantel-Haenszel analysis, as typed
-  // and as the nearest 32-bit floats; empty for the other analyses.
+  // and as compared with the cells; empty for the other analyses.
   std::vector<std::string> FocalTexts;
   std::vector<float> FocalValues;
   // Items are computed on up to this many threads; the report never depends on it.

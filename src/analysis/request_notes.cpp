@@ -89,6 +89,12 @@ std::vector<std::string> RequestNotes(const AnalysisRequest& request, const Data
   if (no_case_has(request.FocalValue)) {
     notes.push_back("No case has the focal value " + request.FocalText + " in " + group + ".");
   }
+  // The reference test comes first, so with equal values every case of the
+  // value is a reference member.
+  if (request.FocalValues.empty() && request.FocalValue == request.ReferenceValue) {
+    notes.push_back("No case is in the focal group, because the reference value " + request.ReferenceText +
+                    " and the focal value " + request.FocalText + " are equal.");
+  }
   return notes;
 }
 

@@ -11,6 +11,7 @@
 #include "catalog.h"
 #include "data/data_import.h"
 #include "data/data_notes.h"
+#include "data/import_messages.h"
 #include "data/parallel_chunks.h"
 #include "export/run_export.h"
 
@@ -84,7 +85,10 @@ int RunBatch(const std::vector<std::string_view>& arguments, std::FILE* out, std
   log.Append(ImportReport(command.data_file, data));
   const AnalysisOutcome outcome = RunAndReport(entry, data, std::get<AnalysisChoices>(checked), log, command.data_file);
   TellNotes(err, outcome.Notes);
-  const bool written = WriteOutput(out, err, log.Text());
+  // An invalid entry the run read refuses the data as the import would, so
+  // that standard output holds nothing, the import report neither.
+  const bool data_refused = outcome.Stopped && outcome.Stopped->title == kDataEditorTitle;
+  const bool written = data_refused || WriteOutput(out, err, log.Text());
   if (outcome.Stopped) Tell(err, MessageLine(*outcome.Stopped));
   if (!written || outcome.Stopped) return kExitMessage;
   if (command.plot_file) {

@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "data/data_notes.h"
 #include "data/import_messages.h"
 #include "data/sav_cases.h"
+#include "data/text_codes.h"
 
 namespace quarn {
 
@@ -201,27 +203,22 @@ std::optional<Message> RefusalOf(const Gathered& gathered, readstat_error_t erro
 }
 
 // A string variable whose cells hold 0 where it has a text: the distinct
-// texts in sorted order become the codes 1, 2, ...
-void CodeTexts(DataSet& data, std::int32_t variable, const std::vector<std::string>& strings) {
-  std::map<std::string, std::int32_t> codes;
-  for (std::int32_t row = 1; row <= data.CaseCount(); ++row) {
-    if (!IsMissing(data.Cell(row, variable))) codes.emplace(strings[static_cast<std::size_t>(row - 1)], 0);
-  }
-  TextCodes text_codes;
-  for (auto& [text, code] : codes) {
-    text_codes.texts.push_back(text);
-    code = static_cast<std::int32_t>(text_codes.texts.size());
-  }
+// texts in sorted order become the codes 1, 2, ... False when they are more
+// than the codes tell apart.
+bool CodeTexts(DataSet& data, std::int32_t variable, const std::vector<std::string>& strings) {
+  std::vector<std::int32_t> rows;
+  std::vector<std::string_view> texts;
   for (std::int32_t row = 1; row <= data.CaseCount(); ++row) {
     if (IsMissing(data.Cell(row, variable))) continue;
-    const std::string& text = strings[static_cast<std::size_t>(row - 1)];
-    data.SetCell(row, variable, static_cast<float>(codes[text]));
-    if (text_codes.first_word_row == 0) {
-      text_codes.first_word_row = row;
-      text_codes.first_word = text;
-    }
+    rows.push_back(row);
+    texts.emplace_back(strings[static_cast<std::size_t>(row - 1)]);
   }
-  if (!text_codes.texts.empty()) data.SetCodes(variable, std::move(text_codes));
+  if (texts.empty()) return true;
+  std::optional<SortedTexts> coded = SortTexts(texts);
+  if (!coded) return false;
+  for (std::size_t k = 0; k < rows.size(); ++k) data.SetCell(rows[k], variable, coded->codes[k]);
+  data.SetCodes(variable, TextCodes{std::move(coded->sorted), rows.front(), std::string(texts.front())});
+  return true;
 }
 
 bool IsFinite(float value) {
@@ -258,11 +255,13 @@ std::optional<Message> CheckNumbers(DataSet& data, const Gathered& gathered) {
 std::variant<DataSet, Message> Finish(DataSet data, const std::vector<std::vector<std::string>>& strings,
                                       Gathered& gathered, StatFileKind kind) {
   if (std::optional<Message> refusal = CheckNumbers(data, gathered)) return *refusal;
+  data.SetVariableNames(std::move(gathered.names));
   for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
     const auto k = static_cast<std::size_t>(variable - 1);
-    if (gathered.is_string[k]) CodeTexts(data, variable, strings[k]);
+    if (gathered.is_string[k] && !CodeTexts(data, variable, strings[k])) {
+      return TooManyTexts(ColumnCalled(data, variable), kMostTextCodes);
+    }
   }
-  data.SetVariableNames(std::move(gathered.names));
   for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
     ValueLabels labels = LabelsFromSet(gathered, static_cast<std::size_t>(variable - 1), data.CodesOf(variable));
     if (!labels.empty()) data.SetValueLabels(variable, std::move(labels));

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/text_code_choices.h"
-
 namespace quarn {
 namespace {
 
@@ -56,29 +54,17 @@ TEST(RequestNotes, TellResponsesOutsideTheCategoriesAndGroupsThatCannotBe) {
   EXPECT_TRUE(RequestNotes(Request({1, 2, 3}, 1, 2), data, ItemKind::AnyNumber).empty());
 }
 
-TEST(ReadTextCodes, GroupValuesTypedAsTextsBecomeTheirCodesAndWordItemsAreRefused) {
-  DataSet data = FourCases();
-  data.SetCodes(4, TextCodes{{"F", "M"}, 1, "M"});
-  AnalysisChoices choices;
-  choices.checked_items = {1, 2};
-  choices.group_var = 4;
-  choices.reference_text = " M ";
-  choices.focal_text = "F";
-  const std::variant<AnalysisChoices, Message> read = ReadTextCodes(choices, data);
-  ASSERT_TRUE(std::holds_alternative<AnalysisChoices>(read));
-  EXPECT_EQ(std::get<AnalysisChoices>(read).reference_text, "2");
-  EXPECT_EQ(std::get<AnalysisChoices>(read).focal_text, "1");
-  // A number typed for a coded variable stays as typed; texts are matched exactly.
-  choices.reference_text = "2";
-  choices.focal_text = "f";
-  EXPECT_EQ(std::get<AnalysisChoices>(ReadTextCodes(choices, data)).reference_text, "2");
-  EXPECT_EQ(std::get<AnalysisChoices>(ReadTextCodes(choices, data)).focal_text, "f");
-
-  choices.checked_items = {1, 4};
-  const std::variant<AnalysisChoices, Message> refused = ReadTextCodes(choices, data);
-  ASSERT_TRUE(std::holds_alternative<Message>(refused));
-  EXPECT_EQ(std::get<Message>(refused),
-            (Message{"Analysis Error", "Row 1 of Column 4 holds the entry \"M\", a word, but an item must hold numbers."}));
+// Equal values leave the focal group empty, which the notes say; a GMH run
+// has its focal groups apart and no such note.
+TEST(RequestNotes, EqualReferenceAndFocalValuesLeaveTheFocalGroupEmpty) {
+  const DataSet data = FourCases();
+  AnalysisRequest equal = Request({1}, 2, 2);
+  equal.FocalText = "2.0";
+  EXPECT_EQ(RequestNotes(equal, data, ItemKind::Dichotomous),
+            (std::vector<std::string>{
+                "No case is in the focal group, because the reference value 2 and the focal value 2.0 are equal."}));
+  equal.FocalValues = {2.0f, 1.0f};
+  EXPECT_TRUE(RequestNotes(equal, data, ItemKind::Dichotomous).empty());
 }
 
 }  // namespace

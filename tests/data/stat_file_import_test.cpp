@@ -107,9 +107,13 @@ TEST(StatFileImport, ReadsSpssAndStataFilesMissingValuesStringsAndNames) {
   const std::variant<DataSet, Message> chosen = ImportDataFile(unnamed, Delimiter::Space, as_spss);
   ASSERT_TRUE(std::holds_alternative<DataSet>(chosen));
   EXPECT_TRUE(ImportReport(unnamed, std::get<DataSet>(chosen)).starts_with("Opened the SPSS data file: "));
+  // Read as a text file, its bytes are texts.
   ImportOptions as_text;
   as_text.format_given = true;
-  EXPECT_TRUE(std::holds_alternative<Message>(ImportDataFile((folder / "exam.SAV").string(), Delimiter::Space, as_text)));
+  const std::string sav = (folder / "exam.SAV").string();
+  const std::variant<DataSet, Message> text = ImportDataFile(sav, Delimiter::Space, as_text);
+  ASSERT_TRUE(std::holds_alternative<DataSet>(text));
+  EXPECT_TRUE(ImportReport(sav, std::get<DataSet>(text)).starts_with("Opened the text file: "));
 
   // Bytes that are no SPSS file are refused with the package's name.
   const fs::path broken = folder / "broken.sav";
