@@ -78,7 +78,7 @@ PlotData Drawn(const AnalysisRun& run) {
 // its first checked item.
 PlotData DichotomousCurvesOf(const AnalysisRun& run, std::size_t position) {
   const DichotomousItemResult& item = std::get<DichotomousDifResults>(run.Results).Items.at(position);
-  return GroupCurvesPlot("Proportion correct", GroupCurvesOf(item.Item, run.Strata.MinStratum, item.GroupScores),
+  return GroupCurvesPlot("Proportion correct", GroupCurvesOf(item.Variable, run.Strata.MinStratum, item.GroupScores),
                          run.Request, run.Variables);
 }
 
@@ -94,7 +94,7 @@ PlotData PolytomousCurves(const AnalysisRun& run) { return PolytomousCurvesOf(ru
 template <typename Item>
 PlotData DsfSteps(std::string_view method, const AnalysisRun& run) {
   std::vector<DsfItemSteps> items;
-  for (const Item& item : std::get<DsfResults<Item>>(run.Results).Items) items.push_back({item.Item, item.Steps});
+  for (const Item& item : std::get<DsfResults<Item>>(run.Results).Items) items.push_back({item.Variable, item.Steps});
   return DsfStepsPlot(method, items, run.Request, run.Variables);
 }
 

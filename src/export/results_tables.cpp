@@ -246,7 +246,7 @@ ExportDocument DichotomousDifExport(std::vector<SettingRow> settings, const Dich
   std::vector<const DichotomousItemStatistics*> answers;
   for (std::size_t k = 0; k < results.Items.size(); ++k) {
     const DichotomousItemResult& item = results.Items[k];
-    variables.push_back(item.Item);
+    variables.push_back(item.Variable);
     differences.push_back(&item.Differences);
     on_sum.push_back(&item.Statistics);
     answers.push_back(&AnswerStatistics(results, k));
@@ -260,7 +260,7 @@ ExportDocument DichotomousDifExport(std::vector<SettingRow> settings, const Dich
     document.tables.push_back(DichotomousItemsTable(kFullSumTable, variables, on_sum, results.EffectSizes));
   }
   document.tables.push_back(ConditionalTable(results.Bounds, variables, differences));
-  document.tables.push_back(StrataTable(results.Frequencies, strata));
+  document.tables.push_back(StrataTable(results.StratumFrequencies, strata));
   std::vector<const Result*> chi_squares;
   for (const DichotomousItemStatistics* s : on_sum) chi_squares.push_back(&s->MhChi);
   AddPValueTables(document, variables, chi_squares, results.Purification);
@@ -350,8 +350,8 @@ ExportDocument GmhExport(std::vector<SettingRow> settings, const GmhResults& res
 ExportDocument DtfExport(std::vector<SettingRow> settings, const DtfResults& results, const StrataSummary& strata) {
   ExportTable dtf{"dtf", {"statistic", "value", "se", "z", "z_p"}, {}};
   for (const DtfRow& row : results.Rows) {
-    const DtfEstimate& e = row.estimate;
-    dtf.rows.push_back({Text(row.statistic), e.Value, e.Se, e.Z, NormalP(e.Z)});
+    const DtfEstimate& e = row.Estimate;
+    dtf.rows.push_back({Text(row.Statistic), e.Value, e.Se, e.Z, NormalP(e.Z)});
   }
   ExportTable items{"dtf_items", {"variable", "name", "item_lor", "item_lor_variance", "valid"}, {}};
   for (std::size_t k = 0; k < results.Items.size() && k < results.Variables.size(); ++k) {
@@ -370,10 +370,10 @@ ExportDocument CumulativeDsfExport(std::vector<SettingRow> settings, const Cumul
   ExportTable item_table{"items", {"variable", "name", "la_lor", "la_lor_se"}, {}};
   ExportTable steps = EmptyStepsTable();
   for (const CumulativeDsfItem& item : results.Items) {
-    item_table.rows.push_back({Number(item.Item), Text(VariableName(item.Item)), item.LiuAgrestiLor, item.LorSe});
-    steps = StepsTable(item.Item, item.Steps, std::move(steps));
+    item_table.rows.push_back({Number(item.Variable), Text(VariableName(item.Variable)), item.LiuAgrestiLor, item.LorSe});
+    steps = StepsTable(item.Variable, item.Steps, std::move(steps));
   }
-  return {std::move(settings), {std::move(item_table), std::move(steps), StrataTable(results.FirstItemFrequencies, strata)}};
+  return {std::move(settings), {std::move(item_table), std::move(steps), StrataTable(results.StratumFrequencies, strata)}};
 }
 
 ExportDocument AdjacentDsfExport(std::vector<SettingRow> settings, const AdjacentDsfResults& results,
@@ -381,10 +381,10 @@ ExportDocument AdjacentDsfExport(std::vector<SettingRow> settings, const Adjacen
   ExportTable item_table{"items", {"variable", "name", "item_lor"}, {}};
   ExportTable steps = EmptyStepsTable();
   for (const AdjacentDsfItem& item : results.Items) {
-    item_table.rows.push_back({Number(item.Item), Text(VariableName(item.Item)), item.ItemLevelLor});
-    steps = StepsTable(item.Item, item.Steps, std::move(steps));
+    item_table.rows.push_back({Number(item.Variable), Text(VariableName(item.Variable)), item.ItemLevelLor});
+    steps = StepsTable(item.Variable, item.Steps, std::move(steps));
   }
-  return {std::move(settings), {std::move(item_table), std::move(steps), StrataTable(results.FirstItemFrequencies, strata)}};
+  return {std::move(settings), {std::move(item_table), std::move(steps), StrataTable(results.StratumFrequencies, strata)}};
 }
 
 ExportDocument DescriptivesExport(std::vector<SettingRow> settings, const DescriptivesResults& results) {

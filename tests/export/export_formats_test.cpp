@@ -36,7 +36,7 @@ const ExportTable& TableNamed(const ExportDocument& document, const std::string&
 // cannot be formed.
 DichotomousDifResults OneItemAtTheCriticalValue() {
   DichotomousItemResult item;
-  item.Item = 3;
+  item.Variable = 3;
   item.Statistics.MhChi = RoundedStatistic(3.841458820694124, 4);
   item.Statistics.Cdr = "OK";
   item.Statistics.Ets = "A";

@@ -44,7 +44,7 @@ PlotData ThreeItemPlot() {
   quarn::DichotomousDifResults results;
   results.Items.resize(3);
   const std::array<std::int32_t, 3> items{2, 5, 7};
-  for (std::size_t i = 0; i < items.size(); ++i) results.Items[i].Item = items[i];
+  for (std::size_t i = 0; i < items.size(); ++i) results.Items[i].Variable = items[i];
   results.Items[0].Statistics = {{}, quarn::Result::Double(0.5), quarn::Result::Double(0.1), {}, {}, "", "B"};
   results.Items[1].Statistics = {{}, quarn::Result::Double(-0.25), quarn::Result::Double(0.2), {}, {}, "", "A"};
   results.Items[2].Statistics.Ets = ".";
