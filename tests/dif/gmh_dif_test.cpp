@@ -12,6 +12,7 @@
 #include "catalog.h"
 #include "data/data_import.h"
 #include "dif/gmh_request.h"
+#include "../core_test_support.h"
 
 namespace quarn {
 namespace {
@@ -168,12 +169,7 @@ TEST(GmhDif, ResponseOutsideTheCategoriesStopsTheRun) {
   EXPECT_EQ(sink.Text(), "");
 }
 
-DataSet Imported(const std::string& name) {
-  std::variant<DataSet, Message> imported =
-      ImportDataFile(std::string(QUARN_TEST_DATA) + "/data/" + name, Delimiter::Space);
-  if (const Message* refusal = std::get_if<Message>(&imported)) ADD_FAILURE() << refusal->text;
-  return std::get<DataSet>(std::move(imported));
-}
+using testing::Imported;
 
 // With one focal value the statistic is the MH chi-square without continuity
 // correction: verbal.txt, items 1-24, group 26, reference 0, focal 1, sum
