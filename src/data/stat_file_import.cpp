@@ -180,6 +180,10 @@ std::optional<readstat_error_t> Parse(const RegularFile& file, const std::string
   gathered.reading_values = values;
   gathered.kind = kind;
   if (values) readstat_set_value_handler(parser, OnValue);
+  // Without a limit ReadStat reads no case of an uncompressed .sav file
+  // whose header does not count them; with one it reads them to the end of
+  // the data, and a counted file's cases as before.
+  readstat_set_row_limit(parser, INT32_MAX);
   readstat_error_t error = READSTAT_OK;
   switch (kind) {
     case StatFileKind::Sav:
