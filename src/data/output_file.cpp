@@ -76,11 +76,15 @@ struct TemporaryFile {
   fs::path name;
 };
 
+// The name is the file's once it is made (a move, which cannot fail).
 int CreateNamedTemporary(const fs::path& folder, const fs::path& target, TemporaryFile& file) {
   for (;;) {
-    file.name = TemporaryName(folder, target);
-    file.descriptor = ::open(file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (file.descriptor >= 0) return 0;
+    fs::path name = TemporaryName(folder, target);
+    file.descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file.descriptor >= 0) {
+      file.name = std::move(name);
+      return 0;
+    }
     if (errno != EEXIST) return errno;
   }
 }
@@ -98,9 +102,9 @@ int CreateTemporary(const fs::path& folder, const fs::path& target, TemporaryFil
 int NameTemporary(const fs::path& folder, const fs::path& target, TemporaryFile& file) {
   const std::string open_file = "/proc/self/fd/" + std::to_string(file.descriptor);
   for (;;) {
-    const fs::path name = TemporaryName(folder, target);
+    fs::path name = TemporaryName(folder, target);
     if (::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      file.name = name;
+      file.name = std::move(name);
       return 0;
     }
     if (errno != EEXIST) return errno;
@@ -136,6 +140,7 @@ int WriteTemporary(const fs::path& target, const fs::file_status& existing, std:
   }
   if (error == 0 && file.name.empty()) error = NameTemporary(folder, target, file);
   if (::close(file.descriptor) != 0 && error == 0) error = errno;
+  file.descriptor = -1;
   if (error != 0 && !file.name.empty()) {
     ::unlink(file.name.c_str());
     file.name.clear();
@@ -161,15 +166,16 @@ struct PendingFile {
   TemporaryFile temporary;
 };
 
-// The files of a set, their temporaries removed on every way out unless
-// renamed over their targets; which file is being dealt with and how many
-// are in place.
+// The files of a set, their temporaries closed and removed on every way
+// out (running out of memory too) unless renamed over their targets; which
+// file is being dealt with and how many are in place.
 struct PendingFiles {
   PendingFiles() = default;
   PendingFiles(const PendingFiles&) = delete;
   PendingFiles& operator=(const PendingFiles&) = delete;
   ~PendingFiles() {
     for (const PendingFile& file : files) {
+      if (file.temporary.descriptor >= 0) ::close(file.temporary.descriptor);
       if (!file.temporary.name.empty()) ::unlink(file.temporary.name.c_str());
     }
   }

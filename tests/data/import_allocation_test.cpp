@@ -23,33 +23,14 @@
 #include <variant>
 #include <vector>
 
+#include "../allocation_watch.h"
 #include "data/data_import.h"
 #include "data/output_file.h"
 
 namespace {
 
-// The size of one block that the line reader reads at a time.
-constexpr std::size_t kReadBlock = 1 << 20;
-
-struct AllocationWatch {
-  std::size_t held = 0;
-  std::size_t peak = 0;
-  // The allocation that fails, counted from 0 when armed; -1 for none.
-  long failing = -1;
-  long made = 0;
-  bool failed = false;
-  // Run at the given allocation of `step_size` bytes (1 the first), then
-  // dropped: by default the read blocks.
-  std::function<void()> at_read_block;
-  std::size_t step_size = kReadBlock;
-  int read_block_number = 0;
-  int read_blocks = 0;
-};
-
-AllocationWatch& Watch() {
-  static AllocationWatch watch;
-  return watch;
-}
+using quarn::testing::AllocationWatch;
+using quarn::testing::Watch;
 
 // The threads of an import allocate at once: the watch changes under this
 // lock, which allocates nothing itself.
@@ -120,6 +101,9 @@ namespace quarn {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FailingAllocation;
+using testing::kReadBlock;
+using testing::PeakBytesOf;
 
 class AllocationTest : public ::testing::Test {
 protected:
@@ -133,27 +117,6 @@ protected:
     const fs::path path = folder_ / name;
     std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
     return path.string();
-  }
-
-  // The most bytes held at once while step runs, above those held before.
-  static std::size_t PeakBytesOf(const std::function<void()>& step) {
-    AllocationWatch& watch = Watch();
-    const std::size_t before = watch.held;
-    watch.peak = before;
-    step();
-    return watch.peak - before;
-  }
-
-  // Runs step with its allocation number `failing` (from 0) failing; false
-  // when step made fewer allocations, so that none failed.
-  static bool FailingAllocation(long failing, const std::function<void()>& step) {
-    AllocationWatch& watch = Watch();
-    watch.failing = failing;
-    watch.made = 0;
-    watch.failed = false;
-    step();
-    watch.failing = -1;
-    return watch.failed;
   }
 
   fs::path folder_;
