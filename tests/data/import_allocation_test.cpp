@@ -232,6 +232,37 @@ TEST_F(AllocationTest, ASmallFileIsReadInBlocksOfItsSize) {
   }
 }
 
+// A record of the reading of fields longer than the longest line is refused
+// without the file being held in memory: the reading of fields never reads
+// past the first 1 MiB + 1 bytes of the first such record. Each file here
+// has 6 MiB of short lines inside a quoted field, which the reading used to
+// read whole (and copy into the field) before it refused the record, at a
+// peak of three times the file; each is refused at its row with less than
+// the file's size at the peak of its import. An invalid entry before the
+// long record is refused first, as before.
+TEST_F(AllocationTest, ARecordLongerThanTheLongestLineIsRefusedWithoutTheFileBeingReadWhole) {
+  std::string lines;
+  while (lines.size() < (std::size_t{6} << 20)) lines += "1,2\r\n";
+  const struct {
+    const char* what;
+    std::string content;
+    std::string message;
+  } cases[] = {
+      {"a quote never closed at byte 0", "\"" + lines, "Row 1 is longer than 1048576 characters."},
+      {"a quote never closed in row 2", "1,2\r\n\"" + lines, "Row 2 is longer than 1048576 characters."},
+      {"a quoted field closed at the end", "1,2\r\n3,\"" + lines + "\"\r\n4,5\r\n",
+       "Row 2 is longer than 1048576 characters."},
+      {"an invalid entry before it", "1,+\r\n\"" + lines, "Row 1 of Column 2 has an invalid entry for analysis."},
+  };
+  for (const auto& example : cases) {
+    const std::string path = Write(example.content);
+    std::variant<DataSet, Message> outcome;
+    const std::size_t peak = PeakBytesOf([&] { outcome = ImportDataFile(path, Delimiter::Comma); });
+    EXPECT_EQ(Refusal(outcome), example.message) << example.what;
+    EXPECT_LT(peak, example.content.size()) << example.what;
+  }
+}
+
 // The file is rewritten in place once the second reading has opened it.
 // Where its lines keep their number and widths the data set is the new
 // version; any other change is refused, as the data set would mix the shape
