@@ -239,6 +239,8 @@ private:
 // Follows the records and their lengths (their line ends not counted) as the
 // reading of fields reads them, to the first that is longer than the longest
 // line. A quoted field's characters are skipped to its next quote at once.
+// The LF of a CR LF is taken for an empty record, which is never too long,
+// so that the next record starts after it as it should.
 class LongRecordFinder {
 public:
   LongRecordFinder(char delimiter, std::int64_t begin) : delimiter_(delimiter), offset_(begin), record_start_(begin) {}
@@ -249,13 +251,6 @@ public:
   bool Scan(const char* bytes, std::size_t count) {
     std::size_t i = 0;
     while (i < count) {
-      if (skip_lf_) {
-        skip_lf_ = false;
-        if (bytes[i] == '\n') {
-          record_start_ = offset_ + static_cast<std::int64_t>(++i);
-          continue;
-        }
-      }
       if (state_ == State::Quoted) {
         const void* quote = std::memchr(bytes + i, '"', count - i);
         if (quote == nullptr) break;
@@ -265,18 +260,19 @@ public:
       }
       const char c = bytes[i];
       if (state_ == State::QuoteInQuoted) {
-        // "" inside a quoted field stands for one quote; a lone quote ends it.
-        state_ = c == '"' ? State::Quoted : State::AfterFieldStart;
+        // "" inside a quoted field stands for one quote; a lone quote ends it,
+        // and what follows up to the next delimiter belongs to the field.
         if (c == '"') {
+          state_ = State::Quoted;
           ++i;
           continue;
         }
+        state_ = State::AfterFieldStart;
       }
       if (c == '\r' || c == '\n') {
         const std::int64_t end = offset_ + static_cast<std::int64_t>(i);
         if (TooLong(end)) return false;
         record_start_ = end + 1;
-        skip_lf_ = c == '\r';
         state_ = State::FieldStart;
       } else if (c == delimiter_) {
         state_ = State::FieldStart;
@@ -289,24 +285,22 @@ public:
     return !TooLong(offset_);
   }
 
+  std::int64_t LongStart() const { return long_start_; }
+
+private:
+  enum class State { FieldStart, AfterFieldStart, Quoted, QuoteInQuoted };
+
   // The record that has reached `end` (its line end or the end of what was
-  // read) without ending is too long.
+  // read) is too long.
   bool TooLong(std::int64_t end) {
     if (end - record_start_ <= static_cast<std::int64_t>(MAX_LINE_LENGTH)) return false;
     long_start_ = record_start_;
     return true;
   }
 
-  std::int64_t LongStart() const { return long_start_; }
-
-private:
-  enum class State { FieldStart, AfterFieldStart, Quoted, QuoteInQuoted };
-
   char delimiter_;
   std::int64_t offset_;
   std::int64_t record_start_;
-  // The LF of a CR LF that ended a record.
-  bool skip_lf_ = false;
   State state_ = State::FieldStart;
   std::int64_t long_start_ = -1;
 };
