@@ -74,7 +74,9 @@ std::string JsonDocument(const ExportDocument& document) {
     Json& rows = tables[table.name] = Json::array();
     for (const std::vector<ExportCell>& cells : table.rows) {
       Json& row = rows.emplace_back(Json::object());
-      for (std::size_t i = 0; i < table.columns.size() && i < cells.size(); ++i) row[table.columns[i]] = CellJson(cells[i]);
+      for (std::size_t i = 0; i < table.columns.size() && i < cells.size(); ++i) {
+        row[table.columns[i]] = CellJson(cells[i]);
+      }
     }
   }
   // A text that is not UTF-8 (a Latin-1 file name) has its bad bytes replaced

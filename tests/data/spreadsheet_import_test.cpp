@@ -112,7 +112,8 @@ TEST_F(SpreadsheetImportTest, ALineOfNamesKeepsANameForEachVariableThereCanBe) {
   for (int k = 2; k <= MAX_VARIABLES + 3; ++k) names += ",v" + std::to_string(k);
   ImportOptions options;
   options.header = true;
-  const std::variant<DataSet, Message> imported = ImportDataFile(Write(names + "\r\n1,2\r\n"), Delimiter::Comma, options);
+  const std::variant<DataSet, Message> imported =
+      ImportDataFile(Write(names + "\r\n1,2\r\n"), Delimiter::Comma, options);
   ASSERT_TRUE(std::holds_alternative<DataSet>(imported)) << std::get<Message>(imported).text;
   const std::vector<std::string>& kept = std::get<DataSet>(imported).VariableNames();
   ASSERT_EQ(kept.size(), 1000u);
