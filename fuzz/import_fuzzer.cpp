@@ -226,11 +226,16 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 // Records as spreadsheets write them: a field starting with a quote runs to
 // the next quote not doubled, delimiters and line ends inside it included;
 // what follows the closing quote up to the delimiter belongs to the field.
+// A record keeps one field more than a line may have, enough to refuse it;
+// the fields after it are passed over.
 std::vector<Record> Records(std::string_view text, char delimiter) {
   std::vector<Record> records;
   std::size_t i = 0;
   while (i < text.size()) {
     Record record;
+    const auto keep = [&](Field& field) {
+      if (record.fields.size() <= kMostVariables) record.fields.push_back(std::move(field));
+    };
     const std::size_t start = i;
     if (!IsLineEnd(text[i])) {
       for (;;) {
@@ -240,25 +245,28 @@ std::vector<Record> Records(std::string_view text, char delimiter) {
           ++i;
           bool closed = false;
           while (i < text.size()) {
-            if (text[i] == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+            const std::size_t quote = std::min(text.find('"', i), text.size());
+            field.text += text.substr(i, quote - i);
+            i = quote;
+            if (i + 1 < text.size() && text[i + 1] == '"') {
               field.text += '"';
               i += 2;
-            } else if (text[i] == '"') {
+            } else if (i < text.size()) {
               ++i;
               closed = true;
               break;
-            } else {
-              field.text += text[i++];
             }
           }
           if (!closed) {
-            record.fields.push_back(field);
+            keep(field);
             record.unclosed = true;
             break;
           }
         }
-        while (i < text.size() && text[i] != delimiter && !IsLineEnd(text[i])) field.text += text[i++];
-        record.fields.push_back(field);
+        const std::size_t rest = i;
+        while (i < text.size() && text[i] != delimiter && !IsLineEnd(text[i])) ++i;
+        field.text += text.substr(rest, i - rest);
+        keep(field);
         if (i < text.size() && text[i] == delimiter) {
           ++i;
           continue;
@@ -457,8 +465,12 @@ Expected ParseFile(std::string_view file, char delimiter, std::int32_t max_cases
       refused.message = "The line of variable names is longer than 1048576 characters.";
       return refused;
     }
+    // A name for each variable there can be, 1000 at most.
     const std::vector<Record> first = Records(file.substr(0, end), delimiter);
-    for (const Field& field : first.empty() ? std::vector<Field>{} : first[0].fields) {
+    const std::vector<Field> no_fields;
+    const std::vector<Field>& fields = first.empty() ? no_fields : first[0].fields;
+    for (std::size_t k = 0; k < fields.size() && k < kMostVariables; ++k) {
+      const Field& field = fields[k];
       std::string name(Trim(field.text));
       if (!field.quoted && name.size() >= 2 && name.front() == '"' && name.back() == '"') {
         std::string unquoted;
@@ -552,10 +564,15 @@ struct ScratchFile {
   std::string path;
 };
 
-// A line of `length` characters: zeros ending in a 1, or delimiters only.
-std::string LongLine(std::size_t length, bool delimiters, char delimiter) {
-  if (delimiters) return std::string(length, delimiter);
-  return std::string(length - 1, '0') + "1";
+// Appends a line of `length` characters: zeros ending in a 1, or delimiters
+// only.
+void AppendLongLine(std::string& file, std::size_t length, bool delimiters, char delimiter) {
+  if (delimiters) {
+    file.append(length, delimiter);
+    return;
+  }
+  file.append(length - 1, '0');
+  file += '1';
 }
 
 // A line of `count` tokens "1".
@@ -608,10 +625,17 @@ Run OrdinaryRun(std::uint8_t shape, std::string rest, char delimiter) {
 // characters; bit 0 of delimiters rather than of zeros, bit 1 after the rest
 // rather than before, bits 2-4 the length, bits 5-6 1 to 4 threads, bit 7
 // blocks of 4 KiB, so that the line crosses blocks and stretches.
-Run LongLineRun(std::uint8_t choice, std::string rest, char delimiter) {
-  const std::string line = LongLine(kLongestLine - 2 + ((choice >> 2) & 7) % 5, (choice & 1) != 0, delimiter);
-  return Run{(choice & 2) != 0 ? rest + "\r\n" + line : line + "\r\n" + rest, 1 + ((choice >> 5) & 3),
-             (choice & 0x80) != 0 ? std::size_t{4096} : quarn::kImportBlockSize};
+// The file is put together in one string of its size: each copy of 1 MiB
+// costs as much as a small run.
+Run LongLineRun(std::uint8_t choice, const std::string& rest, char delimiter) {
+  const std::size_t length = kLongestLine - 2 + ((choice >> 2) & 7) % 5;
+  const bool after_rest = (choice & 2) != 0;
+  Run run{std::string(), 1 + ((choice >> 5) & 3), (choice & 0x80) != 0 ? std::size_t{4096} : quarn::kImportBlockSize};
+  run.file.reserve(rest.size() + 2 + length);
+  if (after_rest) run.file += rest + "\r\n";
+  AppendLongLine(run.file, length, (choice & 1) != 0, delimiter);
+  if (!after_rest) run.file += "\r\n" + rest;
+  return run;
 }
 
 }  // namespace
@@ -626,7 +650,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const bool names_given = (bytes[0] & 32) != 0;
   const std::int32_t max_cases = case_limit < 4 ? INT32_MAX : case_limit - 3;
   std::string rest(reinterpret_cast<const char*>(bytes + 2), size - 2);
-  const Run run = kLongLineRuns ? LongLineRun(bytes[1], std::move(rest), delimiter_character)
+  const Run run = kLongLineRuns ? LongLineRun(bytes[1], rest, delimiter_character)
                                 : OrdinaryRun(bytes[1], std::move(rest), delimiter_character);
 
   static const ScratchFile scratch;

@@ -367,7 +367,15 @@ std::variant<DataSet, Message> ReadFields(const std::string& path, char delimite
   const FileStart start = FindFileStart(file, options.header);
   if (start.read_failed) return ReadFailure(path);
   if (start.names_too_long) return NamesLineTooLong();
-  std::string text(static_cast<std::size_t>(std::max<std::int64_t>(file.Size() - start.data_start, 0)), '\0');
+  // The text is read only to where it shows its first record too long, if
+  // it has one: a file with a quote never closed at its start is refused
+  // without being held in memory.
+  std::int64_t end = file.Size();
+  const LongRecord long_record = FindFirstLongRecord(file, start.data_start, delimiter,
+                                                     BlockSizeFor(1, end - start.data_start, options), options.stop);
+  if (long_record.read_failed) return ReadFailure(path);
+  if (long_record.start >= 0) end = std::min(end, long_record.start + static_cast<std::int64_t>(MAX_LINE_LENGTH) + 1);
+  std::string text(static_cast<std::size_t>(std::max<std::int64_t>(end - start.data_start, 0)), '\0');
   int error = 0;
   const std::int64_t read = file.ReadAt(start.data_start, text.data(), text.size(), error);
   if (read != static_cast<std::int64_t>(text.size())) return ReadFailure(path);

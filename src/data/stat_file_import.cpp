@@ -15,6 +15,8 @@
 
 #include "data/data_notes.h"
 #include "data/import_messages.h"
+#include "data/readstat_source.h"
+#include "data/regular_file.h"
 #include "data/sav_cases.h"
 #include "data/text_codes.h"
 
@@ -168,15 +170,22 @@ int OnValue(int case_index, readstat_variable_t* variable, readstat_value_t valu
 
 // Reads the file with ReadStat: its dictionary alone when `values` is
 // false, else every value as well. None when no parser could be made.
-std::optional<readstat_error_t> Parse(const std::string& path, StatFileKind kind, Gathered& gathered, bool values) {
+std::optional<readstat_error_t> Parse(const RegularFile& file, const std::string& path, StatFileKind kind,
+                                      Gathered& gathered, bool values) {
   readstat_parser_t* parser = readstat_parser_init();
   if (parser == nullptr) return std::nullopt;
+  ReadStatSource source{&file};
+  ReadThrough(parser, source);
   readstat_set_metadata_handler(parser, OnMetadata);
   readstat_set_variable_handler(parser, OnVariable);
   readstat_set_value_label_handler(parser, OnValueLabel);
   gathered.reading_values = values;
   gathered.kind = kind;
   if (values) readstat_set_value_handler(parser, OnValue);
+  // Without a limit ReadStat reads no case of an uncompressed .sav file
+  // whose header does not count them; with one it reads them to the end of
+  // the data, and a counted file's cases as before.
+  readstat_set_row_limit(parser, INT32_MAX);
   readstat_error_t error = READSTAT_OK;
   switch (kind) {
     case StatFileKind::Sav:
@@ -309,11 +318,14 @@ const char* PackageOf(StatFileKind kind) {
 }
 
 std::variant<DataSet, Message> ImportStatFile(const std::string& path, StatFileKind kind, bool keep_user_missing) {
+  // A folder, a FIFO or a device is refused as the text import refuses it.
+  const RegularFile file(path);
+  if (file.IsNotRegularFile()) return ReadFailure(path);
   if (kind == StatFileKind::Sav || kind == StatFileKind::Zsav) {
     // ReadStat reads the dictionary; the cases are decoded here unless the
     // file is of a kind left to ReadStat.
     Gathered dictionary;
-    const std::optional<readstat_error_t> error = Parse(path, kind, dictionary, false);
+    const std::optional<readstat_error_t> error = Parse(file, path, kind, dictionary, false);
     if (!error) return NotEnoughMemory(path);
     if (std::optional<Message> refusal = RefusalOf(dictionary, *error, path, kind)) return *refusal;
     SavCases decoded = DecodeSavCases(path, SavVariablesOf(dictionary), keep_user_missing);
@@ -329,9 +341,11 @@ std::variant<DataSet, Message> ImportStatFile(const std::string& path, StatFileK
 
 std::variant<DataSet, Message> ImportStatFileThroughReadStat(const std::string& path, StatFileKind kind,
                                                              bool keep_user_missing) {
+  const RegularFile file(path);
+  if (file.IsNotRegularFile()) return ReadFailure(path);
   Gathered gathered;
   gathered.keep_user_missing = keep_user_missing;
-  const std::optional<readstat_error_t> error = Parse(path, kind, gathered, true);
+  const std::optional<readstat_error_t> error = Parse(file, path, kind, gathered, true);
   if (!error) return NotEnoughMemory(path);
   if (std::optional<Message> refusal = RefusalOf(gathered, *error, path, kind)) return *refusal;
   if (gathered.cases > INT32_MAX) return TooManyCases(path, INT32_MAX);

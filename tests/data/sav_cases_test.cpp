@@ -286,6 +286,49 @@ TEST(SavCases, BytesAfterTheDataAreReadAsReadStatReadsThem) {
   }
 }
 
+// A header may give the case count as -1, unknown (any negative count reads
+// so): the cases are then every whole case the data holds, uncompressed as
+// compressed (which the decoder leaves to ReadStat), bytes after the last
+// case ignored as where the count is known. Both readings give the 7 cases
+// of the file whose header counts them.
+TEST(SavCases, AnUnknownCaseCountReadsTheCasesToTheEndOfTheData) {
+  struct Case {
+    bool compressed;
+    std::int32_t count;
+    const char* after;
+    SavCasesOutcome outcome;
+  };
+  const Case cases[] = {
+      {false, -1, "", SavCasesOutcome::Decoded},
+      {false, -1, "\x7f\x7f\x7f", SavCasesOutcome::Decoded},
+      {false, -2, "", SavCasesOutcome::Decoded},
+      {true, -1, "", SavCasesOutcome::NotHandled},
+  };
+  for (const Case& c : cases) {
+    const FixtureOptions options{c.compressed, 7, false, false};
+    const std::string counted = WriteFixture("counted.sav", options);
+    std::string bytes = Bytes(counted);
+    std::memcpy(bytes.data() + 80, &c.count, sizeof c.count);
+    const std::string path = WriteBytesTo("uncounted.sav", bytes + c.after);
+    SCOPED_TRACE(std::string(c.compressed ? "compressed" : "uncompressed") + ", count " + std::to_string(c.count));
+    EXPECT_EQ(OutcomeOf(path, options), c.outcome);
+    ExpectSameReadings(path, false);
+    const std::variant<DataSet, Message> uncounted_data = ImportStatFile(path, StatFileKind::Sav);
+    const std::variant<DataSet, Message> counted_data = ImportStatFile(counted, StatFileKind::Sav);
+    ASSERT_TRUE(std::holds_alternative<DataSet>(uncounted_data)) << std::get<Message>(uncounted_data).text;
+    const DataSet& ours = std::get<DataSet>(uncounted_data);
+    const DataSet& counted_cases = std::get<DataSet>(counted_data);
+    ASSERT_EQ(ours.CaseCount(), 7);
+    ASSERT_EQ(ours.VariableCount(), counted_cases.VariableCount());
+    for (std::int32_t variable = 1; variable <= ours.VariableCount(); ++variable) {
+      for (std::int32_t row = 1; row <= 7; ++row) {
+        EXPECT_EQ(BitsOf(ours.Cell(row, variable)), BitsOf(counted_cases.Cell(row, variable)))
+            << "row " << row << " variable " << variable;
+      }
+    }
+  }
+}
+
 // A string variable of 12 characters holding `texts` in turn, beside a
 // numeric one; ReadStat's writer declares the file UTF-8.
 std::string WriteTexts(const std::string& name, const std::vector<std::string>& texts, bool compressed) {

@@ -113,6 +113,22 @@ TEST_F(SpreadsheetImportTest, ReadsNamesQuotesMissingAndWords) {
   }
 }
 
+// No line has more than 1000 variables, so that a name beyond the 1000th
+// names none: a line of 1003 names keeps the first 1000.
+TEST_F(SpreadsheetImportTest, ALineOfNamesKeepsANameForEachVariableThereCanBe) {
+  std::string names = "v1";
+  for (int k = 2; k <= MAX_VARIABLES + 3; ++k) names += ",v" + std::to_string(k);
+  ImportOptions options;
+  options.header = true;
+  const std::variant<DataSet, Message> imported =
+      ImportDataFile(Write(names + "\r\n1,2\r\n"), Delimiter::Comma, options);
+  ASSERT_TRUE(std::holds_alternative<DataSet>(imported)) << std::get<Message>(imported).text;
+  const std::vector<std::string>& kept = std::get<DataSet>(imported).VariableNames();
+  ASSERT_EQ(kept.size(), 1000u);
+  EXPECT_EQ(kept.front(), "v1");
+  EXPECT_EQ(kept.back(), "v1000");
+}
+
 TEST_F(SpreadsheetImportTest, RefusesWithTheRowColumnAndFix) {
   struct Case {
     std::string content;
