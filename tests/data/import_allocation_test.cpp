@@ -252,7 +252,7 @@ TEST_F(AllocationTest, ARecordLongerThanTheLongestLineIsRefusedWithoutTheFileBei
       {"a quote never closed in row 2", "1,2\r\n\"" + lines, "Row 2 is longer than 1048576 characters."},
       {"a quoted field closed at the end", "1,2\r\n3,\"" + lines + "\"\r\n4,5\r\n",
        "Row 2 is longer than 1048576 characters."},
-      {"an invalid entry before it", "1,+\r\n\"" + lines, "Row 1 of Column 2 has an invalid entry for analysis."},
+      {"an invalid entry before it", "1,1e39\r\n\"" + lines, "Row 1 of Column 2 has an invalid entry for analysis."},
   };
   for (const auto& example : cases) {
     const std::string path = Write(example.content);
