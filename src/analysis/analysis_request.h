@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/delta_plot_options.h"
 #include "data/message.h"
 #include "data/stop_request.h"
 
@@ -36,6 +37,8 @@ struct DifOptions {
   std::optional<double> Alpha;  // none: kDefaultAlpha
   PAdjustMethod PAdjust = PAdjustMethod::None;
   bool AdjustEachStep = false;  // the adjusted p decides the flags of every step
+  // Angoff's delta plot of a dichotomous run; it never changes the report.
+  DeltaPlotOptions DeltaPlot;
 
   double AlphaLevel() const { return Alpha.value_or(kDefaultAlpha); }
   // Whether items are matched on another score than the sum of all items.
