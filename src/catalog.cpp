@@ -8,6 +8,7 @@
 #include "dif/gmh_request.h"
 #include "dtf/dichotomous_dtf.h"
 #include "dtf/polytomous_dtf.h"
+#include "graphs/delta_plot_graph.h"
 #include "graphs/dif_plots.h"
 #include "analysis/request_notes.h"
 #include "analysis/text_code_choices.h"
@@ -90,6 +91,13 @@ PlotData PolytomousCurvesOf(const AnalysisRun& run, std::size_t position) {
 }
 
 PlotData DichotomousCurves(const AnalysisRun& run) { return DichotomousCurvesOf(run, 0); }
+
+PlotData DichotomousDeltaPlot(const AnalysisRun& run) {
+  return DeltaPlotGraph(std::get<DichotomousDifResults>(run.Results).DeltaPlot, run.Request, run.Variables);
+}
+// A run exports its delta plot where it asks for the plot or its options,
+// so that the export of a run without them stays as it was.
+bool DeltaPlotAsked(const AnalysisRun& run) { return run.Request.Dif.DeltaPlot.Given(); }
 PlotData PolytomousCurves(const AnalysisRun& run) { return PolytomousCurvesOf(run, 0); }
 
 template <typename Item>
@@ -236,7 +244,12 @@ const std::vector<CatalogEntry>& Catalog() {
                       .caption = "Dichotomous Models",
                       .kind = "group-curves",
                       .plot = DichotomousCurves,
-                      .plot_of_item = DichotomousCurvesOf}},
+                      .plot_of_item = DichotomousCurvesOf},
+                     {.command_name = "mnuGraphDichotomousDeltaPlot",
+                      .caption = "Dichotomous Models",
+                      .kind = kDeltaPlotKind,
+                      .plot = DichotomousDeltaPlot,
+                      .exported = DeltaPlotAsked}},
       },
       {
           .batch_name = "dif-polytomous",
@@ -379,6 +392,7 @@ const std::vector<Submenu>& GraphSubmenus() {
       {"mnuGraphGroupCurves", "Group Curves", "group-curves"},
       {"mnuGraphDSFSteps", "DSF Steps", "dsf-steps"},
       {"mnuGraphDTF", "DTF", "dtf"},
+      {"mnuGraphDeltaPlot", "Delta Plot", kDeltaPlotKind},
   };
   return submenus;
 }

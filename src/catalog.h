@@ -92,6 +92,8 @@ struct GraphEntry {
   // on the final matching sums where the matching changed; the others draw
   // the tables of the sum of all items.
   bool draws_final_statistics = false;
+  // Whether the run's export draws the graph; none: every run's does.
+  bool (*exported)(const AnalysisRun& run) = nullptr;
 };
 
 enum class DialogKind { Variables, Groups };

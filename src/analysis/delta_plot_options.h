@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 namespace quarn {
 
@@ -25,5 +26,10 @@ struct DeltaPlotOptions {
 
   bool Given() const { return Asked || FixedThreshold.has_value() || Purification != DeltaPurification::None; }
 };
+
+// The names of the procedures as quarn-batch and the export write them:
+// "none", "ipp1", "ipp2", "ipp3"; none for any other name.
+std::string_view DeltaPurificationName(DeltaPurification purification);
+std::optional<DeltaPurification> DeltaPurificationNamed(std::string_view name);
 
 }  // namespace quarn

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/delta_plot_options.h"
 #include "analysis/purification_rule_names.h"
 #include "dif/p_value_adjustment.h"
 #include "export/effect_sizes_export.h"
@@ -238,6 +239,35 @@ constexpr const char* kFullSumTable = "items_full_sum";
 
 }  // namespace
 
+namespace {
+
+ExportCell OptionalNumber(const std::optional<double>& value) { return Unprinted{value ? *value : kNotFormed}; }
+
+// The delta plot's values of every item, the proportions before they were
+// kept within bounds; the plot's settings go into the run table.
+void AddDeltaPlot(ExportDocument& document, const DeltaPlotResults& plot) {
+  ExportTable table{"delta_plot",
+                    {"variable", "name", "p_reference", "p_focal", "delta_reference", "delta_focal", "distance",
+                     "flagged"},
+                    {}};
+  for (const DeltaPlotItem& item : plot.Items) {
+    table.rows.push_back({Number(item.Variable), Text(VariableName(item.Variable)),
+                          OptionalNumber(item.Reference.Proportion()), OptionalNumber(item.Focal.Proportion()),
+                          OptionalNumber(item.DeltaReference), OptionalNumber(item.DeltaFocal),
+                          OptionalNumber(item.Distance), item.Distance ? ExportCell{item.Flagged} : ExportCell{}});
+  }
+  document.tables.push_back(std::move(table));
+  const std::vector<SettingRow> settings{
+      {"delta_purify", Text(DeltaPurificationName(plot.Options.Purification))},
+      {"delta_axis_a", OptionalNumber(plot.Axis ? std::optional<double>(plot.Axis->A) : std::nullopt)},
+      {"delta_axis_b", OptionalNumber(plot.Axis ? std::optional<double>(plot.Axis->B) : std::nullopt)},
+      {"delta_threshold", OptionalNumber(plot.Threshold)},
+      {"delta_purify_steps", Number(plot.PurificationSteps)}};
+  document.settings.insert(document.settings.end(), settings.begin(), settings.end());
+}
+
+}  // namespace
+
 ExportDocument DichotomousDifExport(std::vector<SettingRow> settings, const DichotomousDifResults& results,
                                     const StrataSummary& strata) {
   std::vector<std::int32_t> variables;
@@ -264,6 +294,7 @@ ExportDocument DichotomousDifExport(std::vector<SettingRow> settings, const Dich
   std::vector<const Result*> chi_squares;
   for (const DichotomousItemStatistics* s : on_sum) chi_squares.push_back(&s->MhChi);
   AddPValueTables(document, variables, chi_squares, results.Purification);
+  if (results.DeltaPlot.Options.Given()) AddDeltaPlot(document, results.DeltaPlot);
   return document;
 }
 

@@ -62,7 +62,10 @@ std::optional<Message> WriteRunExport(const AnalysisRun& run, const std::string&
                                       const SvgRenderer& render_svg) {
   std::vector<HtmlGraph> graphs;
   if (format == ExportFormat::Html) {
-    for (const GraphEntry& graph : run.Entry->graphs) graphs.push_back({GraphCaption(graph), render_svg(PlotOf(graph, run))});
+    for (const GraphEntry& graph : run.Entry->graphs) {
+      if (graph.exported != nullptr && !graph.exported(run)) continue;
+      graphs.push_back({GraphCaption(graph), render_svg(PlotOf(graph, run))});
+    }
   }
   const std::string title = "QUARN results: " + std::string(run.Entry->caption) + " of " + run.DataFile;
   return WriteExport(target, format, RunDocument(run), title, graphs);
