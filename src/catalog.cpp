@@ -98,6 +98,10 @@ PlotData DichotomousDeltaPlot(const AnalysisRun& run) {
 // A run exports its delta plot where it asks for the plot or its options,
 // so that the export of a run without them stays as it was.
 bool DeltaPlotAsked(const AnalysisRun& run) { return run.Request.Dif.DeltaPlot.Given(); }
+
+ReportCard DichotomousCard(const AnalysisRun& run) {
+  return DichotomousReportCard(std::get<DichotomousDifResults>(run.Results), run.Request, run.Variables);
+}
 PlotData PolytomousCurves(const AnalysisRun& run) { return PolytomousCurvesOf(run, 0); }
 
 template <typename Item>
@@ -250,6 +254,7 @@ const std::vector<CatalogEntry>& Catalog() {
                       .kind = kDeltaPlotKind,
                       .plot = DichotomousDeltaPlot,
                       .exported = DeltaPlotAsked}},
+          .report_card = ReportCardEntry{"mnuReportCardDichotomous", "Report Card: Dichotomous Models", DichotomousCard},
       },
       {
           .batch_name = "dif-polytomous",

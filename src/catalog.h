@@ -23,6 +23,7 @@
 #include "dsf/cumulative_dsf.h"
 #include "dtf/dtf_report.h"
 #include "graphs/plot_data.h"
+#include "graphs/report_card.h"
 
 namespace quarn {
 
@@ -96,6 +97,14 @@ struct GraphEntry {
   bool (*exported)(const AnalysisRun& run) = nullptr;
 };
 
+// The report card of an analysis: one table of every item of its last run,
+// sortable by any column; its command sits in the Graphs menu.
+struct ReportCardEntry {
+  std::string_view command_name;  // objectName of its command
+  std::string_view caption;       // caption of its command
+  ReportCard (*card)(const AnalysisRun& run);
+};
+
 enum class DialogKind { Variables, Groups };
 
 // An analysis: its names, its menu command and dialog, what it accepts
@@ -126,6 +135,7 @@ struct CatalogEntry {
   ReportWriter write_report;
   std::vector<GraphEntry> graphs = {};  // in menu order
   RequestCheck check_request = ValidateRequest;  // for DialogKind::Groups
+  std::optional<ReportCardEntry> report_card = std::nullopt;
 };
 
 // A submenu of the Analyses or the Graphs menu. The Graphs menu has one per
