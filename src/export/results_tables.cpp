@@ -333,7 +333,10 @@ ExportTable GmhItemsTable(std::string name, std::size_t focal_groups, const std:
   ExportTable table{std::move(name), {"variable", "name", "n_reference"}, {}};
   for (std::size_t k = 1; k <= focal_groups; ++k) table.columns.push_back("n_focal_" + std::to_string(k));
   for (const char* column : {"gmh", "gmh_df", "gmh_p"}) table.columns.emplace_back(column);
-  for (std::size_t k = 1; k <= focal_groups; ++k) table.columns.push_back("lor_" + std::to_string(k));
+  for (std::size_t k = 1; k <= focal_groups; ++k) {
+    table.columns.push_back("lor_" + std::to_string(k));
+    table.columns.push_back("lor_se_" + std::to_string(k));
+  }
   for (const GmhItem* item : items) {
     const PrintedGmhItem printed = PrintedValuesOf(*item);
     std::vector<ExportCell> row{Number(item->Variable), Text(VariableName(item->Variable))};
@@ -341,7 +344,10 @@ ExportTable GmhItemsTable(std::string name, std::size_t focal_groups, const std:
     row.push_back(printed.Gmh);
     row.push_back(Number(item->Gmh.DegreesOfFreedom));
     row.push_back(printed.P);
-    for (const Result& lor : printed.LogOddsRatios) row.push_back(lor);
+    for (std::size_t k = 0; k < printed.LogOddsRatios.size(); ++k) {
+      row.push_back(printed.LogOddsRatios[k]);
+      row.push_back(k < printed.LogOddsRatioSes.size() ? ExportCell{printed.LogOddsRatioSes[k]} : ExportCell{});
+    }
     table.rows.push_back(std::move(row));
   }
   return table;
