@@ -18,6 +18,8 @@ std::vector<CatalogEntry> MadeUpCatalog() {
   bare.batch_name = "made-up-bare";
   bare.dif_options = std::nullopt;
   bare.effect_sizes = false;
+  // Nor the delta plot's options, which come with its graph.
+  std::erase_if(bare.graphs, [](const GraphEntry& graph) { return graph.kind == "delta-plot"; });
   CatalogEntry rich = *FindAnalysis("dtf-polytomous");
   rich.batch_name = "made-up-rich";
   rich.dif_options = FlagRules::Polytomous;
