@@ -6,7 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -86,10 +86,16 @@ ReportCardWindow::ReportCardWindow(const ReportCard& card, QWidget* parent)
   layout->addLayout(buttons);
   connect(copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(TableText()); });
   connect(close_button, &QPushButton::clicked, this, &QWidget::close);
-  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
-    connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
-  }
   resize(kDefaultWidth, kDefaultHeight);
+}
+
+// Esc and Ctrl+W close the card wherever the focus is in it.
+void ReportCardWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Close)) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 QString ReportCardWindow::TableText() const {

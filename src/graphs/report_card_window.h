@@ -4,6 +4,7 @@
 
 #include "graphs/report_card.h"
 
+class QKeyEvent;
 class QTableWidget;
 
 namespace quarn {
@@ -22,6 +23,9 @@ public:
   // The table as shown, in its current order: a heading line, then one line
   // per item, cells separated by tabs.
   QString TableText() const;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   QTableWidget* table_ = nullptr;
