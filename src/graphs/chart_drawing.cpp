@@ -200,7 +200,8 @@ void DrawScatter(QChart* chart, const ScatterChart& scatter) {
       // the coordinates: a joiner after each "@" keeps a name as written.
       QScatterSeries* labelled = markers_of();
       labelled->append(point.X, point.Y);
-      labelled->setPointLabelsFormat(QString::fromStdString(point.Label).replace(QLatin1Char('@'), QStringLiteral("@\u2060")));
+      labelled->setPointLabelsFormat(
+          QString::fromStdString(PlainTextShown(point.Label)).replace(QLatin1Char('@'), QStringLiteral("@\u2060")));
       labelled->setPointLabelsVisible(true);
       labelled->setPointLabelsClipping(false);
       Attach(chart, labelled, x_axis, y_axis, false);
