@@ -9,9 +9,12 @@
 #include "catalog.h"
 #include "data/data_import.h"
 #include "peer_tables.h"
+#include "delta_plot_items.h"
 
 namespace quarn {
 namespace {
+
+using testing::Answered;
 
 // The cases of tools/reference/delta_plot_cases.txt: the rows of
 // tests/data_files/peers/delta-plot.csv come from delta_plot_reference.R,
@@ -114,14 +117,6 @@ TEST(DeltaPlot, AngoffDeltaKeepsProportionsWithinBounds) {
       {1.0, 0.63907077532874723},   // as 0.999
   };
   for (const auto& c : cases) EXPECT_NEAR(AngoffDelta(c.proportion), c.delta, 1e-12) << c.proportion;
-}
-
-DeltaPlotItem Answered(std::int32_t variable, std::int64_t reference_correct, std::int64_t focal_correct) {
-  DeltaPlotItem item;
-  item.Variable = variable;
-  item.Reference = {100, reference_correct};
-  item.Focal = {100, focal_correct};
-  return item;
 }
 
 // Where the axis's slope would divide by zero, or too few items are left to

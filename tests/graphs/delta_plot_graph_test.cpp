@@ -4,16 +4,12 @@
 
 #include <cmath>
 
+#include "../dif/delta_plot_items.h"
+
 namespace quarn {
 namespace {
 
-DeltaPlotItem Answered(std::int32_t variable, std::int64_t reference_correct, std::int64_t focal_correct) {
-  DeltaPlotItem item;
-  item.Variable = variable;
-  item.Reference = {100, reference_correct};
-  item.Focal = {100, focal_correct};
-  return item;
-}
+using testing::Answered;
 
 AnalysisRequest Groups() {
   AnalysisRequest request;

@@ -40,6 +40,13 @@ QTimer* FillDichotomousDialog() {
   });
 }
 
+void ShowWithVerbalImported(quarn::MainWindow& window) {
+  window.Start(std::chrono::milliseconds(0));
+  window.showNormal();
+  ClickItemNamed(Child<QListWidget>(&window, "filFile"), "verbal.txt");
+  QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
+}
+
 QString FirstItem(QTableWidget* table) { return table->item(0, 0)->text(); }
 
 void ClickHeading(QTableWidget* table, int column) {
@@ -85,10 +92,7 @@ void ReportCardWindowTest::cleanup() {
 void ReportCardWindowTest::ReportCardListsEveryItemSortedByAnyColumn() {
   quarn::testing::ScriptedMessages messages;
   quarn::MainWindow window(messages);
-  window.Start(std::chrono::milliseconds(0));
-  window.showNormal();
-  ClickItemNamed(Child<QListWidget>(&window, "filFile"), "verbal.txt");
-  QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
+  ShowWithVerbalImported(window);
   const std::string log_before = window.Log().Text();
 
   FillDichotomousDialog();
@@ -127,10 +131,7 @@ void ReportCardWindowTest::ReportCardListsEveryItemSortedByAnyColumn() {
 void ReportCardWindowTest::DeltaPlotOpensFromTheGraphsMenu() {
   quarn::testing::ScriptedMessages messages;
   quarn::MainWindow window(messages);
-  window.Start(std::chrono::milliseconds(0));
-  window.showNormal();
-  ClickItemNamed(Child<QListWidget>(&window, "filFile"), "verbal.txt");
-  QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
+  ShowWithVerbalImported(window);
   FillDichotomousDialog();
   Child<QAction>(&window, "mnuGraphDichotomousDeltaPlot")->trigger();
   auto* graph = Child<quarn::GraphWindow>(&window, "frmGraph");
