@@ -8,8 +8,8 @@
 
 #include "catalog.h"
 #include "data/data_import.h"
-#include "peer_tables.h"
 #include "delta_plot_items.h"
+#include "peer_tables.h"
 
 namespace quarn {
 namespace {
