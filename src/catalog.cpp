@@ -92,6 +92,8 @@ PlotData PolytomousCurvesOf(const AnalysisRun& run, std::size_t position) {
 
 PlotData DichotomousCurves(const AnalysisRun& run) { return DichotomousCurvesOf(run, 0); }
 
+PlotData PolytomousCurves(const AnalysisRun& run) { return PolytomousCurvesOf(run, 0); }
+
 PlotData DichotomousDeltaPlot(const AnalysisRun& run) {
   return DeltaPlotGraph(std::get<DichotomousDifResults>(run.Results).DeltaPlot, run.Request, run.Variables);
 }
@@ -102,7 +104,6 @@ bool DeltaPlotAsked(const AnalysisRun& run) { return run.Request.Dif.DeltaPlot.G
 ReportCard DichotomousCard(const AnalysisRun& run) {
   return DichotomousReportCard(std::get<DichotomousDifResults>(run.Results), run.Request, run.Variables);
 }
-PlotData PolytomousCurves(const AnalysisRun& run) { return PolytomousCurvesOf(run, 0); }
 
 template <typename Item>
 PlotData DsfSteps(std::string_view method, const AnalysisRun& run) {
@@ -253,8 +254,10 @@ const std::vector<CatalogEntry>& Catalog() {
                       .caption = "Dichotomous Models",
                       .kind = kDeltaPlotKind,
                       .plot = DichotomousDeltaPlot,
+                      .matched = false,
                       .exported = DeltaPlotAsked}},
-          .report_card = ReportCardEntry{"mnuReportCardDichotomous", "Report Card: Dichotomous Models", DichotomousCard},
+          .report_card =
+              ReportCardEntry{"mnuReportCardDichotomous", "Report Card: Dichotomous Models", DichotomousCard},
       },
       {
           .batch_name = "dif-polytomous",
@@ -449,7 +452,7 @@ PlotData WithSubtitle(PlotData plot, const GraphEntry& graph, const AnalysisRun&
   plot.Subtitle = (run.DataFile.empty() ? std::string() : run.DataFile + ": ") + std::string(run.Entry->caption) +
                   ", " + ItemsText(run.Request.SelectedItems);
   const DifOptions& dif = run.Request.Dif;
-  if (dif.MatchingChanged()) {
+  if (dif.MatchingChanged() && graph.matched) {
     plot.Subtitle += ", " + (graph.draws_final_statistics ? MatchingName(dif) : MatchingName(DifOptions{}));
   }
   return plot;

@@ -93,6 +93,9 @@ struct GraphEntry {
   // on the final matching sums where the matching changed; the others draw
   // the tables of the sum of all items.
   bool draws_final_statistics = false;
+  // Whether the graph's values depend on the matching score at all, so that
+  // its subtitle names the matching where the run changed it.
+  bool matched = true;
   // Whether the run's export draws the graph; none: every run's does.
   bool (*exported)(const AnalysisRun& run) = nullptr;
 };

@@ -115,7 +115,8 @@ ReportCard DichotomousReportCard(const DichotomousDifResults& results, const Ana
   card.FlaggedLine = "Items flagged: " + std::to_string(flagged_by_any) + " of " +
                      std::to_string(results.Items.size()) + " (";
   for (std::size_t rule = 0; rule < kRules; ++rule) {
-    card.FlaggedLine += (rule == 0 ? "" : ", ") + std::string(kRuleNames[rule]) + " " + std::to_string(flagged_by[rule]);
+    card.FlaggedLine +=
+        (rule == 0 ? "" : ", ") + std::string(kRuleNames[rule]) + " " + std::to_string(flagged_by[rule]);
   }
   card.FlaggedLine += ")";
   return card;

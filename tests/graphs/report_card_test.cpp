@@ -100,6 +100,11 @@ TEST(ReportCard, TheFinalMatchingIsTheAnswer) {
     if (final_chi.UnroundedValue() != results.Items[k].Statistics.MhChi.UnroundedValue()) ++differing;
   }
   EXPECT_GT(differing, 0u);
+  // The delta plot reads no matching score, so its subtitle names none.
+  const CatalogEntry& entry = *FindAnalysis("dif-dichotomous");
+  EXPECT_EQ(PlotOf(*FindGraph(entry, "delta-plot"), *outcome.Run).Subtitle, "Dichotomous Models, Var 1-24");
+  EXPECT_EQ(PlotOf(*FindGraph(entry, "log-odds-ratios"), *outcome.Run).Subtitle,
+            "Dichotomous Models, Var 1-24, purified matching sum");
 }
 
 }  // namespace
