@@ -210,5 +210,29 @@ TEST(DeltaPlot, ProportionsCountTheMembersWhoAnsweredZeroOrOne) {
   EXPECT_EQ(plot.Items[1].Focal.Correct, 1);
 }
 
+// The answers are counted item by item on any number of threads, with the
+// same plot on each.
+TEST(DeltaPlot, TheSameOnAnyNumberOfThreads) {
+  const DataSet data = Imported("spisa.txt");
+  AnalysisRequest request;
+  for (std::int32_t item = 1; item <= 45; ++item) request.SelectedItems.push_back(item);
+  request.GroupVar = 46;
+  request.ReferenceValue = 0.0f;
+  request.FocalValue = 1.0f;
+  request.Dif.DeltaPlot.Purification = DeltaPurification::Ipp3;
+  const DeltaPlotResults one = ComputeDeltaPlot(data, request);
+  for (const std::int32_t threads : {5, 64}) {
+    request.Threads = threads;
+    const DeltaPlotResults many = ComputeDeltaPlot(data, request);
+    ASSERT_EQ(many.Items.size(), one.Items.size());
+    for (std::size_t k = 0; k < one.Items.size(); ++k) {
+      EXPECT_EQ(many.Items[k].Reference.Correct, one.Items[k].Reference.Correct) << threads;
+      EXPECT_EQ(many.Items[k].Focal.Answered, one.Items[k].Focal.Answered) << threads;
+      EXPECT_EQ(many.Items[k].Distance, one.Items[k].Distance) << threads;
+    }
+    EXPECT_EQ(many.Threshold, one.Threshold) << threads;
+  }
+}
+
 }  // namespace
 }  // namespace quarn
