@@ -101,6 +101,13 @@ PlotData DichotomousDeltaPlot(const AnalysisRun& run) {
 // so that the export of a run without them stays as it was.
 bool DeltaPlotAsked(const AnalysisRun& run) { return run.Request.Dif.DeltaPlot.Given(); }
 
+// A run that asks for the delta plot is told when its axis cannot be fitted.
+std::vector<std::string> DeltaPlotNotes(const AnalysisRun& run) {
+  const DeltaPlotResults& plot = std::get<DichotomousDifResults>(run.Results).DeltaPlot;
+  if (!DeltaPlotAsked(run) || !plot.Unformed) return {};
+  return {*plot.Unformed};
+}
+
 ReportCard DichotomousCard(const AnalysisRun& run) {
   return DichotomousReportCard(std::get<DichotomousDifResults>(run.Results), run.Request, run.Variables);
 }
@@ -191,6 +198,9 @@ AnalysisOutcome CheckAndCompute(const CatalogEntry& entry, const DataSet& data, 
   run->Results = std::move(*computed.Results);
   run->Variables = data.DescriptionsOf(RunVariables(run->Request));
   std::vector<std::string> notes = RequestNotes(run->Request, data, entry.items);
+  if (entry.result_notes != nullptr) {
+    for (std::string& note : entry.result_notes(*run)) notes.push_back(std::move(note));
+  }
   return {std::move(run), std::move(computed.Stopped), std::move(notes)};
 }
 
@@ -258,6 +268,7 @@ const std::vector<CatalogEntry>& Catalog() {
                       .exported = DeltaPlotAsked}},
           .report_card =
               ReportCardEntry{"mnuReportCardDichotomous", "Report Card: Dichotomous Models", DichotomousCard},
+          .result_notes = DeltaPlotNotes,
       },
       {
           .batch_name = "dif-polytomous",

@@ -139,6 +139,9 @@ struct CatalogEntry {
   std::vector<GraphEntry> graphs = {};  // in menu order
   RequestCheck check_request = ValidateRequest;  // for DialogKind::Groups
   std::optional<ReportCardEntry> report_card = std::nullopt;
+  // What the run's results tell beyond the notes on the request, such as a
+  // graph it asks for that cannot be drawn in full; none: nothing.
+  std::vector<std::string> (*result_notes)(const AnalysisRun& run) = nullptr;
 };
 
 // A submenu of the Analyses or the Graphs menu. The Graphs menu has one per
