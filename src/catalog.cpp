@@ -8,6 +8,7 @@
 #include "dif/gmh_request.h"
 #include "dtf/dichotomous_dtf.h"
 #include "dtf/polytomous_dtf.h"
+#include "graphs/delta_plot_graph.h"
 #include "graphs/dif_plots.h"
 #include "analysis/request_notes.h"
 #include "graphs/dsf_plots.h"
@@ -89,7 +90,26 @@ PlotData PolytomousCurvesOf(const AnalysisRun& run, std::size_t position) {
 }
 
 PlotData DichotomousCurves(const AnalysisRun& run) { return DichotomousCurvesOf(run, 0); }
+
 PlotData PolytomousCurves(const AnalysisRun& run) { return PolytomousCurvesOf(run, 0); }
+
+PlotData DichotomousDeltaPlot(const AnalysisRun& run) {
+  return DeltaPlotGraph(std::get<DichotomousDifResults>(run.Results).DeltaPlot, run.Request, run.Variables);
+}
+// A run exports its delta plot where it asks for the plot or its options,
+// so that the export of a run without them stays as it was.
+bool DeltaPlotAsked(const AnalysisRun& run) { return run.Request.Dif.DeltaPlot.Given(); }
+
+// A run that asks for the delta plot is told when its axis cannot be fitted.
+std::vector<std::string> DeltaPlotNotes(const AnalysisRun& run) {
+  const DeltaPlotResults& plot = std::get<DichotomousDifResults>(run.Results).DeltaPlot;
+  if (!DeltaPlotAsked(run) || !plot.Unformed) return {};
+  return {*plot.Unformed};
+}
+
+ReportCard DichotomousCard(const AnalysisRun& run) {
+  return DichotomousReportCard(std::get<DichotomousDifResults>(run.Results), run.Request, run.Variables);
+}
 
 template <typename Item>
 PlotData DsfSteps(std::string_view method, const AnalysisRun& run) {
@@ -182,6 +202,9 @@ AnalysisOutcome CheckAndCompute(const CatalogEntry& entry, const DataSet& data, 
   run->Results = std::move(*computed.Results);
   run->Variables = data.DescriptionsOf(RunVariables(run->Request));
   std::vector<std::string> notes = RequestNotes(run->Request, data, entry.items);
+  if (entry.result_notes != nullptr) {
+    for (std::string& note : entry.result_notes(*run)) notes.push_back(std::move(note));
+  }
   return {std::move(run), std::move(computed.Stopped), std::move(notes)};
 }
 
@@ -241,7 +264,16 @@ const std::vector<CatalogEntry>& Catalog() {
                       .caption = "Dichotomous Models",
                       .kind = "group-curves",
                       .plot = DichotomousCurves,
-                      .plot_of_item = DichotomousCurvesOf}},
+                      .plot_of_item = DichotomousCurvesOf},
+                     {.command_name = "mnuGraphDichotomousDeltaPlot",
+                      .caption = "Dichotomous Models",
+                      .kind = kDeltaPlotKind,
+                      .plot = DichotomousDeltaPlot,
+                      .matched = false,
+                      .exported = DeltaPlotAsked}},
+          .report_card =
+              ReportCardEntry{"mnuReportCardDichotomous", "Report Card: Dichotomous Models", DichotomousCard},
+          .result_notes = DeltaPlotNotes,
       },
       {
           .batch_name = "dif-polytomous",
@@ -384,6 +416,7 @@ const std::vector<Submenu>& GraphSubmenus() {
       {"mnuGraphGroupCurves", "Group Curves", "group-curves"},
       {"mnuGraphDSFSteps", "DSF Steps", "dsf-steps"},
       {"mnuGraphDTF", "DTF", "dtf"},
+      {"mnuGraphDeltaPlot", "Delta Plot", kDeltaPlotKind},
   };
   return submenus;
 }
@@ -435,7 +468,7 @@ PlotData WithSubtitle(PlotData plot, const GraphEntry& graph, const AnalysisRun&
   plot.Subtitle = (run.DataFile.empty() ? std::string() : run.DataFile + ": ") + std::string(run.Entry->caption) +
                   ", " + ItemsText(run.Request.SelectedItems);
   const DifOptions& dif = run.Request.Dif;
-  if (dif.MatchingChanged()) {
+  if (dif.MatchingChanged() && graph.matched) {
     plot.Subtitle += ", " + (graph.draws_final_statistics ? MatchingName(dif) : MatchingName(DifOptions{}));
   }
   return plot;

@@ -24,6 +24,7 @@
 #include "dsf/cumulative_dsf.h"
 #include "dtf/dtf_report.h"
 #include "graphs/plot_data.h"
+#include "graphs/report_card.h"
 
 namespace quarn {
 
@@ -93,6 +94,19 @@ struct GraphEntry {
   // on the final matching sums where the matching changed; the others draw
   // the tables of the sum of all items.
   bool draws_final_statistics = false;
+  // Whether the graph's values depend on the matching score at all, so that
+  // its subtitle names the matching where the run changed it.
+  bool matched = true;
+  // Whether the run's export draws the graph; none: every run's does.
+  bool (*exported)(const AnalysisRun& run) = nullptr;
+};
+
+// The report card of an analysis: one table of every item of its last run,
+// sortable by any column; its command sits in the Graphs menu.
+struct ReportCardEntry {
+  std::string_view command_name;  // objectName of its command
+  std::string_view caption;       // caption of its command
+  ReportCard (*card)(const AnalysisRun& run);
 };
 
 enum class DialogKind { Variables, Groups };
@@ -126,6 +140,10 @@ struct CatalogEntry {
   std::vector<GraphEntry> graphs = {};  // in menu order
   RequestCheck check_request = ValidateRequest;  // for DialogKind::Groups
   VariableUse variables_use = VariableUse::Numbers;  // how a DialogKind::Variables analysis reads its variables
+  std::optional<ReportCardEntry> report_card = std::nullopt;
+  // What the run's results tell beyond the notes on the request, such as a
+  // graph it asks for that cannot be drawn in full; none: nothing.
+  std::vector<std::string> (*result_notes)(const AnalysisRun& run) = nullptr;
 };
 
 // A submenu of the Analyses or the Graphs menu. The Graphs menu has one per

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/data_set.h"
+#include "analysis/delta_plot_options.h"
 #include "data/message.h"
 #include "data/stop_request.h"
 
@@ -37,6 +38,8 @@ struct DifOptions {
   std::optional<double> Alpha;  // none: kDefaultAlpha
   PAdjustMethod PAdjust = PAdjustMethod::None;
   bool AdjustEachStep = false;  // the adjusted p decides the flags of every step
+  // Angoff's delta plot of a dichotomous run; it never changes the report.
+  DeltaPlotOptions DeltaPlot;
 
   double AlphaLevel() const { return Alpha.value_or(kDefaultAlpha); }
   // Whether items are matched on another score than the sum of all items.

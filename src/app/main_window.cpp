@@ -31,6 +31,7 @@
 #include "data/twips_widget.h"
 #include "descriptive/variables_dialog.h"
 #include "graphs/graph_window.h"
+#include "graphs/report_card_window.h"
 
 namespace quarn {
 
@@ -259,6 +260,16 @@ void MainWindow::BuildMenus() {
       }
     }
     graphs->addMenu(menu);
+  }
+  // The report cards follow the kinds of graph, after a separator.
+  bool cards_begun = false;
+  for (std::size_t analysis = 0; analysis < catalog.size(); ++analysis) {
+    const std::optional<ReportCardEntry>& card = catalog[analysis].report_card;
+    if (!card) continue;
+    if (!cards_begun) graphs->addSeparator()->setObjectName(QStringLiteral("mnuGraphsSub1"));
+    cards_begun = true;
+    connect(AddCommand(graphs, card->command_name, card->caption), &QAction::triggered, this,
+            [this, analysis] { OpenReportCard(analysis); });
   }
 
   QMenu* windows = AddMenu(this, "mnuWindow", "Window");
@@ -578,6 +589,22 @@ void MainWindow::OpenGraph(std::size_t analysis, const GraphEntry& graph) {
                     kGraphCascadeStep * static_cast<int>(open_graphs % kGraphCascadeSteps));
   window->move(geometry().topLeft() + QPoint(kGraphCascadeStep, menuBar()->height() + kGraphCascadeStep) + step);
   window->show();
+}
+
+// The report card is made from the last run of its analysis, computed first
+// as for a graph where the analysis has not run; it opens in a window of its
+// own, over this one.
+void MainWindow::OpenReportCard(std::size_t analysis) {
+  if (!last_runs_[analysis]) {
+    drawing_graph_ = true;
+    OpenAnalysisDialog(analysis);
+    drawing_graph_ = false;
+    if (!last_runs_[analysis]) return;
+  }
+  auto* window = new ReportCardWindow(Catalog()[analysis].report_card->card(*last_runs_[analysis]), this);
+  window->move(geometry().topLeft() + QPoint(kGraphCascadeStep, menuBar()->height() + kGraphCascadeStep));
+  window->show();
+  window->activateWindow();
 }
 
 // The Window menu lists the open graphs by their titles; choosing one brings

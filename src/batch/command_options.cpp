@@ -6,9 +6,12 @@
 #include <system_error>
 #include <utility>
 
+#include "analysis/delta_plot_options.h"
 #include "analysis/purification_rule_names.h"
 #include "analysis/typed_alpha.h"
 #include "dif/p_value_adjustment.h"
+#include "graphs/delta_plot_graph.h"
+#include "numbers/number_text.h"
 
 namespace quarn {
 
@@ -145,12 +148,14 @@ std::string PlotKindHelp(const std::vector<CatalogEntry>& catalog) {
 bool TakesDifOptions(const CatalogEntry& analysis) { return analysis.dif_options.has_value(); }
 bool TakesEffectSizes(const CatalogEntry& analysis) { return analysis.effect_sizes; }
 bool TakesFocalList(const CatalogEntry& analysis) { return analysis.focal_list; }
+bool TakesDeltaPlot(const CatalogEntry& analysis) { return FindGraph(analysis, kDeltaPlotKind) != nullptr; }
 
 constexpr OptionScope kDifOptions{
     TakesDifOptions,
     "--purify, --purify-max, --purify-rule, --alpha, --p-adjust, --adjust-each-step, --anchors and --match apply"};
 constexpr OptionScope kPValues{TakesDifOptions, "--p-values applies"};
 constexpr OptionScope kEffectSizes{TakesEffectSizes, "--effect-sizes applies"};
+constexpr OptionScope kDeltaPlotOptions{TakesDeltaPlot, "--delta-threshold and --delta-purify apply"};
 
 // What a reader returns when the value is read.
 constexpr CommandLineRefusal kRead;
@@ -317,6 +322,8 @@ std::vector<CommandOption> CommandOptions(const std::vector<CatalogEntry>& catal
        .description = PlotKindHelp(catalog),
        .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
          reading.command.plot_kind = value;
+         // The run's export then holds the plot's values.
+         if (value == kDeltaPlotKind) reading.command.dif_options.DeltaPlot.Asked = true;
          return kRead;
        },
        .needs = "--plot"},
@@ -424,6 +431,32 @@ std::vector<CommandOption> CommandOptions(const std::vector<CatalogEntry>& catal
        },
        .scope = &kDifOptions,
        .matching_choice = true},
+      {.name = "--delta-threshold",
+       .value_name = "T",
+       .description = "the delta plot flags an item farther than T from its axis\n"
+                      "(Angoff's 1.5; default: the normal approximation at --alpha)",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         const std::optional<TypedNumber> threshold = ReadValidNumberText(value);
+         if (!threshold || !(threshold->value > 0.0)) {
+           return Error("--delta-threshold: not a positive number: \"" + value + "\"");
+         }
+         reading.command.dif_options.DeltaPlot.FixedThreshold = threshold->value;
+         return kRead;
+       },
+       .scope = &kDeltaPlotOptions},
+      {.name = "--delta-purify",
+       .value_name = "ipp1|ipp2|ipp3",
+       .description = "refit the delta plot's axis on the items it does not flag:\n"
+                      "ipp1 keeps the threshold, ipp2 updates its slope, ipp3 all",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         const std::optional<DeltaPurification> purification = DeltaPurificationNamed(value);
+         if (!purification || *purification == DeltaPurification::None) {
+           return Error("unknown delta plot purification: " + value + " (ipp1, ipp2 or ipp3)");
+         }
+         reading.command.dif_options.DeltaPlot.Purification = *purification;
+         return kRead;
+       },
+       .scope = &kDeltaPlotOptions},
       {.name = "--header",
        .description = "the first line of the data file holds the variable names",
        .read = [](const std::string&, const OptionReading& reading) -> CommandLineRefusal {

@@ -100,6 +100,7 @@ std::variant<DichotomousDifResults, Message> ComputeDichotomousDifWithPurificati
                                                                                    const AnalysisRequest& request,
                                                                                    const Strata& strata) {
   DichotomousDifResults results = ComputeDichotomousDif(data, request, strata);
+  results.DeltaPlot = ComputeDeltaPlot(data, request);
   if (request.Dif.Chosen()) {
     if (std::optional<Message> refused = PurifyDichotomousItems(data, request, strata, results)) return *refused;
   }

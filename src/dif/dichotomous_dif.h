@@ -12,6 +12,7 @@
 #include "analysis/strata.h"
 #include "data/data_set.h"
 #include "data/message.h"
+#include "dif/delta_plot.h"
 #include "dif/dichotomous_counts.h"
 #include "dif/effect_sizes.h"
 #include "dif/group_scores.h"
@@ -74,6 +75,8 @@ struct DichotomousDifResults {
   // the run's answer is. Empty otherwise.
   std::vector<DichotomousItemStatistics> FinalStatistics;
   std::vector<DichotomousEffectSizeRow> FinalEffectSizes;
+  // Angoff's delta plot of the items, with the request's delta plot options.
+  DeltaPlotResults DeltaPlot;
 };
 
 // The statistics of the item at `position` that the run gives as its answer:

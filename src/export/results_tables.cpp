@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/delta_plot_options.h"
 #include "analysis/purification_rule_names.h"
 #include "dif/p_value_adjustment.h"
 #include "export/effect_sizes_export.h"
@@ -238,6 +239,35 @@ constexpr const char* kFullSumTable = "items_full_sum";
 
 }  // namespace
 
+namespace {
+
+ExportCell OptionalNumber(const std::optional<double>& value) { return Unprinted{value ? *value : kNotFormed}; }
+
+// The delta plot's values of every item, the proportions before they were
+// kept within bounds; the plot's settings go into the run table.
+void AddDeltaPlot(ExportDocument& document, const DeltaPlotResults& plot) {
+  ExportTable table{"delta_plot",
+                    {"variable", "name", "p_reference", "p_focal", "delta_reference", "delta_focal", "distance",
+                     "flagged"},
+                    {}};
+  for (const DeltaPlotItem& item : plot.Items) {
+    table.rows.push_back({Number(item.Variable), Text(VariableName(item.Variable)),
+                          OptionalNumber(item.Reference.Proportion()), OptionalNumber(item.Focal.Proportion()),
+                          OptionalNumber(item.DeltaReference), OptionalNumber(item.DeltaFocal),
+                          OptionalNumber(item.Distance), item.Distance ? ExportCell{item.Flagged} : ExportCell{}});
+  }
+  document.tables.push_back(std::move(table));
+  const std::vector<SettingRow> settings{
+      {"delta_purify", Text(DeltaPurificationName(plot.Options.Purification))},
+      {"delta_axis_a", OptionalNumber(plot.Axis ? std::optional<double>(plot.Axis->A) : std::nullopt)},
+      {"delta_axis_b", OptionalNumber(plot.Axis ? std::optional<double>(plot.Axis->B) : std::nullopt)},
+      {"delta_threshold", OptionalNumber(plot.Threshold)},
+      {"delta_purify_steps", Number(plot.PurificationSteps)}};
+  document.settings.insert(document.settings.end(), settings.begin(), settings.end());
+}
+
+}  // namespace
+
 ExportDocument DichotomousDifExport(std::vector<SettingRow> settings, const DichotomousDifResults& results,
                                     const StrataSummary& strata) {
   std::vector<std::int32_t> variables;
@@ -264,6 +294,7 @@ ExportDocument DichotomousDifExport(std::vector<SettingRow> settings, const Dich
   std::vector<const Result*> chi_squares;
   for (const DichotomousItemStatistics* s : on_sum) chi_squares.push_back(&s->MhChi);
   AddPValueTables(document, variables, chi_squares, results.Purification);
+  if (results.DeltaPlot.Options.Given()) AddDeltaPlot(document, results.DeltaPlot);
   return document;
 }
 
@@ -302,7 +333,10 @@ ExportTable GmhItemsTable(std::string name, std::size_t focal_groups, const std:
   ExportTable table{std::move(name), {"variable", "name", "n_reference"}, {}};
   for (std::size_t k = 1; k <= focal_groups; ++k) table.columns.push_back("n_focal_" + std::to_string(k));
   for (const char* column : {"gmh", "gmh_df", "gmh_p"}) table.columns.emplace_back(column);
-  for (std::size_t k = 1; k <= focal_groups; ++k) table.columns.push_back("lor_" + std::to_string(k));
+  for (std::size_t k = 1; k <= focal_groups; ++k) {
+    table.columns.push_back("lor_" + std::to_string(k));
+    table.columns.push_back("lor_se_" + std::to_string(k));
+  }
   for (const GmhItem* item : items) {
     const PrintedGmhItem printed = PrintedValuesOf(*item);
     std::vector<ExportCell> row{Number(item->Variable), Text(VariableName(item->Variable))};
@@ -310,7 +344,10 @@ ExportTable GmhItemsTable(std::string name, std::size_t focal_groups, const std:
     row.push_back(printed.Gmh);
     row.push_back(Number(item->Gmh.DegreesOfFreedom));
     row.push_back(printed.P);
-    for (const Result& lor : printed.LogOddsRatios) row.push_back(lor);
+    for (std::size_t k = 0; k < printed.LogOddsRatios.size(); ++k) {
+      row.push_back(printed.LogOddsRatios[k]);
+      row.push_back(k < printed.LogOddsRatioSes.size() ? ExportCell{printed.LogOddsRatioSes[k]} : ExportCell{});
+    }
     table.rows.push_back(std::move(row));
   }
   return table;

@@ -69,6 +69,7 @@ std::optional<Message> WriteRunExport(const AnalysisRun& run, const std::string&
     std::vector<HtmlGraph> graphs;
     if (format == ExportFormat::Html) {
       for (const GraphEntry& graph : run.Entry->graphs) {
+        if (graph.exported != nullptr && !graph.exported(run)) continue;
         graphs.push_back({GraphCaption(graph), render_svg(PlotOf(graph, run))});
       }
     }

@@ -6,6 +6,7 @@
 #include <QLineSeries>
 #include <QLocale>
 #include <QScatterSeries>
+#include <QValueAxis>
 #include <QSet>
 #include <algorithm>
 #include <array>
@@ -136,6 +137,79 @@ void UseInstalledFont(QChart* chart) {
 // drawn as written, never as markup.
 QString ChartText(std::string_view text) { return QString::fromStdString(MarkupEscaped(text)); }
 
+// The chart of two value axes of one range, that of every point with a
+// margin: the lines across it, then each series, its labelled points as
+// series of their own that the legend leaves out.
+void DrawScatter(QChart* chart, const ScatterChart& scatter) {
+  ValueRange range;
+  for (const ScatterSeries& series : scatter.Series) {
+    for (const ScatterPoint& point : series.Points) {
+      range.Take(point.X);
+      range.Take(point.Y);
+    }
+  }
+  const double margin = std::max((range.high - range.low) * kValueMargin, 0.5);
+  const double low = range.low - margin;
+  const double high = range.high + margin;
+  const double step = TickStep(high - low);
+  const auto value_axis = [&](std::string_view title) {
+    auto* axis = new QValueAxis;
+    axis->setTitleText(ChartText(title));
+    axis->setRange(low, high);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0.0);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(step >= 1.0 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
+    return axis;
+  };
+  QValueAxis* x_axis = value_axis(scatter.XAxisTitle);
+  QValueAxis* y_axis = value_axis(scatter.YAxisTitle);
+  chart->addAxis(x_axis, Qt::AlignBottom);
+  chart->addAxis(y_axis, Qt::AlignLeft);
+
+  QSet<QString> named_lines;
+  for (const SlopedLine& line : scatter.Lines) {
+    auto* series = new QLineSeries;
+    const QString name = ChartText(line.Name);
+    series->setName(name);
+    series->setPen(QPen(Qt::darkGray, 1.0, PenStyleOf(line.Dash)));
+    series->append(low, line.Intercept + line.Slope * low);
+    series->append(high, line.Intercept + line.Slope * high);
+    const bool first_of_name = !named_lines.contains(name);
+    named_lines.insert(name);
+    Attach(chart, series, x_axis, y_axis, first_of_name);
+  }
+  for (const ScatterSeries& data : scatter.Series) {
+    const QColor colour = QColor::fromRgb(data.Mark.Rgb);
+    const auto markers_of = [&] {
+      auto* markers = new QScatterSeries;
+      markers->setColor(colour);
+      markers->setBorderColor(colour);
+      markers->setMarkerSize(kMarkerSize);
+      markers->setMarkerShape(ShapeOf(data.Mark.Shape));
+      return markers;
+    };
+    QScatterSeries* markers = markers_of();
+    markers->setName(ChartText(data.Name));
+    for (const ScatterPoint& point : data.Points) {
+      if (point.Label.empty()) {
+        markers->append(point.X, point.Y);
+        continue;
+      }
+      // A label is drawn as plain text, with @xPoint and @yPoint standing for
+      // the coordinates: a joiner after each "@" keeps a name as written.
+      QScatterSeries* labelled = markers_of();
+      labelled->append(point.X, point.Y);
+      labelled->setPointLabelsFormat(
+          QString::fromStdString(PlainTextShown(point.Label)).replace(QLatin1Char('@'), QStringLiteral("@\u2060")));
+      labelled->setPointLabelsVisible(true);
+      labelled->setPointLabelsClipping(false);
+      Attach(chart, labelled, x_axis, y_axis, false);
+    }
+    Attach(chart, markers, x_axis, y_axis, true);
+  }
+}
+
 }  // namespace
 
 QChart* BuildChart(const PlotData& plot) {
@@ -144,6 +218,7 @@ QChart* BuildChart(const PlotData& plot) {
   // a graph without a single value says so instead of drawing an empty frame.
   QStringList title_lines{ChartText(plot.Title)};
   if (!plot.Subtitle.empty()) title_lines.append(ChartText(plot.Subtitle));
+  if (!plot.Note.empty()) title_lines.append(ChartText(plot.Note));
   if (HasNoValue(plot)) {
     title_lines.append(QString());
     title_lines.append(ChartText(kNoValueText));
@@ -157,6 +232,12 @@ QChart* BuildChart(const PlotData& plot) {
   chart->setLocalizeNumbers(true);
   chart->setLocale(QLocale());
   chart->legend()->setVisible(true);
+  if (plot.Scatter) {
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    DrawScatter(chart, *plot.Scatter);
+    UseInstalledFont(chart);
+    return chart;
+  }
   // Many series are named in a column beside the chart, where every name has
   // room; a few in a row below it.
   chart->legend()->setAlignment(plot.Series.size() > kLegendRowAtMost ? Qt::AlignRight : Qt::AlignBottom);

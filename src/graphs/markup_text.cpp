@@ -12,25 +12,26 @@ bool IsNoncharacterAt(std::string_view text, std::size_t at) {
   return three == "\xEF\xBF\xBE" || three == "\xEF\xBF\xBF";
 }
 
-}  // namespace
-
-std::string MarkupEscaped(std::string_view text) {
+// The text with the characters XML cannot hold replaced, and with the
+// characters of markup as references where `escape_markup`.
+std::string XmlShown(std::string_view text, bool escape_markup) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size(); ++at) {
     const char c = text[at];
-    switch (c) {
-      case '&': out += "&amp;"; continue;
-      case '<': out += "&lt;"; continue;
-      case '>': out += "&gt;"; continue;
-      case '"': out += "&quot;"; continue;
-      case '\'': out += "&#39;"; continue;
-      case '\t':
-      case '\n':
-      case '\r': out += c; continue;
-      default: break;
+    if (escape_markup) {
+      switch (c) {
+        case '&': out += "&amp;"; continue;
+        case '<': out += "&lt;"; continue;
+        case '>': out += "&gt;"; continue;
+        case '"': out += "&quot;"; continue;
+        case '\'': out += "&#39;"; continue;
+        default: break;
+      }
     }
-    if (static_cast<unsigned char>(c) < 0x20) {
+    if (c == '\t' || c == '\n' || c == '\r') {
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
       out += kReplacementCharacter;
     } else if (IsNoncharacterAt(text, at)) {
       out += kReplacementCharacter;
@@ -41,5 +42,11 @@ std::string MarkupEscaped(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string MarkupEscaped(std::string_view text) { return XmlShown(text, true); }
+
+std::string PlainTextShown(std::string_view text) { return XmlShown(text, false); }
 
 }  // namespace quarn

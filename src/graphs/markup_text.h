@@ -14,4 +14,9 @@ namespace quarn {
 // which shows where they stood.
 std::string MarkupEscaped(std::string_view text);
 
+// A text from the data as a chart draws it as plain text (a point's label):
+// as written, but for the characters XML 1.0 cannot hold, which become
+// U+FFFD as above, so that the chart's SVG file stays well formed.
+std::string PlainTextShown(std::string_view text);
+
 }  // namespace quarn

@@ -286,4 +286,21 @@ TEST(BatchProgram, DescriptivesIgnoreGroupOptions) {
 }
 
 }  // namespace
+// delta_flat.txt: both items have the focal proportion 0.5 (cases 3 and 4),
+// so the focal deltas are both 13 and their covariance with the reference
+// deltas is 0. A run that asks for the delta plot is told so; the report
+// and the exit status are those of any run.
+TEST(BatchProgram, ADeltaPlotWithoutAnAxisIsANote) {
+  const std::vector<std::string> run = {"data/delta_flat.txt", "--analysis", "dif-dichotomous", "--items", "1-2",
+                                        "--group", "3", "--reference", "0", "--focal", "1"};
+  const BatchOutcome plain = RunBatchProgram(run);
+  const BatchOutcome asked = RunBatchProgram(Join(run, {"--delta-threshold", "1.5"}));
+  EXPECT_EQ(plain.exit_status, 0);
+  EXPECT_EQ(plain.err, "");
+  EXPECT_EQ(asked.exit_status, 0);
+  EXPECT_EQ(asked.err,
+            "quarn-batch: note: The delta plot has no major axis: the deltas of the two groups have a covariance of 0.\n");
+  EXPECT_EQ(asked.out, plain.out);
+}
+
 }  // namespace quarn

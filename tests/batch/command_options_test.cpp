@@ -18,6 +18,8 @@ std::vector<CatalogEntry> MadeUpCatalog() {
   bare.batch_name = "made-up-bare";
   bare.dif_options = std::nullopt;
   bare.effect_sizes = false;
+  // Nor the delta plot's options, which come with its graph.
+  std::erase_if(bare.graphs, [](const GraphEntry& graph) { return graph.kind == "delta-plot"; });
   CatalogEntry rich = *FindAnalysis("dtf-polytomous");
   rich.batch_name = "made-up-rich";
   rich.dif_options = FlagRules::Polytomous;
@@ -129,6 +131,63 @@ TEST(CommandOptions, AlphaIsReadAsTheDialogsReadIt) {
       continue;
     }
     EXPECT_EQ(std::get<BatchCommand>(parsed).dif_options.Alpha, c.alpha) << c.locale << " " << c.text;
+  }
+}
+
+// The delta plot's options belong to the analyses with a delta plot; a
+// threshold is a positive number, a purification one of the three
+// procedures; --plot-kind delta-plot asks for the plot in the export.
+TEST(CommandOptions, DeltaPlotOptions) {
+  struct Case {
+    std::vector<std::string_view> options;
+    std::string refusal;  // empty: accepted
+    std::optional<double> threshold = std::nullopt;
+    DeltaPurification purification = DeltaPurification::None;
+    bool asked = false;
+  };
+  const std::string scope = "--delta-threshold and --delta-purify apply to dif-dichotomous only";
+  const std::vector<Case> cases{
+      {{"--analysis", "dif-dichotomous"}, ""},
+      {{"--analysis", "dif-dichotomous", "--delta-threshold", "1.5"}, "", 1.5},
+      {{"--analysis", "dif-dichotomous", "--delta-purify", "ipp2"}, "", std::nullopt, DeltaPurification::Ipp2},
+      {{"--analysis", "dif-dichotomous", "--delta-purify", "ipp3", "--delta-threshold", "2"},
+       "",
+       2.0,
+       DeltaPurification::Ipp3},
+      {{"--analysis", "dif-dichotomous", "--plot", "d.svg", "--plot-kind", "delta-plot"},
+       "",
+       std::nullopt,
+       DeltaPurification::None,
+       true},
+      {{"--analysis", "dif-dichotomous", "--delta-threshold", "0"}, "--delta-threshold: not a positive number: \"0\""},
+      {{"--analysis", "dif-dichotomous", "--delta-threshold", "-1.5"},
+       "--delta-threshold: not a positive number: \"-1.5\""},
+      {{"--analysis", "dif-dichotomous", "--delta-threshold", "x"}, "--delta-threshold: not a positive number: \"x\""},
+      {{"--analysis", "dif-dichotomous", "--delta-purify", "none"},
+       "unknown delta plot purification: none (ipp1, ipp2 or ipp3)"},
+      {{"--analysis", "dif-dichotomous", "--delta-purify", "IPP1"},
+       "unknown delta plot purification: IPP1 (ipp1, ipp2 or ipp3)"},
+      {{"--analysis", "dif-polytomous", "--delta-threshold", "1.5"}, scope},
+      {{"--analysis", "dif-gmh", "--delta-purify", "ipp1"}, scope},
+      {{"--analysis", "dif-polytomous", "--plot", "d.svg", "--plot-kind", "delta-plot"},
+       "--plot-kind: delta-plot is not a graph of dif-polytomous (log-odds-ratios, conditional-differences, "
+       "group-curves)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> arguments{"d.txt"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    std::string command_line;
+    for (const std::string_view argument : arguments) command_line += std::string(argument) + " ";
+    const auto parsed = ParseCommandLine(arguments);
+    if (const CommandLineError* error = std::get_if<CommandLineError>(&parsed)) {
+      EXPECT_EQ(error->text, c.refusal) << command_line;
+      continue;
+    }
+    EXPECT_EQ(c.refusal, "") << command_line;
+    const DeltaPlotOptions& delta = std::get<BatchCommand>(parsed).dif_options.DeltaPlot;
+    EXPECT_EQ(delta.FixedThreshold, c.threshold) << command_line;
+    EXPECT_EQ(delta.Purification, c.purification) << command_line;
+    EXPECT_EQ(delta.Asked, c.asked) << command_line;
   }
 }
 

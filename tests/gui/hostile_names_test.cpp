@@ -150,6 +150,7 @@ private slots:
   void ListTooltipsShowLabelsAsWritten();
   void MessageBoxesShowTheirTextAsWritten();
   void TheWindowMenuListsGraphTitlesAsWritten();
+  void PointLabelsShowNamesAsWritten();
 };
 
 void HostileNamesTest::PlotFilesShowNamesAsWritten() {
@@ -303,6 +304,41 @@ void HostileNamesTest::TheWindowMenuListsGraphTitlesAsWritten() {
     listed.append(action->iconText());
   }
   QCOMPARE(listed, QStringList{QStringLiteral("Group Curves: Math & Science")});
+}
+
+// The names beside the points of a chart of two value axes (the items a
+// delta plot flags) are drawn as written, "@xPoint", which Qt would take for
+// a point's coordinate, among them.
+void HostileNamesTest::PointLabelsShowNamesAsWritten() {
+  QTemporaryDir dir;
+  const QString picture = WritePicture(dir);
+  std::vector<HostileName> names = HostileNames(picture);
+  names.push_back({"@xPoint and @yPoint", QStringLiteral("@xPoint and @yPoint")});
+  PlotData plot;
+  plot.Title = "Delta Plot";
+  quarn::ScatterChart chart;
+  chart.XAxisTitle = names.front().name;
+  chart.YAxisTitle = names.back().name;
+  quarn::ScatterSeries flagged{"Flagged " + names[1].name, {}, quarn::kCdrFlagMark};
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const double at = static_cast<double>(k);
+    flagged.Points.push_back({at, at, "Var " + std::to_string(k + 1) + " (" + names[k].name + ")"});
+  }
+  chart.Series.push_back(flagged);
+  chart.Lines.push_back({0.0, 1.0, names[2].name, quarn::LineDash::Solid});
+  plot.Scatter = chart;
+  const QSize size(1600, 900);
+  QCOMPARE(PixelsOfThePicture(quarn::RenderPlot(plot, size)), 0);
+  const SvgReading reading = ReadSvg(QByteArray::fromStdString(quarn::RenderPlotSvg(plot, size)));
+  QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+  QVERIFY(!reading.has_image);
+  // A word joiner after each "@" keeps Qt from reading a name's "@xPoint".
+  const QString texts = QString(reading.texts).remove(QChar(0x2060));
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const QString label = QStringLiteral("Var %1 (%2)").arg(k + 1).arg(names[k].shown);
+    QVERIFY2(texts.contains(label), qPrintable(label));
+  }
+  QVERIFY(texts.contains(names.front().shown));
 }
 
 QTEST_MAIN(HostileNamesTest)

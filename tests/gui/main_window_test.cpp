@@ -274,7 +274,9 @@ void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
                       "DSF Steps=mnuGraphDSFSteps[Cumulative=mnuGraphDSFCumulative, Adjacent "
                       "Categories=mnuGraphDSFAdjacentCategories], "
                       "DTF=mnuGraphDTF[Dichotomous Models=mnuGraphDichotomousDTF, Polytomous "
-                      "Models=mnuGraphPolytomousDTF]",
+                      "Models=mnuGraphPolytomousDTF], "
+                      "Delta Plot=mnuGraphDeltaPlot[Dichotomous Models=mnuGraphDichotomousDeltaPlot], "
+                      "-mnuGraphsSub1, Report Card: Dichotomous Models=mnuReportCardDichotomous",
                       "Window: ",
                       "Help: User Guide=mnuUserGuide, About QUARN=mnuAbout",
                   }));
