@@ -390,6 +390,7 @@ void MainWindow::ImportData() {
   ImportOptions on_all_cores;
   on_all_cores.threads = ThreadCount(std::nullopt);
   on_all_cores.header = header_->isChecked();
+  on_all_cores.header_hint = kHeaderCheckBoxHint;
   on_all_cores.short_lines_missing = short_lines_missing_->isChecked();
   on_all_cores.skip_empty_lines = skip_empty_lines_->isChecked();
   on_all_cores.stop = &stop_;

@@ -359,7 +359,7 @@ std::variant<DataSet, Message> ReadFields(const std::string& path, char delimite
   const std::int64_t read = file.ReadAt(start.data_start, text.data(), text.size(), error);
   if (read != static_cast<std::int64_t>(text.size())) return ReadFailure(path);
   const FieldReading reading{delimiter, options.header, options.max_cases, options.short_lines_missing,
-                             options.skip_empty_lines, options.stop};
+                             options.skip_empty_lines, options.stop, options.header_hint};
   std::variant<DataSet, Message> imported = ImportFields(text, reading, path);
   if (DataSet* data = std::get_if<DataSet>(&imported); data != nullptr && options.header) {
     data->SetVariableNames(SplitNames(start.names_line, delimiter));

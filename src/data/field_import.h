@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "data/data_set.h"
+#include "data/import_messages.h"
 #include "data/message.h"
 #include "data/stop_request.h"
 
@@ -30,6 +31,8 @@ struct FieldReading {
   // Looked at once every few thousand lines: when set, the reading ends with
   // WorkStopped.
   const StopRequest* stop = nullptr;
+  // How the refusal of a line of names says to read it as names.
+  const char* header_hint = kHeaderCheckBoxOrOptionHint;
 };
 std::variant<DataSet, Message> ImportFields(std::string_view text, const FieldReading& reading,
                                             const std::string& path);

@@ -338,6 +338,14 @@ void MainWindowTest::ImportReadsNamesSemicolonsAndWordsAndTellsItsNotes() {
   ClickItemNamed(Child<QListWidget>(&window, "filFile"), "names.csv");
   QTest::mouseClick(Child<QRadioButton>(&window, "optSemicolon"), Qt::LeftButton);
   QVERIFY(!Child<QRadioButton>(&window, "optSpace")->isChecked());
+  // Unchecked, the line of names is refused, and the refusal names the check
+  // box a person can tick here, not quarn-batch's option.
+  QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
+  QCOMPARE(started.messages.warnings.size(), std::size_t{1});
+  QCOMPARE(started.messages.warnings[0].text,
+           std::string("Row 1 of Column 1 has an invalid entry for analysis. The entry \"score\" looks like a variable "
+                       "name: if the first line holds the variable names, check \"First line holds variable names\"."));
+  started.messages.warnings.clear();
   Child<QCheckBox>(&window, "chkHeader")->setChecked(true);
   QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
 
