@@ -17,9 +17,12 @@
 #include "analysis/purification_widget.h"
 #include "data/twips_widget.h"
 #include "data/variable_entry.h"
+#include "numbers/number_text.h"
 
 namespace quarn {
 namespace {
+
+constexpr int kGroupListStretch = 2;
 
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name) {
@@ -31,6 +34,15 @@ QLineEdit* CentredTextBox(const char* name, const QString& text) {
   auto* box = Named(new QLineEdit(text), name);
   box->setAlignment(Qt::AlignCenter);
   return box;
+}
+
+// Two typed group values that name one group: the same text, or numbers of
+// the same 32-bit value, as the request check reads them.
+bool SameGroupValue(const std::string& listed, const std::string& typed) {
+  if (listed == typed) return true;
+  const std::optional<TypedNumber> a = ReadValidNumberText(listed);
+  const std::optional<TypedNumber> b = ReadValidNumberText(typed);
+  return a && b && a->nearest_float == b->nearest_float;
 }
 
 QString EntryOf(std::int32_t variable, const std::vector<std::string>& names) {
@@ -99,7 +111,7 @@ void AnalysisDialog::BuildControls(const DialogFeatures& features) {
   values_layout->addWidget(focal_label, 1, 0);
   values_layout->addWidget(focal_value_, 1, 1);
   auto* groups_layout = new QVBoxLayout(groups_frame);
-  groups_layout->addWidget(groups_, 1);
+  groups_layout->addWidget(groups_, kGroupListStretch);
   groups_layout->addLayout(values_layout);
   if (features.focal_list) {
     focal_label->setText(QStringLiteral("Focal values:"));
@@ -109,7 +121,9 @@ void AnalysisDialog::BuildControls(const DialogFeatures& features) {
     auto* list_buttons = new QHBoxLayout;
     list_buttons->addWidget(add);
     list_buttons->addWidget(remove);
-    groups_layout->addWidget(focal_values_);
+    // The grouping variable is looked for among all the variables; the focal
+    // values are a few: the variables get the larger share of the frame.
+    groups_layout->addWidget(focal_values_, 1);
     groups_layout->addLayout(list_buttons);
     connect(add, &QPushButton::clicked, this, &AnalysisDialog::AddFocalValue);
     connect(remove, &QPushButton::clicked, this, [this] { delete focal_values_->currentItem(); });
@@ -258,9 +272,21 @@ AnalysisChoices AnalysisDialog::ReadChoices() const {
   return choices;
 }
 
+// A value the list holds already, written the same or as the same number,
+// is refused as it is added, before the request check would refuse the run.
 void AnalysisDialog::AddFocalValue() {
-  if (focal_value_->text().isEmpty()) return;
-  focal_values_->addItem(focal_value_->text());
+  const QString value = focal_value_->text();
+  if (value.isEmpty()) return;
+  for (int row = 0; row < focal_values_->count(); ++row) {
+    if (SameGroupValue(focal_values_->item(row)->text().toStdString(), value.toStdString())) {
+      messages_.Warn(Message{kAnalysisErrorTitle,
+                             "The focal group value " + value.toStdString() + " is in the list already."});
+      focal_value_->setFocus();
+      focal_value_->selectAll();
+      return;
+    }
+  }
+  focal_values_->addItem(value);
   focal_value_->clear();
 }
 

@@ -37,6 +37,8 @@ private slots:
   void cleanup() { delete dialog_; }
   void focalValuesAreAddedAndRemovedInTheList();
   void oneFocalValueIsRefusedAndTheDialogStays();
+  void aFocalValueListedAlreadyIsRefusedAsItIsAdded();
+  void theGroupListShowsMoreRowsThanTheFocalList();
 
 private:
   void ChooseItemsAndGroup();
@@ -107,6 +109,34 @@ void GmhDialogTest::oneFocalValueIsRefusedAndTheDialogStays() {
            QStringLiteral("At least two focal group values must be provided."));
   QVERIFY(dialog_->isVisible());
   QVERIFY(sink_.Text().empty());
+}
+
+// "1", then "1" again and "1.0", the same group: each repeat is refused
+// with a message and left in the box; "2" is added.
+void GmhDialogTest::aFocalValueListedAlreadyIsRefusedAsItIsAdded() {
+  auto* list = Child<QListWidget>(dialog_, "lstFocalValues");
+  auto* box = Child<QLineEdit>(dialog_, "txtFocalValue");
+  AddFocal("1");
+  for (const char* repeat : {"1", "1.0"}) {
+    AddFocal(repeat);
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(box->text(), QString::fromLatin1(repeat));
+    QCOMPARE(messages_.warnings.back().title, std::string("Analysis Error"));
+    QCOMPARE(messages_.warnings.back().text, "The focal group value " + std::string(repeat) + " is in the list already.");
+    box->clear();
+  }
+  AddFocal("2");
+  QCOMPARE(list->count(), 2);
+  QCOMPARE(messages_.warnings.size(), std::size_t{2});
+}
+
+// At the dialog's own size the group list has room for twice the four rows
+// it had, and more room than the short list of focal values.
+void GmhDialogTest::theGroupListShowsMoreRowsThanTheFocalList() {
+  auto* groups = Child<QListWidget>(dialog_, "lstGroups");
+  auto* focal = Child<QListWidget>(dialog_, "lstFocalValues");
+  QVERIFY(groups->viewport()->height() >= 8 * groups->sizeHintForRow(0));
+  QVERIFY(groups->height() > focal->height());
 }
 
 QTEST_MAIN(GmhDialogTest)
