@@ -8,6 +8,20 @@
 
 namespace quarn {
 
+namespace {
+
+// An item of more than two categories, whose log odds ratios are the
+// cumulative ones over its cut points: its statistic has more degrees of
+// freedom than there are focal groups.
+bool HasPolytomousItem(const GmhResults& results, std::size_t focal_groups) {
+  for (const GmhItem& item : results.Items) {
+    if (static_cast<std::size_t>(item.Gmh.DegreesOfFreedom) > focal_groups) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 PlotData GmhLogOddsRatioPlot(const GmhResults& results, const AnalysisRequest& request,
                              const VariableDescriptions& variables) {
   PlotData plot;
@@ -15,7 +29,8 @@ PlotData GmhLogOddsRatioPlot(const GmhResults& results, const AnalysisRequest& r
                GraphVariableName(request.GroupVar, variables) + " = " +
                GraphGroupValue(request.ReferenceText, request.ReferenceValue, request.GroupVar, variables) + ")";
   plot.CategoryAxisTitle = "Item";
-  plot.ValueAxisTitle = "MH log odds ratio, reference over focal group";
+  const bool polytomous = HasPolytomousItem(results, request.FocalTexts.size());
+  plot.ValueAxisTitle = std::string(polytomous ? "Log odds ratio" : "MH log odds ratio") + ", reference over focal group";
   plot.Categories = CategoryAxis::Vertical;
   for (const GmhItem& item : results.Items) plot.CategoryLabels.push_back(GraphVariableName(item.Variable, variables));
   for (std::size_t k = 0; k < request.FocalTexts.size(); ++k) {
