@@ -15,6 +15,7 @@
 
 #include "analysis/check_list_widget.h"
 #include "analysis/purification_widget.h"
+#include "analysis/scrolling_body_widget.h"
 #include "data/twips_widget.h"
 #include "data/variable_entry.h"
 #include "numbers/number_text.h"
@@ -174,8 +175,14 @@ void AnalysisDialog::BuildControls(const DialogFeatures& features) {
   buttons->addWidget(cancel);
   buttons->addStretch(1);
 
+  // The frames and the purification group scroll where the screen has no
+  // room for them; OK and Cancel stay in view below them.
+  auto* body = new QWidget;
+  body_layout_ = new QVBoxLayout(body);
+  body_layout_->setContentsMargins(0, 0, 0, 0);
+  body_layout_->addLayout(frames, 1);
   auto* dialog_layout = new QVBoxLayout(this);
-  dialog_layout->addLayout(frames, 1);
+  dialog_layout->addWidget(new ScrollingBodyWidget(body), 1);
   dialog_layout->addLayout(buttons);
 
   connect(items_, &CheckListWidget::EntryToggled, this, &AnalysisDialog::ItemToggled);
@@ -192,7 +199,7 @@ void AnalysisDialog::AddPurificationControls(FlagRules rules, std::int32_t varia
   QStringList variables;
   for (std::int32_t variable = 1; variable <= variable_count; ++variable) variables.append(EntryOf(variable, names));
   purification_ = new PurificationWidget(rules, variables);
-  static_cast<QVBoxLayout*>(layout())->insertWidget(1, purification_);
+  body_layout_->addWidget(purification_);
   connect(by_external_, &QRadioButton::toggled, purification_, &PurificationWidget::SetExternalMatching);
 }
 
@@ -211,7 +218,7 @@ void AnalysisDialog::SetBorder(DialogBorder border, TwipsSize size_in_twips) {
   setWindowFlags(DialogWindowFlags(border));
   QSize size(TwipsToPixels(size_in_twips.width, this), TwipsToPixels(size_in_twips.height, this));
   // The purification group adds its own height, so that the frames keep theirs.
-  if (purification_ != nullptr) size.rheight() += purification_->sizeHint().height() + layout()->spacing();
+  if (purification_ != nullptr) size.rheight() += purification_->sizeHint().height() + body_layout_->spacing();
   if (border == DialogBorder::FixedNoMinMax) {
     setFixedSize(size);
   } else {

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 #include "analysis/check_list_widget.h"
@@ -78,8 +79,10 @@ PurificationWidget::PurificationWidget(FlagRules rules, const QStringList& varia
   method_label->setBuddy(method_);
   // The flag rules are short and shown whole; the group fits the dialog's
   // width whatever the longest method name, which the open list shows whole.
-  rule_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  method_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  qsizetype longest_rule = 0;
+  for (int entry = 0; entry < rule_->count(); ++entry) longest_rule = std::max(longest_rule, rule_->itemText(entry).size());
+  for (QComboBox* box : {rule_, method_}) box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  rule_->setMinimumContentsLength(static_cast<int>(longest_rule));
   method_->setMinimumContentsLength(6);
   after_last_step_ = Named(new QRadioButton(QStringLiteral("After the last step")), "optAdjustAfter");
   each_step_ = Named(new QRadioButton(QStringLiteral("At each step")), "optAdjustEachStep");

@@ -14,6 +14,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/fitted_dialog.h"
+
 namespace quarn {
 namespace {
 
@@ -103,6 +105,7 @@ void ShowAbout(QMainWindow& window) {
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   layout->addWidget(buttons);
   dialog.resize(560, 520);
+  FitOnScreen(&dialog, &window);
   dialog.exec();
 }
 
@@ -128,6 +131,7 @@ void ShowUserGuide(QMainWindow& window) {
     }
     layout->addWidget(text);
     guide->resize(900, 700);
+    FitOnScreen(guide, &window);
   }
   guide->show();
   guide->raise();

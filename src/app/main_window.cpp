@@ -21,6 +21,7 @@
 #include "analysis/check_list_widget.h"
 #include "data/data_notes.h"
 #include "data/parallel_chunks.h"
+#include "app/fitted_dialog.h"
 #include "app/help_menu_widget.h"
 #include "app/modal_dialog.h"
 #include "app/open_output_dialog.h"
@@ -73,6 +74,36 @@ QDialog* BuildCatalogDialog(const CatalogEntry& entry, const DataSet& data, RunC
   return dialog;
 }
 
+// The file types of the data files the import reads, the first chosen at
+// start, and one that lists every file.
+struct FileType {
+  const char* caption;
+  const char* pattern;
+};
+constexpr FileType kFileTypes[] = {
+    {"Text (*.txt)", "*.txt"},
+    {"Data (*.dat)", "*.dat"},
+    {"CSV (*.csv)", "*.csv"},
+    {"SPSS (*.sav)", "*.sav"},
+    {"SPSS compressed (*.zsav)", "*.zsav"},
+    {"SPSS portable (*.por)", "*.por"},
+    {"Stata (*.dta)", "*.dta"},
+    {"SAS (*.sas7bdat)", "*.sas7bdat"},
+    {"SAS transport (*.xpt)", "*.xpt"},
+    {"All files (*)", "*"},
+};
+
+// "Specify file extension (*.txt, *.dat, ... or *.xpt)": the extensions of
+// every type but the one of all files.
+QString FileTypesTooltip() {
+  QStringList extensions;
+  for (const FileType& type : kFileTypes) {
+    if (std::string_view(type.pattern) != "*") extensions.append(QString::fromLatin1(type.pattern));
+  }
+  const QString last = extensions.takeLast();
+  return QStringLiteral("Specify file extension (%1 or %2)").arg(extensions.join(QStringLiteral(", ")), last);
+}
+
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 template <typename Widget>
@@ -119,16 +150,6 @@ QMenu* AddMenu(QWidget* parent_menu, std::string_view name, std::string_view cap
   return menu;
 }
 
-// Qt centres a dialog that has no place of its own as it first shows it,
-// before the window manager has framed it, so that the first showing lands
-// a frame's breadth away from every later one. A dialog is given its place
-// before every showing: centred over the window, wherever that has moved.
-void PlaceOverWindow(QWidget* dialog, const QWidget* window) {
-  QRect place(QPoint(0, 0), dialog->size());
-  place.moveCenter(window->geometry().center());
-  dialog->setGeometry(place);
-}
-
 }  // namespace
 
 MainWindow::MainWindow(Messages& messages, QWidget* parent)
@@ -170,8 +191,8 @@ void MainWindow::BuildSelectData(QWidget* central) {
   browser_ = new FileBrowserWidget(select_data_);
   Placed(browser_->DriveList(), "drvDrive", 2280, 480, 2415, 315, "Specify drive of file");
   Placed(browser_->DirectoryList(), "dirDirectory", 2280, 840, 2415, 1215, "Specify directory of file");
-  file_type_ = Placed(new QComboBox(select_data_), "cmbFileType", 4920, 480, 2295, 315,
-                      "Specify file extension (*.txt or *.dat)");
+  file_type_ = Placed(new QComboBox(select_data_), "cmbFileType", 4920, 480, 2295, 315);
+  file_type_->setToolTip(FileTypesTooltip());
   file_type_->setPlaceholderText(QStringLiteral("File type"));
   Placed(browser_->FileList(), "filFile", 4920, 840, 2295, 1065, "Specify file");
 
@@ -280,13 +301,9 @@ void MainWindow::BuildMenus() {
 void MainWindow::Start(std::chrono::milliseconds splash_wait) {
   browser_->SetPattern(QStringLiteral("*.txt"));
   ShowSplash(splash_wait);
-  file_type_->addItem(QStringLiteral("Text (*.txt)"));
-  file_type_->addItem(QStringLiteral("Data (*.dat)"));
-  file_type_->addItem(QStringLiteral("CSV (*.csv)"));
-  file_type_->addItem(QStringLiteral("SPSS (*.sav)"));
-  file_type_->addItem(QStringLiteral("Stata (*.dta)"));
-  file_type_->addItem(QStringLiteral("SAS (*.sas7bdat)"));
-  file_type_->addItem(QStringLiteral("All files (*)"));
+  for (const FileType& type : kFileTypes) {
+    file_type_->addItem(QString::fromLatin1(type.caption), QString::fromLatin1(type.pattern));
+  }
   file_type_->setCurrentIndex(0);
   showMaximized();
   ApplyResizeRule();
@@ -343,10 +360,8 @@ void MainWindow::ApplyResizeRule() {
 }
 
 void MainWindow::ChooseFileType(int index) {
-  static const QString kPatterns[] = {QStringLiteral("*.txt"), QStringLiteral("*.dat"), QStringLiteral("*.csv"),
-                                      QStringLiteral("*.sav"), QStringLiteral("*.dta"), QStringLiteral("*.sas7bdat"),
-                                      QStringLiteral("*")};
-  browser_->SetPattern(index >= 1 && index <= 6 ? kPatterns[index] : kPatterns[0]);
+  const QString pattern = file_type_->itemData(index).toString();
+  browser_->SetPattern(pattern.isEmpty() ? QString::fromLatin1(kFileTypes[0].pattern) : pattern);
 }
 
 void MainWindow::ClickFile(const QString& name) {

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 
@@ -65,6 +66,7 @@ private slots:
   void ControlsHaveTheirNamesCaptionsTooltipsAndPlaces();
   void StartsWithItsDefaults();
   void FileTypeChoosesThePatternOfTheFileList();
+  void FileListShowsFilesAddedAndRemovedMeanwhile();
   void MenuTreeHasEveryCommandInOrder();
   void AnalysisCommandsOpenTheirDialogs();
 
@@ -136,7 +138,9 @@ void MainWindowTest::ControlsHaveTheirNamesCaptionsTooltipsAndPlaces() {
       {"optTab", "Tab Delimited", "", {120, 1200, 1650, 375}},
       {"drvDrive", nullptr, "Specify drive of file", {2280, 480, 2415, 315}},
       {"dirDirectory", nullptr, "Specify directory of file", {2280, 840, 2415, 1215}},
-      {"cmbFileType", nullptr, "Specify file extension (*.txt or *.dat)", {4920, 480, 2295, 315}},
+      {"cmbFileType", nullptr,
+       "Specify file extension (*.txt, *.dat, *.csv, *.sav, *.zsav, *.por, *.dta, *.sas7bdat or *.xpt)",
+       {4920, 480, 2295, 315}},
       {"filFile", nullptr, "Specify file", {4920, 840, 2295, 1065}},
       {"lblSelectedFileLabel", "Selected File:", "", {7440, 360, 1332, 240}},
       {"lblSelectedFile", "", "The file selected for import", {7440, 600, 2055, 255}},
@@ -186,14 +190,11 @@ void MainWindowTest::StartsWithItsDefaults() {
   QVERIFY(!Child<QCheckBox>(&window, "chkHeader")->isChecked());
   QCOMPARE(Child<QCheckBox>(&window, "chkHeader")->text(), QStringLiteral("First line holds variable names"));
   auto* file_type = Child<QComboBox>(&window, "cmbFileType");
-  QCOMPARE(file_type->count(), 7);
-  QCOMPARE(file_type->itemText(0), QStringLiteral("Text (*.txt)"));
-  QCOMPARE(file_type->itemText(1), QStringLiteral("Data (*.dat)"));
-  QCOMPARE(file_type->itemText(2), QStringLiteral("CSV (*.csv)"));
-  QCOMPARE(file_type->itemText(3), QStringLiteral("SPSS (*.sav)"));
-  QCOMPARE(file_type->itemText(4), QStringLiteral("Stata (*.dta)"));
-  QCOMPARE(file_type->itemText(5), QStringLiteral("SAS (*.sas7bdat)"));
-  QCOMPARE(file_type->itemText(6), QStringLiteral("All files (*)"));
+  QStringList types;
+  for (int index = 0; index < file_type->count(); ++index) types.append(file_type->itemText(index));
+  QCOMPARE(types, (QStringList{"Text (*.txt)", "Data (*.dat)", "CSV (*.csv)", "SPSS (*.sav)",
+                               "SPSS compressed (*.zsav)", "SPSS portable (*.por)", "Stata (*.dta)",
+                               "SAS (*.sas7bdat)", "SAS transport (*.xpt)", "All files (*)"}));
   QCOMPARE(file_type->currentIndex(), 0);
   QCOMPARE(file_type->placeholderText(), QStringLiteral("File type"));
   QCOMPARE(Entries(Child<QListWidget>(&window, "filFile")), (QStringList{"comma.txt", "small.txt"}));
@@ -222,10 +223,28 @@ void MainWindowTest::FileTypeChoosesThePatternOfTheFileList() {
   QCOMPARE(Entries(files), QStringList{"other.dat"});
   file_type->setCurrentIndex(2);
   QCOMPARE(Entries(files), QStringList{});
-  file_type->setCurrentIndex(6);
+  file_type->setCurrentIndex(file_type->findText(QStringLiteral("All files (*)")));
   QCOMPARE(Entries(files), (QStringList{"comma.txt", "other.dat", "small.txt"}));
+  QFile(folder_->filePath("exam.xpt")).open(QIODevice::WriteOnly);
+  file_type->setCurrentIndex(file_type->findText(QStringLiteral("SAS transport (*.xpt)")));
+  QCOMPARE(Entries(files), QStringList{"exam.xpt"});
   file_type->setCurrentIndex(0);
   QCOMPARE(Entries(files), (QStringList{"comma.txt", "small.txt"}));
+}
+
+// A file saved into the folder shown appears in the list without another
+// choice of the file type; the chosen file, once removed, is chosen no more.
+void MainWindowTest::FileListShowsFilesAddedAndRemovedMeanwhile() {
+  Started started;
+  auto* files = Child<QListWidget>(&started.window, "filFile");
+  ClickItemNamed(files, "small.txt");
+  QFile(folder_->filePath("fresh.txt")).open(QIODevice::WriteOnly);
+  QTRY_COMPARE(Entries(files), (QStringList{"comma.txt", "fresh.txt", "small.txt"}));
+  QCOMPARE(Child<QLabel>(&started.window, "lblSelectedFile")->text(), QStringLiteral("small.txt"));
+  QCOMPARE(files->currentItem()->text(), QStringLiteral("small.txt"));
+  QVERIFY(QFile::remove(folder_->filePath("small.txt")));
+  QTRY_COMPARE(Entries(files), (QStringList{"comma.txt", "fresh.txt"}));
+  QCOMPARE(Child<QLabel>(&started.window, "lblSelectedFile")->text(), QString());
 }
 
 void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
@@ -647,15 +666,27 @@ void MainWindowTest::DialogsOpenWhereTheyOpenedBefore() {
     QCOMPARE(places[1], places[0]);
     QCOMPARE(places[0].center(), window.geometry().center());
   }
-  // Once the window has moved, a dialog shown before reopens over it.
-  window.move(140, 90);
-  QRect moved;
-  WhenModalShows([&moved](QDialog* dialog) {
-    moved = dialog->geometry();
-    dialog->reject();
-  });
-  Command(&window, "mnuDichotomousModels")->trigger();
-  QCOMPARE(moved.center(), window.geometry().center());
+  // Once the window has moved, a dialog shown before reopens over it, as far
+  // as the screen allows: with the window partly off the screen (the test's
+  // screen is 800 x 600), it shows whole on the screen, as near the window's
+  // centre as it can.
+  const QRect screen = window.screen()->availableGeometry();
+  const struct {
+    QPoint window_at;
+    bool centred;
+  } moves[] = {{QPoint(20, 60), true}, {QPoint(140, 90), false}};
+  for (const auto& move : moves) {
+    window.move(move.window_at);
+    QRect moved;
+    WhenModalShows([&moved](QDialog* dialog) {
+      moved = dialog->geometry();
+      dialog->reject();
+    });
+    Command(&window, "mnuDichotomousModels")->trigger();
+    QVERIFY(screen.contains(moved));
+    QCOMPARE(moved.center() == window.geometry().center(), move.centred);
+    QCOMPARE(moved.center().y(), window.geometry().center().y());
+  }
 }
 
 void MainWindowTest::CopyAndCutWorkOnlyWhileTheLogHasTheFocusButAlwaysClearTheClipboard() {
