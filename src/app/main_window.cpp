@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -165,6 +166,8 @@ MainWindow::MainWindow(Messages& messages, QWidget* parent)
   BuildSelectData(central);
   BuildOutput(central);
   BuildMenus();
+  // Tells what a command did outside the log, such as where an export went.
+  statusBar()->setObjectName(QStringLiteral("staStatus"));
   resize(Twips(kDesignWidth), Twips(kDesignHeight));
 }
 
@@ -466,7 +469,9 @@ void MainWindow::ExportResults() {
   if (export_dialog_.isNull()) export_dialog_ = new ExportResultsDialog(messages_, this);
   export_dialog_->SetRun(last_run_);
   PlaceOverWindow(export_dialog_, this);
-  RunModalDialog(export_dialog_);
+  if (RunModalDialog(export_dialog_) == QDialog::Accepted && !export_dialog_.isNull()) {
+    statusBar()->showMessage(export_dialog_->Written());
+  }
 }
 
 void MainWindow::Exit() {
