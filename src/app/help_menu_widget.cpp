@@ -157,6 +157,7 @@ void AddHelpMenu(QMainWindow& window) {
   help->setObjectName(QStringLiteral("mnuHelp"));
   QAction* guide_action = help->addAction(QStringLiteral("User Guide"));
   guide_action->setObjectName(QStringLiteral("mnuUserGuide"));
+  guide_action->setShortcut(QKeySequence::HelpContents);
   QAction* about_action = help->addAction(QStringLiteral("About QUARN"));
   about_action->setObjectName(QStringLiteral("mnuAbout"));
   QObject::connect(guide_action, &QAction::triggered, &window, [&window] { ShowUserGuide(window); });

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -24,6 +25,7 @@
 #include "data/parallel_chunks.h"
 #include "app/fitted_dialog.h"
 #include "app/help_menu_widget.h"
+#include "app/menu_mnemonics_widget.h"
 #include "app/modal_dialog.h"
 #include "app/open_output_dialog.h"
 #include "app/splash_window.h"
@@ -139,9 +141,10 @@ void MakeCaptionBold(QGroupBox* frame) {
   }
 }
 
-QAction* AddCommand(QMenu* menu, std::string_view name, std::string_view caption) {
+QAction* AddCommand(QMenu* menu, std::string_view name, std::string_view caption, QKeySequence keys = {}) {
   QAction* action = menu->addAction(Text(caption));
   action->setObjectName(Text(name));
+  action->setShortcut(keys);
   return action;
 }
 
@@ -226,17 +229,39 @@ void MainWindow::BuildOutput(QWidget* central) {
 
 void MainWindow::BuildMenus() {
   QMenu* file = AddMenu(this, "mnuFile", "File");
-  connect(AddCommand(file, "mnuOpenOutput", "Open Output"), &QAction::triggered, this, &MainWindow::OpenOutput);
-  connect(AddCommand(file, "mnuSaveOutput", "Save Output"), &QAction::triggered, this, [this] { SaveOutput(); });
-  export_results_ = AddCommand(file, "mnuExportResults", "Export Results...");
+  QAction* open_output = AddCommand(file, "mnuOpenOutput", "Open Output", QKeySequence(Qt::CTRL | Qt::Key_O));
+  connect(open_output, &QAction::triggered, this, &MainWindow::OpenOutput);
+  QAction* save_output = AddCommand(file, "mnuSaveOutput", "Save Output", QKeySequence(Qt::CTRL | Qt::Key_S));
+  connect(save_output, &QAction::triggered, this, [this] { SaveOutput(); });
+  export_results_ = AddCommand(file, "mnuExportResults", "Export Results...", QKeySequence(Qt::CTRL | Qt::Key_E));
   export_results_->setEnabled(false);
   connect(export_results_, &QAction::triggered, this, &MainWindow::ExportResults);
-  connect(AddCommand(file, "mnuExit", "Exit"), &QAction::triggered, this, &MainWindow::Exit);
+  connect(AddCommand(file, "mnuExit", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)), &QAction::triggered, this,
+          &MainWindow::Exit);
 
+  // Undo, Redo, Select All and Find act on the log wherever the focus is;
+  // in the log its own keys do the same.
   QMenu* edit = AddMenu(this, "mnuEdit", "Edit");
+  QAction* undo = AddCommand(edit, "mnuUndo", "Undo", QKeySequence::Undo);
+  QAction* redo = AddCommand(edit, "mnuRedo", "Redo", QKeySequence::Redo);
+  for (QAction* action : {undo, redo}) action->setEnabled(false);
+  connect(undo, &QAction::triggered, log_, &QPlainTextEdit::undo);
+  connect(redo, &QAction::triggered, log_, &QPlainTextEdit::redo);
+  connect(log_, &QPlainTextEdit::undoAvailable, undo, &QAction::setEnabled);
+  connect(log_, &QPlainTextEdit::redoAvailable, redo, &QAction::setEnabled);
+  edit->addSeparator()->setObjectName(QStringLiteral("mnuEditSub1"));
   connect(AddCommand(edit, "mnuCut", "Cut"), &QAction::triggered, this, &MainWindow::Cut);
   connect(AddCommand(edit, "mnuCopy", "Copy"), &QAction::triggered, this, &MainWindow::Copy);
   connect(AddCommand(edit, "mnuPaste", "Paste"), &QAction::triggered, this, &MainWindow::Paste);
+  connect(AddCommand(edit, "mnuSelectAll", "Select All", QKeySequence::SelectAll), &QAction::triggered, this, [this] {
+    log_->setFocus();
+    log_->selectAll();
+  });
+  edit->addSeparator()->setObjectName(QStringLiteral("mnuEditSub2"));
+  connect(AddCommand(edit, "mnuFind", "Find...", QKeySequence::Find), &QAction::triggered, this, &MainWindow::Find);
+  connect(AddCommand(edit, "mnuFindNext", "Find Next", QKeySequence::FindNext), &QAction::triggered, this,
+          &MainWindow::FindNext);
+  edit->addSeparator()->setObjectName(QStringLiteral("mnuEditSub3"));
   connect(AddCommand(edit, "mnuClearOutput", "Clear Output"), &QAction::triggered, log_, &QPlainTextEdit::clear);
 
   QMenu* data = AddMenu(this, "mnuData", "Data");
@@ -295,6 +320,7 @@ void MainWindow::BuildMenus() {
     menuBar()->addMenu(menu);
   }
   AddHelpMenu(*this);
+  for (QAction* menu : menuBar()->actions()) GiveMnemonics(menu->menu());
   auto* open_menus = new QShortcut(QKeySequence(Qt::Key_F10), this);
   connect(open_menus, &QShortcut::activated, this, [this, file] {
     menuBar()->setActiveAction(file->menuAction());
@@ -522,6 +548,35 @@ void MainWindow::Copy() {
 void MainWindow::Paste() {
   if (!LogHasFocus()) return;
   log_->insertPlainText(QApplication::clipboard()->text());
+}
+
+// Asks for the text to find, then looks for it as Find Next does.
+void MainWindow::Find() {
+  QInputDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("frmFind"));
+  dialog.setWindowTitle(QStringLiteral("Find"));
+  dialog.setLabelText(QStringLiteral("Find in the output:"));
+  dialog.setTextValue(last_search_);
+  PlaceOverWindow(&dialog, this);
+  if (dialog.exec() != QDialog::Accepted || dialog.textValue().isEmpty()) return;
+  last_search_ = dialog.textValue();
+  FindNext();
+}
+
+// Selects the next place of the text after the caret, going on from the
+// start of the log after its end; the status line says when there is none.
+void MainWindow::FindNext() {
+  if (last_search_.isEmpty()) {
+    Find();
+    return;
+  }
+  log_->setFocus();
+  if (log_->find(last_search_)) return;
+  const QTextCursor before = log_->textCursor();
+  log_->moveCursor(QTextCursor::Start);
+  if (log_->find(last_search_)) return;
+  log_->setTextCursor(before);
+  statusBar()->showMessage(QStringLiteral("\"%1\" is not in the output.").arg(last_search_));
 }
 
 void MainWindow::NavigateDataFile() {

@@ -82,6 +82,8 @@ private:
   void Copy();
   void Paste();
   bool LogHasFocus() const;
+  void Find();
+  void FindNext();
   void NavigateDataFile();
   RunChoices RunOf(std::size_t analysis);
   void OpenAnalysisDialog(std::size_t analysis);
@@ -133,6 +135,8 @@ private:
   QAction* export_results_ = nullptr;
   QPointer<ExportResultsDialog> export_dialog_;
   QPointer<QDialog> open_dialog_;
+  // The text Find last looked for.
+  QString last_search_;
 };
 
 }  // namespace quarn

@@ -93,7 +93,8 @@ void ExportResultsTest::ExportsTheLastRunAsCsvJsonAndHtml() {
   window.Start(std::chrono::milliseconds(0));
   window.showNormal();
   auto* command = Child<QAction>(&window, "mnuExportResults");
-  QCOMPARE(command->text(), QStringLiteral("Export Results..."));
+  // The caption as a person reads it, without the "&" of its mnemonic.
+  QCOMPARE(QString(command->text()).remove(QLatin1Char('&')), QStringLiteral("Export Results..."));
   QVERIFY(!command->isEnabled());
   ClickItemNamed(Child<QListWidget>(&window, "filFile"), "verbal.txt");
   QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);

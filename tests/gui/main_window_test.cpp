@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <memory>
 
@@ -87,6 +88,9 @@ private slots:
   void CopyAndCutWorkOnlyWhileTheLogHasTheFocusButAlwaysClearTheClipboard();
   void PasteWorksOnlyWhileTheLogHasTheFocus();
   void ClearOutputEmptiesTheLog();
+  void MenusHaveMnemonicsAndTheCommonShortcuts();
+  void TabLeavesTheLogAndUndoTakesBackTheUsersEdits();
+  void FindSelectsTheNextPlaceAndGoesOnFromTheStart();
 
   void ExitDialogue_data();
   void ExitDialogue();
@@ -249,16 +253,18 @@ void MainWindowTest::FileListShowsFilesAddedAndRemovedMeanwhile() {
 
 void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
   Started started;
-  // Each menu as "caption=objectName" of its entries, submenus in brackets.
-  const std::function<QString(QMenu*)> describe = [&describe](QMenu* menu) {
+  // Each menu as "caption=objectName" of its entries, submenus in brackets;
+  // the captions as a person reads them, without the "&" of their mnemonics.
+  const auto shown = [](QString caption) { return caption.remove(QLatin1Char('&')); };
+  const std::function<QString(QMenu*)> describe = [&describe, &shown](QMenu* menu) {
     QStringList entries;
     for (QAction* action : menu->actions()) {
       if (action->isSeparator()) {
         entries.append("-" + action->objectName());
       } else if (QMenu* sub = action->menu()) {
-        entries.append(sub->title() + "=" + sub->objectName() + "[" + describe(sub) + "]");
+        entries.append(shown(sub->title()) + "=" + sub->objectName() + "[" + describe(sub) + "]");
       } else {
-        entries.append(action->text() + "=" + action->objectName());
+        entries.append(shown(action->text()) + "=" + action->objectName());
       }
     }
     return entries.join(", ");
@@ -273,7 +279,9 @@ void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
   }
   QCOMPARE(menus, (QStringList{
                       "File: Open Output=mnuOpenOutput, Save Output=mnuSaveOutput, Export Results...=mnuExportResults, Exit=mnuExit",
-                      "Edit: Cut=mnuCut, Copy=mnuCopy, Paste=mnuPaste, Clear Output=mnuClearOutput",
+                      "Edit: Undo=mnuUndo, Redo=mnuRedo, -mnuEditSub1, Cut=mnuCut, Copy=mnuCopy, Paste=mnuPaste, "
+                      "Select All=mnuSelectAll, -mnuEditSub2, Find...=mnuFind, Find Next=mnuFindNext, -mnuEditSub3, "
+                      "Clear Output=mnuClearOutput",
                       "Data: Navigate Data File=mnuNavigateDataFile, -mnuDataSub1, Cells missing at the end of a line are "
                       "missing=mnuShortLinesMissing, Skip empty lines=mnuSkipEmptyLines",
                       "Analyses: Descriptives=mnuDescriptives, Frequencies=mnuFrequencies, -mnuAnalysesSub1, "
@@ -750,6 +758,117 @@ void MainWindowTest::ClearOutputEmptiesTheLog() {
 }
 
 Q_DECLARE_METATYPE(std::vector<Answer>)
+
+// Every entry of a menu opens with a letter of its own in that menu (the
+// Window menu lists graphs by their titles, which are the data's); the
+// common commands have their common keys, and Ctrl+Q asks to exit.
+void MainWindowTest::MenusHaveMnemonicsAndTheCommonShortcuts() {
+  Started started;
+  MainWindow& window = started.window;
+  const std::function<void(QMenu*)> check = [&check](QMenu* menu) {
+    QList<QKeySequence> letters;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      const QKeySequence letter = QKeySequence::mnemonic(action->text());
+      QVERIFY2(!letter.isEmpty(), qPrintable(action->text()));
+      QVERIFY2(!letters.contains(letter), qPrintable(action->text()));
+      letters.append(letter);
+      if (action->menu() != nullptr) check(action->menu());
+    }
+  };
+  for (QAction* menu : window.menuBar()->actions()) {
+    if (menu->menu()->objectName() != QStringLiteral("mnuWindow")) check(menu->menu());
+  }
+  const struct {
+    const char* command;
+    QKeySequence keys;
+  } shortcuts[] = {{"mnuOpenOutput", QKeySequence(QStringLiteral("Ctrl+O"))},
+                   {"mnuSaveOutput", QKeySequence(QStringLiteral("Ctrl+S"))},
+                   {"mnuExportResults", QKeySequence(QStringLiteral("Ctrl+E"))},
+                   {"mnuExit", QKeySequence(QStringLiteral("Ctrl+Q"))},
+                   {"mnuUserGuide", QKeySequence(QStringLiteral("F1"))},
+                   {"mnuUndo", QKeySequence(QStringLiteral("Ctrl+Z"))},
+                   {"mnuSelectAll", QKeySequence(QStringLiteral("Ctrl+A"))},
+                   {"mnuFind", QKeySequence(QStringLiteral("Ctrl+F"))},
+                   {"mnuFindNext", QKeySequence(QStringLiteral("F3"))}};
+  for (const auto& shortcut : shortcuts) QCOMPARE(Command(&window, shortcut.command)->shortcut(), shortcut.keys);
+
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+  QCOMPARE(started.messages.questions.size(), std::size_t{1});
+  QCOMPARE(started.messages.questions[0].text, std::string("Do you want to exit QUARN?"));
+}
+
+// Tab in the log moves the focus on and types nothing. Undo and Redo take
+// back and redo what the user typed after the last report, but never the
+// report; Select All selects the whole log from anywhere.
+void MainWindowTest::TabLeavesTheLogAndUndoTakesBackTheUsersEdits() {
+  Started started;
+  MainWindow& window = started.window;
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  quarn::OutputLogWidget& log = window.Log();
+  log.Append("REPORT\r\n");
+  log.setFocus();
+  QTest::keyClick(&log, Qt::Key_Tab);
+  QVERIFY(!log.hasFocus());
+  QCOMPARE(log.Text(), std::string("REPORT\r\n"));
+
+  QAction* undo = Command(&window, "mnuUndo");
+  QAction* redo = Command(&window, "mnuRedo");
+  QVERIFY(!undo->isEnabled());
+  log.setFocus();
+  log.moveCursor(QTextCursor::End);
+  QTest::keyClicks(&log, "note");
+  QCOMPARE(log.Text(), std::string("REPORT\r\nnote"));
+  QVERIFY(undo->isEnabled());
+  undo->trigger();
+  QCOMPARE(log.Text(), std::string("REPORT\r\n"));
+  QVERIFY(!undo->isEnabled());
+  QVERIFY(redo->isEnabled());
+  redo->trigger();
+  QCOMPARE(log.Text(), std::string("REPORT\r\nnote"));
+
+  log.Append("\r\nNEXT\r\n");
+  QVERIFY(!undo->isEnabled());
+  Child<QWidget>(&window, "filFile")->setFocus();
+  Command(&window, "mnuSelectAll")->trigger();
+  QVERIFY(log.hasFocus());
+  QCOMPARE(log.SelectedText(), QStringLiteral("REPORT\r\nnote\r\nNEXT\r\n"));
+}
+
+// Find asks for a text and selects its next place after the caret; Find
+// Next goes on, past the end from the start; a text not in the log leaves
+// the selection and says so in the status line.
+void MainWindowTest::FindSelectsTheNextPlaceAndGoesOnFromTheStart() {
+  Started started;
+  MainWindow& window = started.window;
+  quarn::OutputLogWidget& log = window.Log();
+  log.Append("alpha\r\nbeta\r\nalpha\r\n");
+  const auto find = [&window](const QString& text) {
+    WhenModalShows([text](QDialog* dialog) {
+      QCOMPARE(dialog->objectName(), QStringLiteral("frmFind"));
+      // The box proposes the text looked for before, selected to be typed over.
+      auto* box = dialog->findChild<QLineEdit*>();
+      box->selectAll();
+      QTest::keyClicks(box, text);
+      QCOMPARE(box->text(), text);
+      dialog->accept();
+    });
+    Command(&window, "mnuFind")->trigger();
+  };
+  find(QStringLiteral("alpha"));
+  QCOMPARE(log.textCursor().selectionStart(), 0);
+  Command(&window, "mnuFindNext")->trigger();
+  QCOMPARE(log.textCursor().selectionStart(), 11);
+  Command(&window, "mnuFindNext")->trigger();
+  QCOMPARE(log.textCursor().selectionStart(), 0);
+  QCOMPARE(log.textCursor().selectedText(), QStringLiteral("alpha"));
+  find(QStringLiteral("gamma"));
+  QCOMPARE(log.textCursor().selectedText(), QStringLiteral("alpha"));
+  QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("\"gamma\" is not in the output."));
+}
 
 void MainWindowTest::ExitDialogue_data() {
   QTest::addColumn<bool>("close_box");
