@@ -11,6 +11,7 @@
 #include <QInputDialog>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -48,6 +49,8 @@ constexpr double kCaptionPointSize = 8.25;
 constexpr const char* kAnalysisNotesTitle = "Analysis Notes";
 constexpr int kGraphCascadeStep = 32;
 constexpr int kGraphCascadeSteps = 8;
+// A graph shorter than this shows too few rows to be read.
+constexpr int kGraphHeightAtLeast = 320;
 
 // The appends of a run on a worker thread, each kept as it came, to be made
 // on the log in the same pieces and order once the run has ended.
@@ -154,6 +157,22 @@ QMenu* AddMenu(QWidget* parent_menu, std::string_view name, std::string_view cap
   return menu;
 }
 
+// The open graph windows, in the order they were opened: windows of their
+// own, which no window owns.
+QList<GraphWindow*> OpenGraphWindows() {
+  QList<GraphWindow*> graphs;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* graph = qobject_cast<GraphWindow*>(window); graph != nullptr && !graph->isHidden()) graphs.append(graph);
+  }
+  std::sort(graphs.begin(), graphs.end(),
+            [](const GraphWindow* a, const GraphWindow* b) { return a->OpeningNumber() < b->OpeningNumber(); });
+  return graphs;
+}
+
+void CloseGraphWindows() {
+  for (GraphWindow* graph : OpenGraphWindows()) graph->close();
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Messages& messages, QWidget* parent)
@@ -172,6 +191,13 @@ MainWindow::MainWindow(Messages& messages, QWidget* parent)
   // Tells what a command did outside the log, such as where an export went.
   statusBar()->setObjectName(QStringLiteral("staStatus"));
   resize(Twips(kDesignWidth), Twips(kDesignHeight));
+}
+
+// The graphs go with the window whose messages they show.
+MainWindow::~MainWindow() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (qobject_cast<GraphWindow*>(window) != nullptr) delete window;
+  }
 }
 
 int MainWindow::Twips(int twips) const { return TwipsToPixels(twips, this); }
@@ -455,7 +481,7 @@ void MainWindow::ImportData() {
   current_file_->setText(QFileInfo(QString::fromStdString(fn_)).fileName());
   log_->Append(ImportReport(fn_, data_));
   DiscardAnalysisDialogs();
-  for (GraphWindow* graph : findChildren<GraphWindow*>(QString(), Qt::FindDirectChildrenOnly)) graph->MarkOutOfDate();
+  for (GraphWindow* graph : OpenGraphWindows()) graph->MarkOutOfDate();
   TellNotes(kDataEditorTitle, ImportNotes(data_, on_all_cores.short_lines_missing));
 }
 
@@ -524,6 +550,7 @@ bool MainWindow::RunExitDialogue() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (ul_ == 1 || RunExitDialogue()) {
+    CloseGraphWindows();
     event->accept();
   } else {
     event->ignore();
@@ -646,21 +673,44 @@ void MainWindow::OpenGraph(std::size_t analysis, const GraphEntry& graph) {
     drawing_graph_ = false;
     if (!last_runs_[analysis]) return;
   }
-  const qsizetype open_graphs = findChildren<GraphWindow*>(QString(), Qt::FindDirectChildrenOnly).size();
-  auto* window = new GraphWindow(ItemPlotsOf(graph, *last_runs_[analysis]), messages_, this);
-  // Cascaded over the window's area below its menu bar, never at the
-  // screen's corner.
-  const QPoint step(kGraphCascadeStep * static_cast<int>(open_graphs % kGraphCascadeSteps),
-                    kGraphCascadeStep * static_cast<int>(open_graphs % kGraphCascadeSteps));
-  window->move(geometry().topLeft() + QPoint(kGraphCascadeStep, menuBar()->height() + kGraphCascadeStep) + step);
+  const qsizetype open_graphs = OpenGraphWindows().size();
+  auto* window = new GraphWindow(ItemPlotsOf(graph, *last_runs_[analysis]), messages_);
+  window->setGeometry(GraphPlace(window->size(), static_cast<int>(open_graphs % kGraphCascadeSteps)));
   window->show();
+  window->raise();
+  window->activateWindow();
 }
 
-// The Window menu lists the open graphs by their titles; choosing one brings
-// it to the front.
+// Graphs cascade below the import controls, so that the next file can be
+// chosen and imported while they are open, and shrink to the screen's free
+// area below them; where that leaves too little room they start at the top.
+QRect MainWindow::GraphPlace(QSize size, int cascade) const {
+  const QScreen* on = screen();
+  const QRect free_area = on != nullptr ? on->availableGeometry() : QRect();
+  const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                       frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+  const QPoint step(kGraphCascadeStep * cascade, kGraphCascadeStep * cascade);
+  QPoint top_left = QPoint(geometry().left(), select_data_->mapToGlobal(QPoint(0, select_data_->height())).y()) +
+                    QPoint(kGraphCascadeStep, frame.top()) + step;
+  if (free_area.isEmpty()) return QRect(top_left, size);
+  const QRect room = free_area.marginsRemoved(frame);
+  if (room.bottom() - top_left.y() < kGraphHeightAtLeast) top_left.setY(room.top() + step.y());
+  top_left.setX(std::min(top_left.x(), std::max(room.left(), room.right() + 1 - size.width())));
+  const QSize fitted(std::min(size.width(), room.right() + 1 - top_left.x()),
+                     std::min(size.height(), room.bottom() + 1 - top_left.y()));
+  return QRect(top_left, fitted);
+}
+
+// The Window menu closes every graph, and lists the open graphs by their
+// titles; choosing one brings it to the front.
 void MainWindow::ListGraphWindows(QMenu* menu) {
   menu->clear();
-  const QList<GraphWindow*> graphs = findChildren<GraphWindow*>(QString(), Qt::FindDirectChildrenOnly);
+  const QList<GraphWindow*> graphs = OpenGraphWindows();
+  QAction* close_all = menu->addAction(QStringLiteral("Close &All Graphs"));
+  close_all->setObjectName(QStringLiteral("mnuCloseAllGraphs"));
+  close_all->setEnabled(!graphs.isEmpty());
+  connect(close_all, &QAction::triggered, this, [] { CloseGraphWindows(); });
+  menu->addSeparator()->setObjectName(QStringLiteral("mnuWindowSub1"));
   if (graphs.isEmpty()) {
     menu->addAction(QStringLiteral("No graph is open"))->setEnabled(false);
     return;

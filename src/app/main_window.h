@@ -41,6 +41,7 @@ using AnalysisDialogFactory = std::function<QDialog*(const CatalogEntry& entry, 
 class MainWindow : public QMainWindow {
 public:
   explicit MainWindow(Messages& messages, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // Start-up: the file pattern, the splash window for splash_wait while
   // window messages are handled, the file types, the window maximized.
@@ -89,6 +90,7 @@ private:
   void OpenAnalysisDialog(std::size_t analysis);
   void OpenGraph(std::size_t analysis, const GraphEntry& graph);
   void ListGraphWindows(QMenu* menu);
+  QRect GraphPlace(QSize size, int cascade) const;
   void ImportActivatedFile(const QString& name);
   void ForgetChosenFile();
 

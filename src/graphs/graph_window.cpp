@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <array>
@@ -35,22 +36,30 @@ QString& LastFolder() {
 
 QSize SizeOf(PlotSize size) { return QSize(size.Width, size.Height); }
 
+std::uint64_t NextOpeningNumber() {
+  static std::uint64_t opened = 0;
+  return ++opened;
+}
+
 }  // namespace
 
-GraphWindow::GraphWindow(PlotData plot, Messages& messages, QWidget* parent)
-    : GraphWindow(std::vector<std::pair<std::string, PlotData>>{{std::string(), std::move(plot)}}, messages,
-                  parent) {}
+GraphWindow::GraphWindow(PlotData plot, Messages& messages)
+    : GraphWindow(std::vector<std::pair<std::string, PlotData>>{{std::string(), std::move(plot)}}, messages) {}
 
-// A tool window of the window that opens it, so that it stays above that
-// window and is never lost behind it.
-GraphWindow::GraphWindow(std::vector<std::pair<std::string, PlotData>> item_plots, Messages& messages,
-                         QWidget* parent)
-    : QWidget(parent, parent != nullptr ? Qt::Tool : Qt::Window),
+// Without a parent: a window that belongs to another is minimized with it,
+// and the window manager may hide that other when it is maximized.
+GraphWindow::GraphWindow(std::vector<std::pair<std::string, PlotData>> item_plots, Messages& messages)
+    : QWidget(nullptr, Qt::Window),
+      opening_number_(NextOpeningNumber()),
       item_plots_(std::move(item_plots)),
       plot_(item_plots_.front().second),
       messages_(messages) {
   setObjectName(QStringLiteral("frmGraph"));
   setAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_QuitOnClose, false);
+  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
+  }
   setWindowTitle(QString::fromStdString(plot_.Title));
 
   auto* layout = new QVBoxLayout(this);
