@@ -47,7 +47,7 @@ PlotData GmhLogOddsRatioPlot(const GmhResults& results, const AnalysisRequest& r
     }
     plot.Series.push_back(std::move(series));
   }
-  plot.ReferenceLines.push_back({0.0, "No DIF", LineDash::Solid});
+  plot.ReferenceLines.push_back({0.0, "No DIF", kNoDifferenceDash});
   return plot;
 }
 
