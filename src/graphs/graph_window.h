@@ -12,11 +12,13 @@
 #include "graphs/plot_data.h"
 
 class QChart;
-class QChartView;
 class QComboBox;
 class QLabel;
 
 namespace quarn {
+
+class ChartRowsWidget;
+class SeriesListWidget;
 
 // frmGraph: one chart in a window of its own, with Save (PNG, SVG or PDF,
 // at a size chosen in the dialog) and Copy (the picture to the clipboard).
@@ -62,13 +64,18 @@ public:
 private:
   void AskAndSave();
   void ShowPlot(PlotData plot);
+  void ShowChart();
+  // Draws the series flagged in colour over the others in grey; none flagged,
+  // every series in its colour.
+  void PickOut(const std::vector<bool>& picked);
 
   std::uint64_t opening_number_;
   std::vector<std::pair<std::string, PlotData>> item_plots_;
   PlotData plot_;
   Messages& messages_;
   bool out_of_date_ = false;
-  QChartView* view_ = nullptr;
+  ChartRowsWidget* chart_ = nullptr;
+  SeriesListWidget* series_ = nullptr;
   QComboBox* items_ = nullptr;
   QLabel* out_of_date_note_ = nullptr;
   QLabel* status_ = nullptr;

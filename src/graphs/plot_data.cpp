@@ -18,7 +18,7 @@ constexpr std::int32_t kRowHeight = 16;
 constexpr std::int32_t kChartFrameHeight = 200;
 // The height of an entry of a legend column (written small beyond a few
 // entries), and what the title and the margins take besides.
-constexpr std::int32_t kLegendEntryHeight = 16;
+constexpr std::int32_t kLegendEntryHeight = 20;
 constexpr std::int32_t kLegendFrameHeight = 120;
 
 // The colours of the first series, none of them a mark's, in an order that
@@ -81,7 +81,8 @@ bool HasLegendColumn(const PlotData& plot) { return plot.Series.size() > kLegend
 
 bool IsGreyed(const PlotData& plot, std::size_t index) {
   if (plot.Series[index].Highlighted) return false;
-  return std::any_of(plot.Series.begin(), plot.Series.end(), [](const PlotSeries& series) { return series.Highlighted; });
+  return std::any_of(plot.Series.begin(), plot.Series.end(),
+                     [](const PlotSeries& series) { return series.Highlighted; });
 }
 
 std::uint32_t SeriesRgb(const PlotData& plot, std::size_t index) {

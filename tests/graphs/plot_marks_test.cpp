@@ -132,13 +132,13 @@ TEST(PlotMarks, PickedOutSeriesKeepTheirColoursAndTheOthersTurnGrey) {
 }
 
 // A saved graph of many series is tall enough for its column of legend
-// entries: 100 items and the line of no difference at 16 pixels each, and
-// 120 for the title and margins (more than the 600 of a graph of few).
+// entries: 100 items and the line of no difference at 20 pixels each (a
+// small entry is drawn 19 pixels high), and 120 for the title and margins.
 TEST(PlotMarks, ASavedGraphOfManySeriesHasRoomForEveryLegendEntry) {
   EXPECT_EQ(DefaultPlotSize(DichotomousConditionalDifferencesPlot(DichotomousItems(8), Groups())),
             (PlotSize{960, 600}));
   EXPECT_EQ(DefaultPlotSize(DichotomousConditionalDifferencesPlot(DichotomousItems(100), Groups())),
-            (PlotSize{960, 101 * 16 + 120}));
+            (PlotSize{960, 101 * 20 + 120}));
 }
 
 }  // namespace
