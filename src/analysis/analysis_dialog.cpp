@@ -15,11 +15,15 @@
 
 #include "analysis/check_list_widget.h"
 #include "analysis/purification_widget.h"
+#include "analysis/scrolling_body_widget.h"
 #include "data/twips_widget.h"
 #include "data/variable_entry.h"
+#include "numbers/number_text.h"
 
 namespace quarn {
 namespace {
+
+constexpr int kGroupListStretch = 2;
 
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name) {
@@ -31,6 +35,15 @@ QLineEdit* CentredTextBox(const char* name, const QString& text) {
   auto* box = Named(new QLineEdit(text), name);
   box->setAlignment(Qt::AlignCenter);
   return box;
+}
+
+// Two typed group values that name one group: the same text, or numbers of
+// the same 32-bit value, as the request check reads them.
+bool SameGroupValue(const std::string& listed, const std::string& typed) {
+  if (listed == typed) return true;
+  const std::optional<TypedNumber> a = ReadValidNumberText(listed);
+  const std::optional<TypedNumber> b = ReadValidNumberText(typed);
+  return a && b && a->nearest_float == b->nearest_float;
 }
 
 QString EntryOf(std::int32_t variable, const std::vector<std::string>& names) {
@@ -99,7 +112,7 @@ void AnalysisDialog::BuildControls(const DialogFeatures& features) {
   values_layout->addWidget(focal_label, 1, 0);
   values_layout->addWidget(focal_value_, 1, 1);
   auto* groups_layout = new QVBoxLayout(groups_frame);
-  groups_layout->addWidget(groups_, 1);
+  groups_layout->addWidget(groups_, kGroupListStretch);
   groups_layout->addLayout(values_layout);
   if (features.focal_list) {
     focal_label->setText(QStringLiteral("Focal values:"));
@@ -109,7 +122,9 @@ void AnalysisDialog::BuildControls(const DialogFeatures& features) {
     auto* list_buttons = new QHBoxLayout;
     list_buttons->addWidget(add);
     list_buttons->addWidget(remove);
-    groups_layout->addWidget(focal_values_);
+    // The grouping variable is looked for among all the variables; the focal
+    // values are a few: the variables get the larger share of the frame.
+    groups_layout->addWidget(focal_values_, 1);
     groups_layout->addLayout(list_buttons);
     connect(add, &QPushButton::clicked, this, &AnalysisDialog::AddFocalValue);
     connect(remove, &QPushButton::clicked, this, [this] { delete focal_values_->currentItem(); });
@@ -160,8 +175,14 @@ void AnalysisDialog::BuildControls(const DialogFeatures& features) {
   buttons->addWidget(cancel);
   buttons->addStretch(1);
 
+  // The frames and the purification group scroll where the screen has no
+  // room for them; OK and Cancel stay in view below them.
+  auto* body = new QWidget;
+  body_layout_ = new QVBoxLayout(body);
+  body_layout_->setContentsMargins(0, 0, 0, 0);
+  body_layout_->addLayout(frames, 1);
   auto* dialog_layout = new QVBoxLayout(this);
-  dialog_layout->addLayout(frames, 1);
+  dialog_layout->addWidget(new ScrollingBodyWidget(body), 1);
   dialog_layout->addLayout(buttons);
 
   connect(items_, &CheckListWidget::EntryToggled, this, &AnalysisDialog::ItemToggled);
@@ -178,7 +199,7 @@ void AnalysisDialog::AddPurificationControls(FlagRules rules, std::int32_t varia
   QStringList variables;
   for (std::int32_t variable = 1; variable <= variable_count; ++variable) variables.append(EntryOf(variable, names));
   purification_ = new PurificationWidget(rules, variables);
-  static_cast<QVBoxLayout*>(layout())->insertWidget(1, purification_);
+  body_layout_->addWidget(purification_);
   connect(by_external_, &QRadioButton::toggled, purification_, &PurificationWidget::SetExternalMatching);
 }
 
@@ -197,7 +218,7 @@ void AnalysisDialog::SetBorder(DialogBorder border, TwipsSize size_in_twips) {
   setWindowFlags(DialogWindowFlags(border));
   QSize size(TwipsToPixels(size_in_twips.width, this), TwipsToPixels(size_in_twips.height, this));
   // The purification group adds its own height, so that the frames keep theirs.
-  if (purification_ != nullptr) size.rheight() += purification_->sizeHint().height() + layout()->spacing();
+  if (purification_ != nullptr) size.rheight() += purification_->sizeHint().height() + body_layout_->spacing();
   if (border == DialogBorder::FixedNoMinMax) {
     setFixedSize(size);
   } else {
@@ -258,9 +279,21 @@ AnalysisChoices AnalysisDialog::ReadChoices() const {
   return choices;
 }
 
+// A value the list holds already, written the same or as the same number,
+// is refused as it is added, before the request check would refuse the run.
 void AnalysisDialog::AddFocalValue() {
-  if (focal_value_->text().isEmpty()) return;
-  focal_values_->addItem(focal_value_->text());
+  const QString value = focal_value_->text();
+  if (value.isEmpty()) return;
+  for (int row = 0; row < focal_values_->count(); ++row) {
+    if (SameGroupValue(focal_values_->item(row)->text().toStdString(), value.toStdString())) {
+      messages_.Warn(Message{kAnalysisErrorTitle,
+                             "The focal group value " + value.toStdString() + " is in the list already."});
+      focal_value_->setFocus();
+      focal_value_->selectAll();
+      return;
+    }
+  }
+  focal_values_->addItem(value);
   focal_value_->clear();
 }
 

@@ -15,6 +15,8 @@ class QListWidget;
 class QCheckBox;
 class QRadioButton;
 
+class QVBoxLayout;
+
 namespace quarn {
 
 class CheckListWidget;
@@ -80,6 +82,9 @@ private:
 
   std::int16_t group_var_ = 0;
   std::int16_t strat_var_ = 0;
+
+  // The frames, and below them the purification group, in the scrolling body.
+  QVBoxLayout* body_layout_ = nullptr;
 
   CheckListWidget* items_ = nullptr;
   QRadioButton* ranges_ = nullptr;

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 #include "analysis/check_list_widget.h"
@@ -65,9 +66,7 @@ PurificationWidget::PurificationWidget(FlagRules rules, const QStringList& varia
   rule_label->setBuddy(rule_);
   auto* alpha_label = Named(new QLabel(QStringLiteral("Alpha:")), "lblAlpha");
   p_values_ = Named(new QCheckBox(QStringLiteral("p-values")), "chkPValues");
-  alpha_ = Named(new QLineEdit(QString::fromLatin1(kDefaultAlphaText.data(),
-                                                   static_cast<qsizetype>(kDefaultAlphaText.size()))),
-                 "txtAlpha");
+  alpha_ = Named(new QLineEdit(QString::fromStdString(LocalDefaultAlphaText())), "txtAlpha");
   alpha_->setAlignment(Qt::AlignCenter);
   alpha_label->setBuddy(alpha_);
   auto* method_label = Named(new QLabel(QStringLiteral("Adjustment:")), "lblPAdjust");
@@ -78,11 +77,13 @@ PurificationWidget::PurificationWidget(FlagRules rules, const QStringList& varia
     method_->addItem(QString::fromLatin1(name));
   }
   method_label->setBuddy(method_);
-  // The group fits the dialog's width whatever the longest method name.
-  for (QComboBox* box : {rule_, method_}) {
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(6);
-  }
+  // The flag rules are short and shown whole; the group fits the dialog's
+  // width whatever the longest method name, which the open list shows whole.
+  qsizetype longest_rule = 0;
+  for (int entry = 0; entry < rule_->count(); ++entry) longest_rule = std::max(longest_rule, rule_->itemText(entry).size());
+  for (QComboBox* box : {rule_, method_}) box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  rule_->setMinimumContentsLength(static_cast<int>(longest_rule));
+  method_->setMinimumContentsLength(6);
   after_last_step_ = Named(new QRadioButton(QStringLiteral("After the last step")), "optAdjustAfter");
   each_step_ = Named(new QRadioButton(QStringLiteral("At each step")), "optAdjustEachStep");
   after_last_step_->setChecked(true);

@@ -1,9 +1,15 @@
 #include "analysis/typed_alpha.h"
 
 #include "analysis/analysis_request.h"
+#include "numbers/number_format.h"
 #include "numbers/number_text.h"
 
 namespace quarn {
+
+std::string LocalDefaultAlphaText() {
+  std::string text(kDefaultAlphaText);
+  return text.replace(text.find('.'), 1, LocaleDecimalSeparator());
+}
 
 std::optional<double> ReadAlphaText(std::string_view text) {
   if (text == kDefaultAlphaText) return kDefaultAlpha;

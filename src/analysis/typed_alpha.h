@@ -1,12 +1,17 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quarn {
 
 // The text of the alpha box as a dialog opens, the default level.
 inline constexpr std::string_view kDefaultAlphaText = "0.05";
+
+// The default level as the alpha box shows it: its text with the locale's
+// decimal separator, "0,05" where a comma is the separator.
+std::string LocalDefaultAlphaText();
 
 // An alpha level as typed in a dialog or given to quarn-batch's --alpha: a
 // number with the locale's decimal separator, as the dialogs read every

@@ -1,5 +1,7 @@
 #include "app/export_results_dialog.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSize>
@@ -58,6 +60,8 @@ ExportResultsDialog::ExportResultsDialog(Messages& messages, QWidget* parent)
   cancel->setObjectName(QStringLiteral("cmdCancel"));
   cancel->setGeometry(TwipsRect(3000, 3600, 1215, 495, this));
 
+  ListFilesOfChosenType();
+  connect(file_type_, &QComboBox::currentIndexChanged, this, &ExportResultsDialog::ListFilesOfChosenType);
   connect(browser_, &FileBrowserWidget::FileClicked, file_name_, &QLineEdit::setText);
   connect(save, &QPushButton::clicked, this, &ExportResultsDialog::Save);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -86,7 +90,25 @@ void ExportResultsDialog::Save() {
     messages_.Warn(*failure);
     return;
   }
+  const QFileInfo written(QString::fromStdString(target));
+  const QString caption =
+      QString::fromUtf8(run_->Entry->caption.data(), static_cast<qsizetype>(run_->Entry->caption.size()));
+  written_ = format == ExportFormat::Csv
+                 ? QStringLiteral("Exported the results of %1 as the CSV files %2_*.csv in %3")
+                       .arg(caption, written.fileName(), QDir::toNativeSeparators(written.absolutePath()))
+                 : QStringLiteral("Exported the results of %1 to %2")
+                       .arg(caption, QDir::toNativeSeparators(written.absoluteFilePath()));
   accept();
+}
+
+// The list shows the files of the type chosen: those an export of that type
+// would write over, or beside.
+void ExportResultsDialog::ListFilesOfChosenType() {
+  switch (static_cast<ExportFormat>(file_type_->currentData().toInt())) {
+    case ExportFormat::Csv: browser_->SetPattern(QStringLiteral("*.csv")); return;
+    case ExportFormat::Json: browser_->SetPattern(QStringLiteral("*.json")); return;
+    case ExportFormat::Html: browser_->SetPattern(QStringLiteral("*.html")); return;
+  }
 }
 
 }  // namespace quarn

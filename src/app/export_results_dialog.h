@@ -19,18 +19,22 @@ public:
 
   // The run the next Save writes.
   void SetRun(std::shared_ptr<const AnalysisRun> run) { run_ = std::move(run); }
+  // What the last Save wrote and where, for the status line.
+  const QString& Written() const { return written_; }
 
 protected:
   void showEvent(QShowEvent* event) override;
 
 private:
   void Save();
+  void ListFilesOfChosenType();
 
   Messages& messages_;
   std::shared_ptr<const AnalysisRun> run_;
   FileBrowserWidget* browser_;
   QLineEdit* file_name_;
   QComboBox* file_type_;
+  QString written_;
 };
 
 }  // namespace quarn

@@ -101,14 +101,22 @@ FileBrowserWidget::FileBrowserWidget(QWidget* window)
   connect(file_list_, &QListWidget::itemSelectionChanged, this, &FileBrowserWidget::ReportChosenFile);
   connect(file_list_, &QListWidget::itemActivated, this,
           [this](QListWidgetItem* item) { emit FileActivated(item->text()); });
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FileBrowserWidget::ShowChangedDirectory);
+  WatchDirectory();
   ShowDriveOfDirectory();
   FillDirectoryList();
   FillFileList();
 }
 
+void FileBrowserWidget::WatchDirectory() {
+  if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
+  watcher_.addPath(directory_);
+}
+
 bool FileBrowserWidget::SetDirectory(const QString& path) {
   if (!CanList(path)) return false;
   directory_ = QDir(path).absolutePath();
+  WatchDirectory();
   ShowDriveOfDirectory();
   FillDirectoryList();
   FillFileList();
@@ -121,6 +129,17 @@ bool FileBrowserWidget::SetDirectory(const QString& path) {
 void FileBrowserWidget::SetPattern(const QString& pattern) {
   pattern_ = pattern;
   FillFileList();
+  KeepChosenFile();
+}
+
+// A file saved into the directory, or one taken away, shows in the list at
+// once, as it would after choosing the file type again.
+void FileBrowserWidget::ShowChangedDirectory() {
+  FillFileList();
+  KeepChosenFile();
+}
+
+void FileBrowserWidget::KeepChosenFile() {
   if (chosen_.isEmpty()) return;
   const QList<QListWidgetItem*> still_shown = file_list_->findItems(chosen_, Qt::MatchExactly);
   if (!still_shown.isEmpty()) {

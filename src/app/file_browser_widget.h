@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QFileSystemWatcher>
 #include <QListWidget>
 #include <QObject>
 #include <QString>
@@ -36,7 +37,8 @@ signals:
   void FileClicked(const QString& name);
   // A file of the list was double-clicked, or Enter was pressed on it.
   void FileActivated(const QString& name);
-  // Another file type no longer shows the file last chosen.
+  // Another file type, or the file's removal, no longer shows the file last
+  // chosen.
   void ChosenFileGone();
 
 private:
@@ -45,11 +47,18 @@ private:
   void FillDirectoryList();
   void FillFileList();
   void ReportChosenFile();
+  void WatchDirectory();
+  void ShowChangedDirectory();
+  // Marks the file last chosen in the list again, or forgets it when the
+  // list no longer shows it.
+  void KeepChosenFile();
 
   QComboBox* drive_list_;
   QListWidget* directory_list_;
   QListWidget* file_list_;
   QString directory_;
+  // Tells of files added to or removed from the directory shown.
+  QFileSystemWatcher watcher_;
   QString pattern_;
   // The file last chosen in the list; empty when none is.
   QString chosen_;

@@ -14,6 +14,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/fitted_dialog.h"
+
 namespace quarn {
 namespace {
 
@@ -116,6 +118,7 @@ void ShowAbout(QMainWindow& window) {
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   layout->addWidget(buttons);
   dialog.resize(560, 520);
+  FitOnScreen(&dialog, &window);
   dialog.exec();
 }
 
@@ -141,6 +144,7 @@ void ShowUserGuide(QMainWindow& window) {
     }
     layout->addWidget(text);
     guide->resize(900, 700);
+    FitOnScreen(guide, &window);
   }
   guide->show();
   guide->raise();
@@ -166,6 +170,7 @@ void AddHelpMenu(QMainWindow& window) {
   help->setObjectName(QStringLiteral("mnuHelp"));
   QAction* guide_action = help->addAction(QStringLiteral("User Guide"));
   guide_action->setObjectName(QStringLiteral("mnuUserGuide"));
+  guide_action->setShortcut(QKeySequence::HelpContents);
   QAction* about_action = help->addAction(QStringLiteral("About QUARN"));
   about_action->setObjectName(QStringLiteral("mnuAbout"));
   QObject::connect(guide_action, &QAction::triggered, &window, [&window] { ShowUserGuide(window); });

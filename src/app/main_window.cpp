@@ -8,9 +8,12 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -21,7 +24,9 @@
 #include "analysis/check_list_widget.h"
 #include "data/data_notes.h"
 #include "data/parallel_chunks.h"
+#include "app/fitted_dialog.h"
 #include "app/help_menu_widget.h"
+#include "app/menu_mnemonics_widget.h"
 #include "app/modal_dialog.h"
 #include "app/open_output_dialog.h"
 #include "app/splash_window.h"
@@ -45,6 +50,8 @@ constexpr double kCaptionPointSize = 8.25;
 constexpr const char* kAnalysisNotesTitle = "Analysis Notes";
 constexpr int kGraphCascadeStep = 32;
 constexpr int kGraphCascadeSteps = 8;
+// A graph shorter than this shows too few rows to be read.
+constexpr int kGraphHeightAtLeast = 320;
 
 // The appends of a run on a worker thread, each kept as it came, to be made
 // on the log in the same pieces and order once the run has ended.
@@ -72,6 +79,36 @@ QDialog* BuildCatalogDialog(const CatalogEntry& entry, const DataSet& data, RunC
   }
   ShowVariableLabels(dialog, data.VariableLabels());
   return dialog;
+}
+
+// The file types of the data files the import reads, the first chosen at
+// start, and one that lists every file.
+struct FileType {
+  const char* caption;
+  const char* pattern;
+};
+constexpr FileType kFileTypes[] = {
+    {"Text (*.txt)", "*.txt"},
+    {"Data (*.dat)", "*.dat"},
+    {"CSV (*.csv)", "*.csv"},
+    {"SPSS (*.sav)", "*.sav"},
+    {"SPSS compressed (*.zsav)", "*.zsav"},
+    {"SPSS portable (*.por)", "*.por"},
+    {"Stata (*.dta)", "*.dta"},
+    {"SAS (*.sas7bdat)", "*.sas7bdat"},
+    {"SAS transport (*.xpt)", "*.xpt"},
+    {"All files (*)", "*"},
+};
+
+// "Specify file extension (*.txt, *.dat, ... or *.xpt)": the extensions of
+// every type but the one of all files.
+QString FileTypesTooltip() {
+  QStringList extensions;
+  for (const FileType& type : kFileTypes) {
+    if (std::string_view(type.pattern) != "*") extensions.append(QString::fromLatin1(type.pattern));
+  }
+  const QString last = extensions.takeLast();
+  return QStringLiteral("Specify file extension (%1 or %2)").arg(extensions.join(QStringLiteral(", ")), last);
 }
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -108,9 +145,10 @@ void MakeCaptionBold(QGroupBox* frame) {
   }
 }
 
-QAction* AddCommand(QMenu* menu, std::string_view name, std::string_view caption) {
+QAction* AddCommand(QMenu* menu, std::string_view name, std::string_view caption, QKeySequence keys = {}) {
   QAction* action = menu->addAction(Text(caption));
   action->setObjectName(Text(name));
+  action->setShortcut(keys);
   return action;
 }
 
@@ -120,14 +158,20 @@ QMenu* AddMenu(QWidget* parent_menu, std::string_view name, std::string_view cap
   return menu;
 }
 
-// Qt centres a dialog that has no place of its own as it first shows it,
-// before the window manager has framed it, so that the first showing lands
-// a frame's breadth away from every later one. A dialog is given its place
-// before every showing: centred over the window, wherever that has moved.
-void PlaceOverWindow(QWidget* dialog, const QWidget* window) {
-  QRect place(QPoint(0, 0), dialog->size());
-  place.moveCenter(window->geometry().center());
-  dialog->setGeometry(place);
+// The open graph windows, in the order they were opened: windows of their
+// own, which no window owns.
+QList<GraphWindow*> OpenGraphWindows() {
+  QList<GraphWindow*> graphs;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* graph = qobject_cast<GraphWindow*>(window); graph != nullptr && !graph->isHidden()) graphs.append(graph);
+  }
+  std::sort(graphs.begin(), graphs.end(),
+            [](const GraphWindow* a, const GraphWindow* b) { return a->OpeningNumber() < b->OpeningNumber(); });
+  return graphs;
+}
+
+void CloseGraphWindows() {
+  for (GraphWindow* graph : OpenGraphWindows()) graph->close();
 }
 
 }  // namespace
@@ -145,7 +189,16 @@ MainWindow::MainWindow(Messages& messages, QWidget* parent)
   BuildSelectData(central);
   BuildOutput(central);
   BuildMenus();
+  // Tells what a command did outside the log, such as where an export went.
+  statusBar()->setObjectName(QStringLiteral("staStatus"));
   resize(Twips(kDesignWidth), Twips(kDesignHeight));
+}
+
+// The graphs go with the window whose messages they show.
+MainWindow::~MainWindow() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (qobject_cast<GraphWindow*>(window) != nullptr) delete window;
+  }
 }
 
 int MainWindow::Twips(int twips) const { return TwipsToPixels(twips, this); }
@@ -171,8 +224,8 @@ void MainWindow::BuildSelectData(QWidget* central) {
   browser_ = new FileBrowserWidget(select_data_);
   Placed(browser_->DriveList(), "drvDrive", 2280, 480, 2415, 315, "Specify drive of file");
   Placed(browser_->DirectoryList(), "dirDirectory", 2280, 840, 2415, 1215, "Specify directory of file");
-  file_type_ = Placed(new QComboBox(select_data_), "cmbFileType", 4920, 480, 2295, 315,
-                      "Specify file extension (*.txt or *.dat)");
+  file_type_ = Placed(new QComboBox(select_data_), "cmbFileType", 4920, 480, 2295, 315);
+  file_type_->setToolTip(FileTypesTooltip());
   file_type_->setPlaceholderText(QStringLiteral("File type"));
   Placed(browser_->FileList(), "filFile", 4920, 840, 2295, 1065, "Specify file");
 
@@ -203,17 +256,39 @@ void MainWindow::BuildOutput(QWidget* central) {
 
 void MainWindow::BuildMenus() {
   QMenu* file = AddMenu(this, "mnuFile", "File");
-  connect(AddCommand(file, "mnuOpenOutput", "Open Output"), &QAction::triggered, this, &MainWindow::OpenOutput);
-  connect(AddCommand(file, "mnuSaveOutput", "Save Output"), &QAction::triggered, this, [this] { SaveOutput(); });
-  export_results_ = AddCommand(file, "mnuExportResults", "Export Results...");
+  QAction* open_output = AddCommand(file, "mnuOpenOutput", "Open Output", QKeySequence(Qt::CTRL | Qt::Key_O));
+  connect(open_output, &QAction::triggered, this, &MainWindow::OpenOutput);
+  QAction* save_output = AddCommand(file, "mnuSaveOutput", "Save Output", QKeySequence(Qt::CTRL | Qt::Key_S));
+  connect(save_output, &QAction::triggered, this, [this] { SaveOutput(); });
+  export_results_ = AddCommand(file, "mnuExportResults", "Export Results...", QKeySequence(Qt::CTRL | Qt::Key_E));
   export_results_->setEnabled(false);
   connect(export_results_, &QAction::triggered, this, &MainWindow::ExportResults);
-  connect(AddCommand(file, "mnuExit", "Exit"), &QAction::triggered, this, &MainWindow::Exit);
+  connect(AddCommand(file, "mnuExit", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)), &QAction::triggered, this,
+          &MainWindow::Exit);
 
+  // Undo, Redo, Select All and Find act on the log wherever the focus is;
+  // in the log its own keys do the same.
   QMenu* edit = AddMenu(this, "mnuEdit", "Edit");
+  QAction* undo = AddCommand(edit, "mnuUndo", "Undo", QKeySequence::Undo);
+  QAction* redo = AddCommand(edit, "mnuRedo", "Redo", QKeySequence::Redo);
+  for (QAction* action : {undo, redo}) action->setEnabled(false);
+  connect(undo, &QAction::triggered, log_, &QPlainTextEdit::undo);
+  connect(redo, &QAction::triggered, log_, &QPlainTextEdit::redo);
+  connect(log_, &QPlainTextEdit::undoAvailable, undo, &QAction::setEnabled);
+  connect(log_, &QPlainTextEdit::redoAvailable, redo, &QAction::setEnabled);
+  edit->addSeparator()->setObjectName(QStringLiteral("mnuEditSub1"));
   connect(AddCommand(edit, "mnuCut", "Cut"), &QAction::triggered, this, &MainWindow::Cut);
   connect(AddCommand(edit, "mnuCopy", "Copy"), &QAction::triggered, this, &MainWindow::Copy);
   connect(AddCommand(edit, "mnuPaste", "Paste"), &QAction::triggered, this, &MainWindow::Paste);
+  connect(AddCommand(edit, "mnuSelectAll", "Select All", QKeySequence::SelectAll), &QAction::triggered, this, [this] {
+    log_->setFocus();
+    log_->selectAll();
+  });
+  edit->addSeparator()->setObjectName(QStringLiteral("mnuEditSub2"));
+  connect(AddCommand(edit, "mnuFind", "Find...", QKeySequence::Find), &QAction::triggered, this, &MainWindow::Find);
+  connect(AddCommand(edit, "mnuFindNext", "Find Next", QKeySequence::FindNext), &QAction::triggered, this,
+          &MainWindow::FindNext);
+  edit->addSeparator()->setObjectName(QStringLiteral("mnuEditSub3"));
   connect(AddCommand(edit, "mnuClearOutput", "Clear Output"), &QAction::triggered, log_, &QPlainTextEdit::clear);
 
   QMenu* data = AddMenu(this, "mnuData", "Data");
@@ -282,6 +357,7 @@ void MainWindow::BuildMenus() {
     menuBar()->addMenu(menu);
   }
   AddHelpMenu(*this);
+  for (QAction* menu : menuBar()->actions()) GiveMnemonics(menu->menu());
   auto* open_menus = new QShortcut(QKeySequence(Qt::Key_F10), this);
   connect(open_menus, &QShortcut::activated, this, [this, file] {
     menuBar()->setActiveAction(file->menuAction());
@@ -291,13 +367,9 @@ void MainWindow::BuildMenus() {
 void MainWindow::Start(std::chrono::milliseconds splash_wait) {
   browser_->SetPattern(QStringLiteral("*.txt"));
   ShowSplash(splash_wait);
-  file_type_->addItem(QStringLiteral("Text (*.txt)"));
-  file_type_->addItem(QStringLiteral("Data (*.dat)"));
-  file_type_->addItem(QStringLiteral("CSV (*.csv)"));
-  file_type_->addItem(QStringLiteral("SPSS (*.sav)"));
-  file_type_->addItem(QStringLiteral("Stata (*.dta)"));
-  file_type_->addItem(QStringLiteral("SAS (*.sas7bdat)"));
-  file_type_->addItem(QStringLiteral("All files (*)"));
+  for (const FileType& type : kFileTypes) {
+    file_type_->addItem(QString::fromLatin1(type.caption), QString::fromLatin1(type.pattern));
+  }
   file_type_->setCurrentIndex(0);
   showMaximized();
   ApplyResizeRule();
@@ -354,10 +426,8 @@ void MainWindow::ApplyResizeRule() {
 }
 
 void MainWindow::ChooseFileType(int index) {
-  static const QString kPatterns[] = {QStringLiteral("*.txt"), QStringLiteral("*.dat"), QStringLiteral("*.csv"),
-                                      QStringLiteral("*.sav"), QStringLiteral("*.dta"), QStringLiteral("*.sas7bdat"),
-                                      QStringLiteral("*")};
-  browser_->SetPattern(index >= 1 && index <= 6 ? kPatterns[index] : kPatterns[0]);
+  const QString pattern = file_type_->itemData(index).toString();
+  browser_->SetPattern(pattern.isEmpty() ? QString::fromLatin1(kFileTypes[0].pattern) : pattern);
 }
 
 void MainWindow::ClickFile(const QString& name) {
@@ -401,6 +471,7 @@ void MainWindow::ImportData() {
   ImportOptions on_all_cores;
   on_all_cores.threads = ThreadCount(std::nullopt);
   on_all_cores.header = header_->isChecked();
+  on_all_cores.header_hint = kHeaderCheckBoxHint;
   on_all_cores.short_lines_missing = short_lines_missing_->isChecked();
   on_all_cores.skip_empty_lines = skip_empty_lines_->isChecked();
   on_all_cores.stop = &stop_;
@@ -421,7 +492,7 @@ void MainWindow::ImportData() {
   current_file_->setText(QFileInfo(QString::fromStdString(fn_)).fileName());
   log_->Append(ImportReport(fn_, data_));
   DiscardAnalysisDialogs();
-  for (GraphWindow* graph : findChildren<GraphWindow*>(QString(), Qt::FindDirectChildrenOnly)) graph->MarkOutOfDate();
+  for (GraphWindow* graph : OpenGraphWindows()) graph->MarkOutOfDate();
   TellNotes(kDataEditorTitle, ImportNotes(data_, on_all_cores.short_lines_missing));
 }
 
@@ -461,7 +532,9 @@ void MainWindow::ExportResults() {
   if (export_dialog_.isNull()) export_dialog_ = new ExportResultsDialog(messages_, this);
   export_dialog_->SetRun(last_run_);
   PlaceOverWindow(export_dialog_, this);
-  RunModalDialog(export_dialog_);
+  if (RunModalDialog(export_dialog_) == QDialog::Accepted && !export_dialog_.isNull()) {
+    statusBar()->showMessage(export_dialog_->Written());
+  }
 }
 
 void MainWindow::Exit() {
@@ -488,6 +561,7 @@ bool MainWindow::RunExitDialogue() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (ul_ == 1 || RunExitDialogue()) {
+    CloseGraphWindows();
     event->accept();
   } else {
     event->ignore();
@@ -512,6 +586,35 @@ void MainWindow::Copy() {
 void MainWindow::Paste() {
   if (!LogHasFocus()) return;
   log_->insertPlainText(QApplication::clipboard()->text());
+}
+
+// Asks for the text to find, then looks for it as Find Next does.
+void MainWindow::Find() {
+  QInputDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("frmFind"));
+  dialog.setWindowTitle(QStringLiteral("Find"));
+  dialog.setLabelText(QStringLiteral("Find in the output:"));
+  dialog.setTextValue(last_search_);
+  PlaceOverWindow(&dialog, this);
+  if (dialog.exec() != QDialog::Accepted || dialog.textValue().isEmpty()) return;
+  last_search_ = dialog.textValue();
+  FindNext();
+}
+
+// Selects the next place of the text after the caret, going on from the
+// start of the log after its end; the status line says when there is none.
+void MainWindow::FindNext() {
+  if (last_search_.isEmpty()) {
+    Find();
+    return;
+  }
+  log_->setFocus();
+  if (log_->find(last_search_)) return;
+  const QTextCursor before = log_->textCursor();
+  log_->moveCursor(QTextCursor::Start);
+  if (log_->find(last_search_)) return;
+  log_->setTextCursor(before);
+  statusBar()->showMessage(QStringLiteral("\"%1\" is not in the output.").arg(last_search_));
 }
 
 void MainWindow::NavigateDataFile() {
@@ -581,14 +684,12 @@ void MainWindow::OpenGraph(std::size_t analysis, const GraphEntry& graph) {
     drawing_graph_ = false;
     if (!last_runs_[analysis]) return;
   }
-  const qsizetype open_graphs = findChildren<GraphWindow*>(QString(), Qt::FindDirectChildrenOnly).size();
-  auto* window = new GraphWindow(ItemPlotsOf(graph, *last_runs_[analysis]), messages_, this);
-  // Cascaded over the window's area below its menu bar, never at the
-  // screen's corner.
-  const QPoint step(kGraphCascadeStep * static_cast<int>(open_graphs % kGraphCascadeSteps),
-                    kGraphCascadeStep * static_cast<int>(open_graphs % kGraphCascadeSteps));
-  window->move(geometry().topLeft() + QPoint(kGraphCascadeStep, menuBar()->height() + kGraphCascadeStep) + step);
+  const qsizetype open_graphs = OpenGraphWindows().size();
+  auto* window = new GraphWindow(ItemPlotsOf(graph, *last_runs_[analysis]), messages_);
+  window->setGeometry(GraphPlace(window->size(), static_cast<int>(open_graphs % kGraphCascadeSteps)));
   window->show();
+  window->raise();
+  window->activateWindow();
 }
 
 // The report card is made from the last run of its analysis, computed first
@@ -602,16 +703,41 @@ void MainWindow::OpenReportCard(std::size_t analysis) {
     if (!last_runs_[analysis]) return;
   }
   auto* window = new ReportCardWindow(Catalog()[analysis].report_card->card(*last_runs_[analysis]), this);
-  window->move(geometry().topLeft() + QPoint(kGraphCascadeStep, menuBar()->height() + kGraphCascadeStep));
+  window->setGeometry(GraphPlace(window->size(), 0));
   window->show();
   window->activateWindow();
 }
 
-// The Window menu lists the open graphs by their titles; choosing one brings
-// it to the front.
+// Graphs cascade below the import controls, so that the next file can be
+// chosen and imported while they are open, and shrink to the screen's free
+// area below them; where that leaves too little room they start at the top.
+QRect MainWindow::GraphPlace(QSize size, int cascade) const {
+  const QScreen* on = screen();
+  const QRect free_area = on != nullptr ? on->availableGeometry() : QRect();
+  const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                       frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+  const QPoint step(kGraphCascadeStep * cascade, kGraphCascadeStep * cascade);
+  QPoint top_left = QPoint(geometry().left(), select_data_->mapToGlobal(QPoint(0, select_data_->height())).y()) +
+                    QPoint(kGraphCascadeStep, frame.top()) + step;
+  if (free_area.isEmpty()) return QRect(top_left, size);
+  const QRect room = free_area.marginsRemoved(frame);
+  if (room.bottom() - top_left.y() < kGraphHeightAtLeast) top_left.setY(room.top() + step.y());
+  top_left.setX(std::min(top_left.x(), std::max(room.left(), room.right() + 1 - size.width())));
+  const QSize fitted(std::min(size.width(), room.right() + 1 - top_left.x()),
+                     std::min(size.height(), room.bottom() + 1 - top_left.y()));
+  return QRect(top_left, fitted);
+}
+
+// The Window menu closes every graph, and lists the open graphs by their
+// titles; choosing one brings it to the front.
 void MainWindow::ListGraphWindows(QMenu* menu) {
   menu->clear();
-  const QList<GraphWindow*> graphs = findChildren<GraphWindow*>(QString(), Qt::FindDirectChildrenOnly);
+  const QList<GraphWindow*> graphs = OpenGraphWindows();
+  QAction* close_all = menu->addAction(QStringLiteral("Close &All Graphs"));
+  close_all->setObjectName(QStringLiteral("mnuCloseAllGraphs"));
+  close_all->setEnabled(!graphs.isEmpty());
+  connect(close_all, &QAction::triggered, this, [] { CloseGraphWindows(); });
+  menu->addSeparator()->setObjectName(QStringLiteral("mnuWindowSub1"));
   if (graphs.isEmpty()) {
     menu->addAction(QStringLiteral("No graph is open"))->setEnabled(false);
     return;

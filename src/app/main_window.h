@@ -41,6 +41,7 @@ using AnalysisDialogFactory = std::function<QDialog*(const CatalogEntry& entry, 
 class MainWindow : public QMainWindow {
 public:
   explicit MainWindow(Messages& messages, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // Start-up: the file pattern, the splash window for splash_wait while
   // window messages are handled, the file types, the window maximized.
@@ -82,12 +83,15 @@ private:
   void Copy();
   void Paste();
   bool LogHasFocus() const;
+  void Find();
+  void FindNext();
   void NavigateDataFile();
   RunChoices RunOf(std::size_t analysis);
   void OpenAnalysisDialog(std::size_t analysis);
   void OpenGraph(std::size_t analysis, const GraphEntry& graph);
   void OpenReportCard(std::size_t analysis);
   void ListGraphWindows(QMenu* menu);
+  QRect GraphPlace(QSize size, int cascade) const;
   void ImportActivatedFile(const QString& name);
   void ForgetChosenFile();
 
@@ -134,6 +138,8 @@ private:
   QAction* export_results_ = nullptr;
   QPointer<ExportResultsDialog> export_dialog_;
   QPointer<QDialog> open_dialog_;
+  // The text Find last looked for.
+  QString last_search_;
 };
 
 }  // namespace quarn

@@ -72,9 +72,9 @@ OutputLogWidget::OutputLogWidget(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  // A log of tens of megabytes would otherwise be kept a second time in the
-  // undo history.
-  setUndoRedoEnabled(false);
+  // Tab moves on to the next control, as in any text box of a dialog; a
+  // report never holds tab characters.
+  setTabChangesFocus(true);
   // Lets the view scroll until the last line stands at the top, so that a
   // short report appended at the end can be shown from its first line.
   setCenterOnScroll(true);
@@ -95,9 +95,14 @@ void OutputLogWidget::AppendText(const QString& text) {
     first_new_line_ = document()->blockCount() - 1;
     QTimer::singleShot(0, this, [this] { appending_ = false; });
   }
+  // A report of tens of megabytes would otherwise be kept a second time in
+  // the undo history: Undo takes back the user's own edits since the last
+  // report, and none before it.
+  document()->setUndoRedoEnabled(false);
   QTextCursor end(document());
   end.movePosition(QTextCursor::End);
   end.insertText(text);
+  document()->setUndoRedoEnabled(true);
   moveCursor(QTextCursor::Start);
   verticalScrollBar()->setValue(first_new_line_);
 }

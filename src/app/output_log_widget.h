@@ -9,7 +9,8 @@
 namespace quarn {
 
 // The output log txtOutput: an editable, fixed-pitch text box without line
-// wrapping whose text every report is appended to.
+// wrapping whose text every report is appended to. Undo takes back the
+// user's edits made since the last text was appended; Tab moves the focus on.
 class OutputLogWidget : public QPlainTextEdit, public OutputSink {
 public:
   explicit OutputLogWidget(QWidget* parent = nullptr);

@@ -379,8 +379,9 @@ std::variant<DataSet, Message> ReadFields(const std::string& path, char delimite
   int error = 0;
   const std::int64_t read = file.ReadAt(start.data_start, text.data(), text.size(), error);
   if (read != static_cast<std::int64_t>(text.size())) return ReadFailure(path);
-  FieldReading reading{delimiter, options.header, options.max_cases, options.short_lines_missing,
-                       options.skip_empty_lines, options.stop, options.max_texts, {}};
+  FieldReading reading{delimiter,        options.header,    options.max_cases, options.short_lines_missing,
+                       options.skip_empty_lines, options.stop, options.max_texts, {},
+                       options.header_hint};
   if (options.header) reading.names = SplitNames(start.names_line, delimiter);
   return ImportFields(text, reading, path);
 }

@@ -44,6 +44,9 @@ struct ImportOptions {
   // Looked at once per block read: when set, the import ends by throwing
   // WorkStopped. None: the import always runs to its end.
   const StopRequest* stop = nullptr;
+  // How the refusal of a line of names says to read it as names: the
+  // desktop names its check box alone.
+  const char* header_hint = kHeaderCheckBoxOrOptionHint;
 };
 
 // Reads a delimited data file into a new data set. Either the whole file is

@@ -117,7 +117,7 @@ std::variant<DataSet, Message> ImportFields(std::string_view text, const FieldRe
     if (names_in_row_1) {
       for (std::int32_t column = 1; column <= widest; ++column) {
         if (seen[static_cast<std::size_t>(column)].first_text_row == 1) {
-          return NamesInFirstRow(column, seen[static_cast<std::size_t>(column)].first_text);
+          return NamesInFirstRow(column, seen[static_cast<std::size_t>(column)].first_text, reading.header_hint);
         }
       }
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/data_set.h"
+#include "data/import_messages.h"
 #include "data/message.h"
 #include "data/stop_request.h"
 #include "data/text_codes.h"
@@ -35,6 +36,8 @@ struct FieldReading {
   const StopRequest* stop = nullptr;
   std::size_t max_texts = kMostTextCodes;
   std::vector<std::string> names;
+  // How the refusal of a line of names says to read it as names.
+  const char* header_hint = kHeaderCheckBoxOrOptionHint;
 };
 std::variant<DataSet, Message> ImportFields(std::string_view text, const FieldReading& reading,
                                             const std::string& path);

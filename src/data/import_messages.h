@@ -24,11 +24,16 @@ inline Message InvalidEntry(std::int64_t row, std::int64_t column) {
   return ImportRefusal(InvalidEntryText(row, column));
 }
 
+// What the refusal of a line of names tells the user to do to read it as
+// names: the window's check box alone, or either that or quarn-batch's option.
+inline constexpr const char* kHeaderCheckBoxHint = "check \"First line holds variable names\"";
+inline constexpr const char* kHeaderCheckBoxOrOptionHint = "check \"First line holds variable names\", or --header";
+
 // Row 1 holds words over columns of numbers: most likely the variable names.
-inline Message NamesInFirstRow(std::int64_t column, const std::string& entry) {
+inline Message NamesInFirstRow(std::int64_t column, const std::string& entry, const char* header_hint) {
   return ImportRefusal(InvalidEntryText(1, column) + " The entry \"" + entry +
-                       "\" looks like a variable name: if the first line holds the variable names, check \"First "
-                       "line holds variable names\", or --header.");
+                       "\" looks like a variable name: if the first line holds the variable names, " + header_hint +
+                       ".");
 }
 
 // `column` as ColumnCalled gives it.

@@ -2,7 +2,9 @@
 
 #include <QGroupBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <algorithm>
+#include <utility>
 
 #include "data/plain_text_widget.h"
 #include "data/twips_widget.h"
@@ -78,6 +80,13 @@ NavigateDialog::NavigateDialog(const DataSet& data, QWidget* parent)
   connect(down, &QPushButton::clicked, this, [this] { Move(1, 0); });
   connect(left, &QPushButton::clicked, this, [this] { Move(0, -1); });
   connect(right, &QPushButton::clicked, this, [this] { Move(0, 1); });
+  // The arrow keys move as the buttons of their directions do, wherever the
+  // focus is in the dialog.
+  const std::pair<Qt::Key, QPushButton*> arrows[] = {
+      {Qt::Key_Up, up}, {Qt::Key_Down, down}, {Qt::Key_Left, left}, {Qt::Key_Right, right}};
+  for (const auto& [key, button] : arrows) {
+    connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, button, &QPushButton::click);
+  }
   ShowPosition();
 }
 

@@ -1,6 +1,7 @@
 #include "graphs/chart_drawing.h"
 
 #include <QCategoryAxis>
+#include <QLegend>
 #include <QChart>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include "graphs/chart_font_window.h"
 #include "graphs/markup_text.h"
@@ -22,8 +24,12 @@ namespace quarn {
 namespace {
 
 constexpr double kMarkerSize = 9.0;
+constexpr double kLineWidth = 2.0;
+constexpr double kHighlightedLineWidth = 3.5;
+// Reference lines a little heavier than a hairline, so that their dashes
+// read in the legend as on the chart.
+constexpr double kReferenceLineWidth = 1.5;
 constexpr std::size_t kLevelLabelsAtMost = 6;
-constexpr std::size_t kLegendRowAtMost = 8;
 // A legend of more entries than this is written smaller, so that a column of
 // 24 items and the reference lines fits the window's height.
 constexpr std::size_t kLegendFullSizeAtMost = 16;
@@ -33,20 +39,6 @@ constexpr double kTicksAtLeast = 5.0;
 constexpr double kValueMargin = 0.05;
 constexpr const char* kNoValueText =
     "No value of this graph could be computed: every value is \".\" in the report.";
-
-// Fixed series colours, so that a series keeps its colour in the window, the
-// saved file and the clipboard, whatever the chart theme. A chart of more
-// series than the palette holds spreads their hues around the colour circle,
-// alternating light and dark, so that no two series share a colour.
-QColor SeriesColour(std::size_t index, std::size_t series_count) {
-  static const std::array<QColor, 8> colours{QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28),
-                                             QColor(0x2c, 0xa0, 0x2c), QColor(0xff, 0x7f, 0x0e),
-                                             QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
-                                             QColor(0xe3, 0x77, 0xc2), QColor(0x17, 0xbe, 0xcf)};
-  if (series_count <= colours.size()) return colours[index];
-  const double hue = static_cast<double>(index) / static_cast<double>(series_count);
-  return QColor::fromHsvF(static_cast<float>(hue), 0.9f, index % 2 == 0 ? 0.85f : 0.55f);
-}
 
 QScatterSeries::MarkerShape ShapeOf(MarkerShape shape) {
   switch (shape) {
@@ -63,6 +55,8 @@ Qt::PenStyle PenStyleOf(LineDash dash) {
     case LineDash::Solid: return Qt::SolidLine;
     case LineDash::Dashed: return Qt::DashLine;
     case LineDash::Dotted: return Qt::DotLine;
+    case LineDash::DashDot: return Qt::DashDotLine;
+    case LineDash::DashDotDot: return Qt::DashDotDotLine;
   }
   return Qt::SolidLine;
 }
@@ -212,7 +206,9 @@ void DrawScatter(QChart* chart, const ScatterChart& scatter) {
 
 }  // namespace
 
-QChart* BuildChart(const PlotData& plot) {
+QColor SeriesColour(const PlotData& plot, std::size_t index) { return QColor::fromRgb(SeriesRgb(plot, index)); }
+
+QChart* BuildChart(const PlotData& plot, LegendEntries entries) {
   auto* chart = new QChart;
   // The title names what is drawn, the line under it what it was drawn from;
   // a graph without a single value says so instead of drawing an empty frame.
@@ -232,6 +228,9 @@ QChart* BuildChart(const PlotData& plot) {
   chart->setLocalizeNumbers(true);
   chart->setLocale(QLocale());
   chart->legend()->setVisible(true);
+  // Each entry shows what it names as drawn: a marker of its shape, a
+  // reference line in its dash.
+  chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
   if (plot.Scatter) {
     chart->legend()->setAlignment(Qt::AlignBottom);
     DrawScatter(chart, *plot.Scatter);
@@ -239,9 +238,10 @@ QChart* BuildChart(const PlotData& plot) {
     return chart;
   }
   // Many series are named in a column beside the chart, where every name has
-  // room; a few in a row below it.
-  chart->legend()->setAlignment(plot.Series.size() > kLegendRowAtMost ? Qt::AlignRight : Qt::AlignBottom);
-  if (plot.Series.size() + plot.ReferenceLines.size() > kLegendFullSizeAtMost) {
+  // room; a few in a row below it, as are the reference lines alone.
+  const bool series_named = entries == LegendEntries::Every;
+  chart->legend()->setAlignment(series_named && HasLegendColumn(plot) ? Qt::AlignRight : Qt::AlignBottom);
+  if (series_named && plot.Series.size() + plot.ReferenceLines.size() > kLegendFullSizeAtMost) {
     QFont small = chart->legend()->font();
     small.setPointSize(kSmallLegendPointSize);
     chart->legend()->setFont(small);
@@ -286,7 +286,7 @@ QChart* BuildChart(const PlotData& plot) {
     auto* series = new QLineSeries;
     const QString name = ChartText(line.Name);
     series->setName(name);
-    QPen pen(Qt::darkGray, 1.0, PenStyleOf(line.Dash));
+    QPen pen(Qt::darkGray, kReferenceLineWidth, PenStyleOf(line.Dash));
     series->setPen(pen);
     series->append(Place(plot, -0.5, line.Value));
     series->append(Place(plot, std::max(slot_count, 1.0) - 0.5, line.Value));
@@ -295,9 +295,22 @@ QChart* BuildChart(const PlotData& plot) {
     Attach(chart, series, category_axis, value_axis, first_of_name);
   }
 
+  // Series in grey first, behind those picked out, which are drawn bolder
+  // and named last; without any picked out the legend keeps the plot's
+  // order, and every series' markers lie above every line.
+  std::vector<std::size_t> drawing_order;
   for (std::size_t index = 0; index < plot.Series.size(); ++index) {
+    if (IsGreyed(plot, index)) drawing_order.push_back(index);
+  }
+  for (std::size_t index = 0; index < plot.Series.size(); ++index) {
+    if (!IsGreyed(plot, index)) drawing_order.push_back(index);
+  }
+  std::vector<QScatterSeries*> named(plot.Series.size());
+  const bool picked_out = drawing_order.size() > 0 && IsGreyed(plot, drawing_order.front());
+  for (const std::size_t index : drawing_order) {
     const PlotSeries& data = plot.Series[index];
-    const QColor colour = data.Mark ? QColor::fromRgb(data.Mark->Rgb) : SeriesColour(index, plot.Series.size());
+    const QColor colour = SeriesColour(plot, index);
+    const double line_width = data.Highlighted ? kHighlightedLineWidth : kLineWidth;
     for (const PlotPoint& point : data.Points) {
       if (!point.BarLow || !point.BarHigh) continue;
       auto* bar = new QLineSeries;
@@ -309,7 +322,7 @@ QChart* BuildChart(const PlotData& plot) {
     if (data.Style == SeriesStyle::JoinedLine) {
       for (const std::vector<PlotPoint>& run : JoinedRuns(data)) {
         auto* line = new QLineSeries;
-        line->setPen(QPen(colour, 2.0));
+        line->setPen(QPen(colour, line_width));
         for (const PlotPoint& point : run) line->append(Place(plot, point.Slot, point.Value));
         Attach(chart, line, category_axis, value_axis, false);
       }
@@ -321,7 +334,11 @@ QChart* BuildChart(const PlotData& plot) {
     markers->setMarkerSize(kMarkerSize);
     if (data.Mark) markers->setMarkerShape(ShapeOf(data.Mark->Shape));
     for (const PlotPoint& point : data.Points) markers->append(Place(plot, point.Slot, point.Value));
-    Attach(chart, markers, category_axis, value_axis, true);
+    named[index] = markers;
+    if (picked_out) Attach(chart, markers, category_axis, value_axis, series_named);
+  }
+  if (!picked_out) {
+    for (QScatterSeries* markers : named) Attach(chart, markers, category_axis, value_axis, series_named);
   }
   UseInstalledFont(chart);
   return chart;

@@ -31,7 +31,7 @@ PlotData ConditionalDifferencesFrame(std::string_view statistic, const IntervalB
   for (std::size_t j = 0; j < static_cast<std::size_t>(INTERVAL_COUNT); ++j) {
     plot.CategoryLabels.push_back(IntervalLabel(bounds, j));
   }
-  plot.ReferenceLines.push_back({0.0, "No difference", LineDash::Solid});
+  plot.ReferenceLines.push_back({0.0, "No difference", kNoDifferenceDash});
   return plot;
 }
 
@@ -87,11 +87,11 @@ PlotData DichotomousLogOddsRatioPlot(const DichotomousDifResults& results, const
     }
     if (!series.Points.empty() || ets != ".") plot.Series.push_back(std::move(series));
   }
-  plot.ReferenceLines = {{0.0, "No DIF", LineDash::Solid},
-                         {-kEtsLargeLogOddsRatio, "ETS C boundary", LineDash::Dotted},
-                         {-kEtsSmallLogOddsRatio, "ETS B boundary", LineDash::Dashed},
-                         {kEtsSmallLogOddsRatio, "ETS B boundary", LineDash::Dashed},
-                         {kEtsLargeLogOddsRatio, "ETS C boundary", LineDash::Dotted}};
+  plot.ReferenceLines = {{0.0, "No DIF", kNoDifferenceDash},
+                         {-kEtsLargeLogOddsRatio, "ETS C boundary", kEtsCBoundaryDash},
+                         {-kEtsSmallLogOddsRatio, "ETS B boundary", kEtsBBoundaryDash},
+                         {kEtsSmallLogOddsRatio, "ETS B boundary", kEtsBBoundaryDash},
+                         {kEtsLargeLogOddsRatio, "ETS C boundary", kEtsCBoundaryDash}};
   return plot;
 }
 
@@ -110,7 +110,7 @@ PlotData PolytomousLogOddsRatioPlot(const PolytomousDifResults& results, const A
     }
   }
   plot.Series.push_back(std::move(series));
-  plot.ReferenceLines = {{0.0, "No DIF", LineDash::Solid}};
+  plot.ReferenceLines = {{0.0, "No DIF", kNoDifferenceDash}};
   return plot;
 }
 

@@ -27,7 +27,7 @@ PlotData DsfStepsPlot(std::string_view method, const std::vector<DsfItemSteps>& 
     }
     plot.Series.push_back(std::move(series));
   }
-  plot.ReferenceLines = {{0.0, "No DSF", LineDash::Solid}};
+  plot.ReferenceLines = {{0.0, "No DSF", kNoDifferenceDash}};
   return plot;
 }
 

@@ -39,16 +39,16 @@ PlotData DtfPlot(std::string_view statistic, std::string_view estimator, const D
     series.Points.push_back(point);
   }
   plot.Series.push_back(std::move(series));
-  plot.ReferenceLines.push_back({0.0, "No DIF", LineDash::Dotted});
+  plot.ReferenceLines.push_back({0.0, "No DIF", kNoDifferenceDash});
   if (counted == 0) return plot;
   const double mean = sum / static_cast<double>(counted);
-  plot.ReferenceLines.push_back({mean, "Mean log odds ratio", LineDash::Solid});
+  plot.ReferenceLines.push_back({mean, "Mean log odds ratio", kMeanDash});
   const Result& spread = results.Rows.front().Estimate.Value;
   if (!spread.IsMissing() && spread.Value() > 0.0) {
     const double deviation = std::sqrt(spread.Value());
     const std::string name = "Mean -/+ sqrt(" + std::string(estimator) + ")";
-    plot.ReferenceLines.push_back({mean - deviation, name, LineDash::Dashed});
-    plot.ReferenceLines.push_back({mean + deviation, name, LineDash::Dashed});
+    plot.ReferenceLines.push_back({mean - deviation, name, kSpreadDash});
+    plot.ReferenceLines.push_back({mean + deviation, name, kSpreadDash});
   }
   return plot;
 }

@@ -27,6 +27,16 @@ std::string AdjustedPName(const GmhResults& results) {
   return "p adjusted by " + std::string(PAdjustMethodName(results.Purification->Options.PAdjust));
 }
 
+// An item of more than two categories, whose log odds ratios are the
+// cumulative ones over its cut points: its statistic has more degrees of
+// freedom than there are focal groups.
+bool HasPolytomousItem(const GmhResults& results, std::size_t focal_groups) {
+  for (const GmhItem& item : results.Items) {
+    if (static_cast<std::size_t>(item.Gmh.DegreesOfFreedom) > focal_groups) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 PlotData GmhLogOddsRatioPlot(const GmhResults& results, const AnalysisRequest& request,
@@ -36,7 +46,8 @@ PlotData GmhLogOddsRatioPlot(const GmhResults& results, const AnalysisRequest& r
                GraphVariableName(request.GroupVar, variables) + " = " +
                GraphGroupValue(request.ReferenceText, request.ReferenceValue, request.GroupVar, variables) + ")";
   plot.CategoryAxisTitle = "Item";
-  plot.ValueAxisTitle = "MH log odds ratio, reference over focal group";
+  const bool polytomous = HasPolytomousItem(results, request.FocalTexts.size());
+  plot.ValueAxisTitle = std::string(polytomous ? "Log odds ratio" : "MH log odds ratio") + ", reference over focal group";
   plot.Categories = CategoryAxis::Vertical;
   // An item whose GMH p is below alpha is marked with a star, which the line
   // under the title explains.
@@ -68,7 +79,7 @@ PlotData GmhLogOddsRatioPlot(const GmhResults& results, const AnalysisRequest& r
     }
     plot.Series.push_back(std::move(series));
   }
-  plot.ReferenceLines.push_back({0.0, "No DIF", LineDash::Solid});
+  plot.ReferenceLines.push_back({0.0, "No DIF", kNoDifferenceDash});
   return plot;
 }
 

@@ -12,12 +12,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <array>
 
 #include "graphs/chart_drawing.h"
+#include "graphs/chart_rows_widget.h"
+#include "graphs/series_list_widget.h"
 #include "graphs/plot_file_drawing.h"
 
 namespace quarn {
@@ -35,22 +37,30 @@ QString& LastFolder() {
 
 QSize SizeOf(PlotSize size) { return QSize(size.Width, size.Height); }
 
+std::uint64_t NextOpeningNumber() {
+  static std::uint64_t opened = 0;
+  return ++opened;
+}
+
 }  // namespace
 
-GraphWindow::GraphWindow(PlotData plot, Messages& messages, QWidget* parent)
-    : GraphWindow(std::vector<std::pair<std::string, PlotData>>{{std::string(), std::move(plot)}}, messages,
-                  parent) {}
+GraphWindow::GraphWindow(PlotData plot, Messages& messages)
+    : GraphWindow(std::vector<std::pair<std::string, PlotData>>{{std::string(), std::move(plot)}}, messages) {}
 
-// A tool window of the window that opens it, so that it stays above that
-// window and is never lost behind it.
-GraphWindow::GraphWindow(std::vector<std::pair<std::string, PlotData>> item_plots, Messages& messages,
-                         QWidget* parent)
-    : QWidget(parent, parent != nullptr ? Qt::Tool : Qt::Window),
+// Without a parent: a window that belongs to another is minimized with it,
+// and the window manager may hide that other when it is maximized.
+GraphWindow::GraphWindow(std::vector<std::pair<std::string, PlotData>> item_plots, Messages& messages)
+    : QWidget(nullptr, Qt::Window),
+      opening_number_(NextOpeningNumber()),
       item_plots_(std::move(item_plots)),
       plot_(item_plots_.front().second),
       messages_(messages) {
   setObjectName(QStringLiteral("frmGraph"));
   setAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_QuitOnClose, false);
+  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
+  }
   setWindowTitle(QString::fromStdString(plot_.Title));
 
   auto* layout = new QVBoxLayout(this);
@@ -70,14 +80,24 @@ GraphWindow::GraphWindow(std::vector<std::pair<std::string, PlotData>> item_plot
     layout->addLayout(chooser);
     connect(items_, &QComboBox::currentIndexChanged, this, &GraphWindow::ShowItem);
   }
-  view_ = new QChartView(BuildChart(plot_));
-  view_->setObjectName(QStringLiteral("chtGraph"));
-  view_->setRenderHint(QPainter::Antialiasing);
-  view_->setMinimumHeight(RowsHeight(plot_));
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(view_);
+  chart_ = new ChartRowsWidget(this);
+  // A chart of many series names them in a list beside it, from which the
+  // user picks some out; "Show All" gives every series its colour again.
+  auto* chart_and_list = new QHBoxLayout;
+  chart_and_list->addWidget(chart_, 1);
+  if (HasLegendColumn(plot_)) {
+    series_ = new SeriesListWidget(this);
+    auto* show_all = new QPushButton(QStringLiteral("Show All"), this);
+    show_all->setObjectName(QStringLiteral("cmdShowAllSeries"));
+    auto* list_column = new QVBoxLayout;
+    list_column->addWidget(new QLabel(QStringLiteral("Pick out:"), this));
+    list_column->addWidget(series_, 1);
+    list_column->addWidget(show_all);
+    chart_and_list->addLayout(list_column);
+    connect(series_, &SeriesListWidget::PicksChanged, this, &GraphWindow::PickOut);
+    connect(show_all, &QPushButton::clicked, this, [this] { PickOut(std::vector<bool>(plot_.Series.size(), false)); });
+  }
+  ShowChart();
   auto* save = new QPushButton(QStringLiteral("Save..."), this);
   save->setObjectName(QStringLiteral("cmdSaveGraph"));
   auto* copy = new QPushButton(QStringLiteral("Copy"), this);
@@ -90,7 +110,7 @@ GraphWindow::GraphWindow(std::vector<std::pair<std::string, PlotData>> item_plot
   buttons->addStretch();
   buttons->addWidget(save);
   buttons->addWidget(copy);
-  layout->addWidget(scroll, 1);
+  layout->addLayout(chart_and_list, 1);
   layout->addLayout(buttons);
   resize(kDefaultWidth, kDefaultHeight);
 
@@ -98,7 +118,20 @@ GraphWindow::GraphWindow(std::vector<std::pair<std::string, PlotData>> item_plot
   connect(copy, &QPushButton::clicked, this, &GraphWindow::CopyToClipboard);
 }
 
-QChart* GraphWindow::Chart() const { return view_->chart(); }
+QChart* GraphWindow::Chart() const { return chart_->Chart(); }
+
+void GraphWindow::ShowChart() {
+  const LegendEntries entries = series_ != nullptr ? LegendEntries::ReferenceLinesOnly : LegendEntries::Every;
+  chart_->SetChart(BuildChart(plot_, entries), RowsHeight(plot_));
+  if (series_ != nullptr) series_->Show(plot_);
+}
+
+void GraphWindow::PickOut(const std::vector<bool>& picked) {
+  for (std::size_t index = 0; index < plot_.Series.size() && index < picked.size(); ++index) {
+    plot_.Series[index].Highlighted = picked[index];
+  }
+  ShowChart();
+}
 
 void GraphWindow::ShowItem(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= item_plots_.size()) return;
@@ -108,10 +141,7 @@ void GraphWindow::ShowItem(int index) {
 
 void GraphWindow::ShowPlot(PlotData plot) {
   plot_ = std::move(plot);
-  QChart* old = view_->chart();
-  view_->setChart(BuildChart(plot_));
-  view_->setMinimumHeight(RowsHeight(plot_));
-  delete old;
+  ShowChart();
   setWindowTitle((out_of_date_ ? QStringLiteral("[out of date] ") : QString()) + QString::fromStdString(plot_.Title));
 }
 
@@ -132,7 +162,7 @@ std::optional<Message> GraphWindow::SaveTo(const QString& path) const {
 }
 
 void GraphWindow::CopyToClipboard() const {
-  QApplication::clipboard()->setImage(RenderPlot(plot_, view_->size()));
+  QApplication::clipboard()->setImage(RenderPlot(plot_, chart_->View()->size()));
   status_->setText(QStringLiteral("Copied the graph to the clipboard."));
 }
 

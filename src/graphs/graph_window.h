@@ -3,6 +3,7 @@
 #include <QSize>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,26 +12,33 @@
 #include "graphs/plot_data.h"
 
 class QChart;
-class QChartView;
 class QComboBox;
 class QLabel;
 
 namespace quarn {
 
+class ChartRowsWidget;
+class SeriesListWidget;
+
 // frmGraph: one chart in a window of its own, with Save (PNG, SVG or PDF,
 // at a size chosen in the dialog) and Copy (the picture to the clipboard).
-// It does not block other windows and is deleted when closed.
+// It is a window of the desktop like any other, which no other window owns:
+// maximized or minimized it leaves the main window as it is. It does not
+// block other windows, closes with Esc or Ctrl+W and is deleted when closed;
+// it never keeps the program running once the main window has closed.
 class GraphWindow : public QWidget {
   Q_OBJECT
 
 public:
-  GraphWindow(PlotData plot, Messages& messages, QWidget* parent = nullptr);
+  GraphWindow(PlotData plot, Messages& messages);
   // A graph of one of several items, the first shown; a list above the chart
   // (cmbGraphItem) chooses the item: one plot per entry, named as listed.
-  GraphWindow(std::vector<std::pair<std::string, PlotData>> item_plots, Messages& messages,
-              QWidget* parent = nullptr);
+  GraphWindow(std::vector<std::pair<std::string, PlotData>> item_plots, Messages& messages);
 
   const PlotData& Plot() const { return plot_; }
+  // Rises with every graph window made while the program runs, so that the
+  // open ones can be listed in the order they were opened.
+  std::uint64_t OpeningNumber() const { return opening_number_; }
   QChart* Chart() const;
 
   // Marks the graph as drawn from a data set that is no longer the one in
@@ -56,12 +64,18 @@ public:
 private:
   void AskAndSave();
   void ShowPlot(PlotData plot);
+  void ShowChart();
+  // Draws the series flagged in colour over the others in grey; none flagged,
+  // every series in its colour.
+  void PickOut(const std::vector<bool>& picked);
 
+  std::uint64_t opening_number_;
   std::vector<std::pair<std::string, PlotData>> item_plots_;
   PlotData plot_;
   Messages& messages_;
   bool out_of_date_ = false;
-  QChartView* view_ = nullptr;
+  ChartRowsWidget* chart_ = nullptr;
+  SeriesListWidget* series_ = nullptr;
   QComboBox* items_ = nullptr;
   QLabel* out_of_date_note_ = nullptr;
   QLabel* status_ = nullptr;

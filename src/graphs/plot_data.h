@@ -36,9 +36,21 @@ struct PlotSeries {
   SeriesStyle Style = SeriesStyle::Markers;
   std::vector<PlotPoint> Points;  // ascending slots, none for a "." result
   std::optional<SeriesMark> Mark;
+  // Picked out by the user: drawn in its colour over the others, which are
+  // drawn in grey while any series is picked out.
+  bool Highlighted = false;
 };
 
-enum class LineDash { Solid, Dashed, Dotted };
+// How a reference line is drawn. Each dash means one thing in every graph:
+// solid the line of no difference (0), dashed the ETS B boundary, dotted the
+// ETS C boundary, dash-dot the mean of the items' values and dash-dot-dot a
+// spread either side of that mean.
+enum class LineDash { Solid, Dashed, Dotted, DashDot, DashDotDot };
+inline constexpr LineDash kNoDifferenceDash = LineDash::Solid;
+inline constexpr LineDash kEtsBBoundaryDash = LineDash::Dashed;
+inline constexpr LineDash kEtsCBoundaryDash = LineDash::Dotted;
+inline constexpr LineDash kMeanDash = LineDash::DashDot;
+inline constexpr LineDash kSpreadDash = LineDash::DashDotDot;
 
 // A line across the whole chart at a fixed value.
 struct ReferenceLine {
@@ -54,6 +66,13 @@ inline constexpr SeriesMark kEtsCMark{0xd62728, MarkerShape::Triangle};
 inline constexpr SeriesMark kNoClassMark{0x7f7f7f, MarkerShape::Diamond};
 inline constexpr SeriesMark kCdrOkMark = kEtsAMark;
 inline constexpr SeriesMark kCdrFlagMark = kEtsCMark;
+// A series drawn behind the ones the user picked out.
+inline constexpr std::uint32_t kGreyedRgb = 0xc7c7c7;
+
+// A chart of more series than this names them in a column beside it (a
+// graph window: in a list beside it, from which the user picks series out);
+// fewer in a row below it.
+inline constexpr std::size_t kLegendRowSeriesAtMost = 8;
 
 // A point of a chart of two value axes; a point with a label has its text
 // written beside it.
@@ -121,6 +140,25 @@ bool HasNoValue(const PlotData& plot);
 // to stand apart; 0 for a chart of categories along the bottom.
 std::int32_t RowsHeight(const PlotData& plot);
 
+// Whether the chart names its series in a column beside it.
+bool HasLegendColumn(const PlotData& plot);
+
+// Whether any series is picked out, and so whether the one at `index` is
+// drawn in grey behind those.
+bool IsGreyed(const PlotData& plot, std::size_t index);
+
+// The colour (0xRRGGBB) the series at `index` is drawn in: its mark's, where
+// it has one; grey while others are picked out and it is not; else a colour
+// of its own. Those differ from every mark's colour and from grey, so that
+// green, orange, red and grey keep the meanings their marks give them, and
+// neighbouring series differ clearly in hue, however many there are.
+std::uint32_t SeriesRgb(const PlotData& plot, std::size_t index);
+
+// The height in pixels a chart needs for its column of legend entries (the
+// series and the reference lines of distinct names) to show whole; 0 for a
+// chart that names its series in a row.
+std::int32_t LegendColumnHeight(const PlotData& plot);
+
 // A picture's size in pixels.
 struct PlotSize {
   std::int32_t Width = 0;
@@ -133,8 +171,8 @@ inline constexpr std::int32_t kPlotSideAtLeast = 100;
 inline constexpr std::int32_t kPlotSideAtMost = 10000;
 
 // The size a graph is saved at unless another is asked for: 960 x 600, and
-// for a chart of one row per category the height its rows need where that
-// is more.
+// the height its rows need (a chart of one row per category) or its column
+// of legend entries needs, where that is more, so that every item shows.
 PlotSize DefaultPlotSize(const PlotData& plot);
 
 enum class GraphFileType { Png, Svg, Pdf };

@@ -34,6 +34,21 @@ TEST(GmhPlots, OneSeriesPerFocalGroup) {
   EXPECT_DOUBLE_EQ(plot.Series[1].Points[1].Value, 0.25);
   ASSERT_EQ(plot.ReferenceLines.size(), 1u);
   EXPECT_EQ(plot.ReferenceLines[0].Value, 0.0);
+  EXPECT_EQ(plot.ValueAxisTitle, "MH log odds ratio, reference over focal group");
+}
+
+// Items of more than two categories (GMH with more degrees of freedom than
+// focal groups) have cumulative log odds ratios, which are no MH ratios.
+TEST(GmhPlots, PolytomousItemsAreNamedOnTheAxisAsLogOddsRatios) {
+  GmhResults results;
+  results.Items.resize(2);
+  results.Items[0].LogOddsRatios = {0.1, 0.2};
+  results.Items[0].Gmh.DegreesOfFreedom = 2;
+  results.Items[1].LogOddsRatios = {0.3, 0.4};
+  results.Items[1].Gmh.DegreesOfFreedom = 6;
+  AnalysisRequest request;
+  request.FocalTexts = {"1", "2"};
+  EXPECT_EQ(GmhLogOddsRatioPlot(results, request).ValueAxisTitle, "Log odds ratio, reference over focal group");
 }
 
 // Each point has its bar of 1.96 printed SEs either side; an item whose GMH

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
@@ -92,7 +93,8 @@ void ExportResultsTest::ExportsTheLastRunAsCsvJsonAndHtml() {
   window.Start(std::chrono::milliseconds(0));
   window.showNormal();
   auto* command = Child<QAction>(&window, "mnuExportResults");
-  QCOMPARE(command->text(), QStringLiteral("Export Results..."));
+  // The caption as a person reads it, without the "&" of its mnemonic.
+  QCOMPARE(QString(command->text()).remove(QLatin1Char('&')), QStringLiteral("Export Results..."));
   QVERIFY(!command->isEnabled());
   ClickItemNamed(Child<QListWidget>(&window, "filFile"), "verbal.txt");
   QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
@@ -104,6 +106,9 @@ void ExportResultsTest::ExportsTheLastRunAsCsvJsonAndHtml() {
   const std::string log = window.Log().Text();
 
   ExportAs(window, QStringLiteral("verbal"), 0);
+  auto* status = window.findChild<QStatusBar*>(QStringLiteral("staStatus"));
+  QCOMPARE(status->currentMessage(), "Exported the results of Dichotomous Models as the CSV files verbal_*.csv in " +
+                                         QDir::toNativeSeparators(QDir(folder_->path()).absolutePath()));
   const QByteArray items = Contents(folder_->filePath("verbal_items.csv"));
   QVERIFY(items.startsWith("variable,name,n_reference,n_focal,mh_chi,mh_chi_p,"));
   // Var 6 of the golden report verbal-dif-dichotomous.txt prints MH CHI 9.6032.
@@ -113,12 +118,32 @@ void ExportResultsTest::ExportsTheLastRunAsCsvJsonAndHtml() {
   ExportAs(window, QStringLiteral("verbal"), 1);
   QVERIFY(Contents(folder_->filePath("verbal.json")).contains("\"analysis\": \"dif-dichotomous\""));
   ExportAs(window, QStringLiteral("page.html"), 2);
+  QCOMPARE(status->currentMessage(), "Exported the results of Dichotomous Models to " +
+                                         QDir::toNativeSeparators(QDir(folder_->path()).absoluteFilePath("page.html")));
   const QByteArray page = Contents(folder_->filePath("page.html"));
   QVERIFY(page.startsWith("<!DOCTYPE html>"));
   QCOMPARE(page.count("<svg"), 3);
   QVERIFY(messages.warnings.empty());
   // An export writes nothing to the log.
   QCOMPARE(window.Log().Text(), log);
+
+  // Its list shows the files of the type chosen, those written just now.
+  QStringList listed;
+  WhenModalShows([&listed](QDialog* dialog) {
+    auto* types = Child<QComboBox>(dialog, "cboExportType");
+    auto* files = Child<QListWidget>(dialog, "filFile");
+    for (int type = 0; type < types->count(); ++type) {
+      types->setCurrentIndex(type);
+      for (int row = 0; row < files->count(); ++row) listed.append(files->item(row)->text());
+    }
+    dialog->reject();
+  });
+  Child<QAction>(&window, "mnuExportResults")->trigger();
+  QVERIFY(listed.contains(QStringLiteral("verbal_items.csv")));
+  QCOMPARE(listed.filter(QStringLiteral(".csv")).size(), listed.size() - 2);
+  QVERIFY(listed.endsWith(QStringLiteral("page.html")));
+  QVERIFY(listed.contains(QStringLiteral("verbal.json")));
+  QVERIFY(!listed.contains(QStringLiteral("verbal.txt")));
 
   ExportAs(window, QString(), 1);
   QCOMPARE(messages.warnings.size(), std::size_t{1});

@@ -36,7 +36,9 @@ private slots:
   void init();
   void cleanup() { delete dialog_; }
   void focalValuesAreAddedAndRemovedInTheList();
-  void aFocalValueGivenTwiceIsRefusedAndOneFocalValueRuns();
+  void oneFocalValueRuns();
+  void aFocalValueListedAlreadyIsRefusedAsItIsAdded();
+  void theGroupListShowsMoreRowsThanTheFocalList();
 
 private:
   void ChooseItemsAndGroup();
@@ -98,25 +100,43 @@ void GmhDialogTest::focalValuesAreAddedAndRemovedInTheList() {
   QVERIFY(report.contains(QStringLiteral("Focal 2            2         3\r\n")));
 }
 
-void GmhDialogTest::aFocalValueGivenTwiceIsRefusedAndOneFocalValueRuns() {
+void GmhDialogTest::oneFocalValueRuns() {
   ChooseItemsAndGroup();
   AddFocal("1");
-  AddFocal("1");
   QTest::mouseClick(Child<QPushButton>(dialog_, "cmdOK"), Qt::LeftButton);
-  QCOMPARE(messages_.warnings.size(), std::size_t{1});
-  QCOMPARE(QString::fromStdString(messages_.warnings[0].text), QStringLiteral("The focal group value 1 is given twice."));
-  QVERIFY(dialog_->isVisible());
-  QVERIFY(sink_.Text().empty());
-
-  auto* list = Child<QListWidget>(dialog_, "lstFocalValues");
-  list->setCurrentRow(1);
-  QTest::mouseClick(Child<QPushButton>(dialog_, "cmdRemoveFocal"), Qt::LeftButton);
-  QTest::mouseClick(Child<QPushButton>(dialog_, "cmdOK"), Qt::LeftButton);
-  QCOMPARE(messages_.warnings.size(), std::size_t{1});
+  QVERIFY(messages_.warnings.empty());
   QVERIFY(dialog_->isHidden());
   const QString report = QString::fromStdString(sink_.Text());
   QVERIFY2(report.contains(QStringLiteral("Reference Value = 0, Focal Value = 1\r\n")), qPrintable(report));
   QVERIFY2(report.contains(QStringLiteral("Focal 1            1         3\r\n")), qPrintable(report));
+}
+
+// "1", then "1" again and "1.0", the same group: each repeat is refused
+// with a message and left in the box; "2" is added.
+void GmhDialogTest::aFocalValueListedAlreadyIsRefusedAsItIsAdded() {
+  auto* list = Child<QListWidget>(dialog_, "lstFocalValues");
+  auto* box = Child<QLineEdit>(dialog_, "txtFocalValue");
+  AddFocal("1");
+  for (const char* repeat : {"1", "1.0"}) {
+    AddFocal(repeat);
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(box->text(), QString::fromLatin1(repeat));
+    QCOMPARE(messages_.warnings.back().title, std::string("Analysis Error"));
+    QCOMPARE(messages_.warnings.back().text, "The focal group value " + std::string(repeat) + " is in the list already.");
+    box->clear();
+  }
+  AddFocal("2");
+  QCOMPARE(list->count(), 2);
+  QCOMPARE(messages_.warnings.size(), std::size_t{2});
+}
+
+// At the dialog's own size the group list has room for twice the four rows
+// it had, and more room than the short list of focal values.
+void GmhDialogTest::theGroupListShowsMoreRowsThanTheFocalList() {
+  auto* groups = Child<QListWidget>(dialog_, "lstGroups");
+  auto* focal = Child<QListWidget>(dialog_, "lstFocalValues");
+  QVERIFY(groups->viewport()->height() >= 8 * groups->sizeHintForRow(0));
+  QVERIFY(groups->height() > focal->height());
 }
 
 QTEST_MAIN(GmhDialogTest)

@@ -10,8 +10,10 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -50,13 +52,7 @@ QTimer* FillAndRun(FilledDialog& seen, int last_item) {
   });
 }
 
-QList<quarn::GraphWindow*> GraphWindows(QWidget* window) {
-  QList<quarn::GraphWindow*> graphs;
-  for (QWidget* child : window->findChildren<QWidget*>(QStringLiteral("frmGraph"))) {
-    graphs.append(static_cast<quarn::GraphWindow*>(child));
-  }
-  return graphs;
-}
+QList<quarn::GraphWindow*> GraphWindows(QWidget*) { return quarn::testing::OpenGraphWindows(); }
 
 }  // namespace
 
@@ -229,9 +225,12 @@ void GraphMenuTest::AGraphAfterItsAnalysisDrawsTheLastRunWithoutAsking() {
   QCOMPARE(GraphWindows(&window).size(), 1);
 }
 
-// Graph windows are tool windows of the main window, cascaded over it below
-// its menu bar; the Window menu lists them and brings one forward; Group
-// Curves draws any item of the run; an import marks open graphs out of date.
+// Graph windows are windows of their own (a window of the main window would
+// be minimized with it, and might hide it when maximized), cascaded below the
+// import controls and within the screen; a new one takes the focus. The
+// Window menu lists them and brings one forward; Group Curves draws any item
+// of the run; an import marks open graphs out of date; Esc, Ctrl+W and the
+// Window menu's Close All close them.
 void GraphMenuTest::GraphWindowsStayOverTheWindowAreListedAndMarkedOutOfDate() {
   quarn::testing::ScriptedMessages messages;
   quarn::MainWindow window(messages);
@@ -247,12 +246,16 @@ void GraphMenuTest::GraphWindowsStayOverTheWindowAreListedAndMarkedOutOfDate() {
   Child<QAction>(&window, "mnuGraphDichotomousGroupCurves")->trigger();
   QList<quarn::GraphWindow*> graphs = GraphWindows(&window);
   QCOMPARE(graphs.size(), 2);
+  auto* controls = Child<QWidget>(&window, "fraSelectData");
+  const int below_controls = controls->mapToGlobal(QPoint(0, controls->height())).y();
   for (quarn::GraphWindow* graph : graphs) {
-    QCOMPARE(graph->windowType(), Qt::Tool);
-    QVERIFY(window.geometry().contains(graph->pos()));
-    QVERIFY(graph->pos().y() > window.geometry().top());
+    QCOMPARE(graph->windowType(), Qt::Window);
+    QVERIFY(graph->parentWidget() == nullptr);
+    QVERIFY(graph->frameGeometry().top() >= below_controls);
+    QVERIFY(window.screen()->availableGeometry().contains(graph->frameGeometry()));
   }
   QVERIFY(graphs[0]->pos() != graphs[1]->pos());
+  QTRY_COMPARE(QApplication::activeWindow(), graphs.last());
 
   // The group curves list every item; choosing Var 16 draws Var 16.
   quarn::GraphWindow* curves = graphs[0]->findChild<QComboBox*>("cmbGraphItem") != nullptr ? graphs[0] : graphs[1];
@@ -271,12 +274,35 @@ void GraphMenuTest::GraphWindowsStayOverTheWindowAreListedAndMarkedOutOfDate() {
   QCOMPARE(listed.size(), 2);
   listed[0]->trigger();
 
+
+  const auto keys_close = [](quarn::GraphWindow* graph, QKeySequence keys) {
+    QPointer<quarn::GraphWindow> alive(graph);
+    graph->activateWindow();
+    if (!QTest::qWaitForWindowActive(graph)) return false;
+    QTest::keySequence(graph, keys);
+    return graph->isHidden();
+  };
+  QVERIFY(keys_close(graphs[0], QKeySequence(Qt::Key_Escape)));
+  Child<QAction>(&window, "mnuGraphDichotomousLogOddsRatios")->trigger();
+  QCOMPARE(GraphWindows(&window).size(), 2);
+  QVERIFY(keys_close(GraphWindows(&window).last(), QKeySequence(QStringLiteral("Ctrl+W"))));
+  Child<QAction>(&window, "mnuGraphDichotomousLogOddsRatios")->trigger();
+  QCOMPARE(GraphWindows(&window).size(), 2);
+
   QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
   for (quarn::GraphWindow* graph : GraphWindows(&window)) {
     QVERIFY(graph->IsOutOfDate());
     QVERIFY(graph->windowTitle().startsWith(QStringLiteral("[out of date] ")));
     QVERIFY(!Child<QLabel>(graph, "lblOutOfDate")->isHidden());
   }
+
+  emit windows->aboutToShow();
+  QAction* close_all = Child<QAction>(&window, "mnuCloseAllGraphs");
+  QVERIFY(close_all->isEnabled());
+  close_all->trigger();
+  QVERIFY(GraphWindows(&window).isEmpty());
+  emit windows->aboutToShow();
+  QVERIFY(!Child<QAction>(&window, "mnuCloseAllGraphs")->isEnabled());
 }
 
 // Items 1 to 26 of verbal.txt take in the anger score (Var 25, not 0/1) and

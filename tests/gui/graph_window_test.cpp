@@ -21,7 +21,13 @@
 #include <QLineEdit>
 #include <QImage>
 #include <QImageReader>
+#include <QGraphicsView>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -53,6 +59,23 @@ PlotData ThreeItemPlot() {
   request.ReferenceText = "1";
   request.FocalText = "2";
   return quarn::DichotomousLogOddsRatioPlot(results, request);
+}
+
+// A 0/1 DIF run of `count` items: item k has MH LOR 0.01 k (SE 0.1, class A)
+// and the difference 0.001 k in every interval.
+quarn::DichotomousDifResults ManyItems(std::int32_t count) {
+  quarn::DichotomousDifResults results;
+  results.Bounds = quarn::ComputeIntervalBounds(0, 10);
+  for (std::int32_t item = 1; item <= count; ++item) {
+    quarn::DichotomousItemResult result;
+    result.Variable = item;
+    result.Statistics.MhLor = quarn::Result::Double(0.01 * item);
+    result.Statistics.LorSe = quarn::Result::Double(0.1);
+    result.Statistics.Ets = "A";
+    result.Differences.fill(quarn::Result::Double(0.001 * item));
+    results.Items.push_back(result);
+  }
+  return results;
 }
 
 template <typename Series>
@@ -87,6 +110,8 @@ private slots:
   void SaveThatCannotWriteLeavesTheTargetAsItWas();
   void CopyPutsThePictureOnTheClipboard();
   void SaveButtonProposesANameAndTakesTheSize();
+  void ManyRowsScrollUnderTheValueAxisAndLegend();
+  void ManySeriesAreListedBesideTheChartAndPickedOut();
 };
 
 // Items run down the vertical axis: a point is (value, slot).
@@ -414,6 +439,75 @@ void GraphWindowTest::SaveButtonProposesANameAndTakesTheSize() {
   QVERIFY(svg.open(QIODevice::ReadOnly));
   QVERIFY(svg.readAll().contains("<svg"));
   QVERIFY(messages.warnings.empty());
+}
+
+// At 100 rows in a window of 900 x 600 the rows scroll, and the strip below
+// them shows the value axis and the legend of the same chart wherever the
+// rows are scrolled to; at 3 rows the chart fits and there is no strip.
+void GraphWindowTest::ManyRowsScrollUnderTheValueAxisAndLegend() {
+  quarn::testing::ScriptedMessages messages;
+  quarn::AnalysisRequest request;
+  request.GroupVar = 101;
+  quarn::GraphWindow window(quarn::DichotomousLogOddsRatioPlot(ManyItems(100), request), messages);
+  window.resize(900, 600);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  auto* strip = quarn::testing::Child<QGraphicsView>(&window, "chtGraphAxis");
+  QTRY_VERIFY(!strip->isHidden());
+  QChart* chart = window.Chart();
+  QCOMPARE(chart->size().height(), 100.0 * 16 + 200);
+  QVERIFY(strip->mapToGlobal(QPoint(0, 0)).y() + strip->height() <= window.mapToGlobal(QPoint(0, window.height())).y());
+  const QRectF shown = strip->sceneRect();
+  QVERIFY(std::abs(shown.top() - chart->plotArea().bottom()) <= 2.0);
+  QVERIFY(shown.contains(chart->legend()->geometry()));
+  auto* rows = strip->parentWidget()->findChild<QScrollArea*>();
+  QVERIFY(rows->verticalScrollBar()->maximum() > 0);
+  rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum() / 2);
+  QCOMPARE(strip->sceneRect(), shown);
+  QVERIFY(!strip->isHidden());
+
+  quarn::GraphWindow few(ThreeItemPlot(), messages);
+  few.resize(900, 600);
+  few.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&few));
+  QVERIFY(quarn::testing::Child<QGraphicsView>(&few, "chtGraphAxis")->isHidden());
+}
+
+// At 24 items, the window's default size: every item is named in the list
+// beside the chart (the chart's own legend keeps the reference line alone).
+// Checking two entries draws the others in grey in the window and in the
+// saved picture; Show All gives every line its colour again.
+void GraphWindowTest::ManySeriesAreListedBesideTheChartAndPickedOut() {
+  quarn::testing::ScriptedMessages messages;
+  quarn::AnalysisRequest request;
+  request.GroupVar = 25;
+  quarn::GraphWindow window(quarn::DichotomousConditionalDifferencesPlot(ManyItems(24), request), messages);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  auto* list = quarn::testing::Child<QListWidget>(&window, "lstGraphSeries");
+  QCOMPARE(list->count(), 24);
+  for (int row = 0; row < 24; ++row) QCOMPARE(list->item(row)->text(), QStringLiteral("Var %1").arg(row + 1));
+  int named = 0;
+  for (QLegendMarker* marker : window.Chart()->legend()->markers()) named += marker->isVisible() ? 1 : 0;
+  QCOMPARE(named, 1);
+
+  const QColor grey = QColor::fromRgb(quarn::kGreyedRgb);
+  QCOMPARE(PixelsOf(quarn::RenderPlot(window.Plot(), QSize(640, 480)), grey), 0);
+  quarn::testing::ClickCheckBox(list, 3);
+  quarn::testing::ClickCheckBox(list, 20);
+  QVERIFY(window.Plot().Series[3].Highlighted);
+  QVERIFY(window.Plot().Series[20].Highlighted);
+  QVERIFY(!window.Plot().Series[4].Highlighted);
+  QCOMPARE(quarn::testing::Child<QListWidget>(&window, "lstGraphSeries")->item(3)->checkState(), Qt::Checked);
+  const QList<QScatterSeries*> markers = SeriesOf<QScatterSeries>(window.Chart());
+  int greyed = 0;
+  for (QScatterSeries* series : markers) greyed += series->color() == grey ? 1 : 0;
+  QCOMPARE(greyed, 22);
+  QVERIFY(PixelsOf(quarn::RenderPlot(window.Plot(), QSize(640, 480)), grey) > 0);
+
+  quarn::testing::Child<QPushButton>(&window, "cmdShowAllSeries")->click();
+  for (const quarn::PlotSeries& series : window.Plot().Series) QVERIFY(!series.Highlighted);
+  for (QScatterSeries* series : SeriesOf<QScatterSeries>(window.Chart())) QVERIFY(series->color() != grey);
 }
 
 QTEST_MAIN(GraphWindowTest)

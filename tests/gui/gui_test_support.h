@@ -10,10 +10,12 @@
 #include <QString>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <deque>
 #include <vector>
 
 #include "data/message.h"
+#include "graphs/graph_window.h"
 
 namespace quarn::testing {
 
@@ -40,6 +42,20 @@ Widget* Child(QObject* parent, const char* name) {
   auto* child = parent->findChild<Widget*>(QString::fromLatin1(name));
   if (child == nullptr) qFatal("no child named %s", name);
   return child;
+}
+
+// The graph windows open now, windows of their own beside the main window,
+// in the order they were opened.
+inline QList<GraphWindow*> OpenGraphWindows() {
+  QList<GraphWindow*> graphs;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->objectName() == QStringLiteral("frmGraph") && !window->isHidden()) {
+      graphs.append(static_cast<GraphWindow*>(window));
+    }
+  }
+  std::sort(graphs.begin(), graphs.end(),
+            [](const GraphWindow* a, const GraphWindow* b) { return a->OpeningNumber() < b->OpeningNumber(); });
+  return graphs;
 }
 
 // The centre of the check box of one entry of a list with check boxes.

@@ -50,7 +50,8 @@ void HelpMenuTest::TheHelpMenuComesLastWithItsTwoCommands() {
   QVERIFY(!menus.isEmpty());
   QCOMPARE(menus.last()->text(), QStringLiteral("&Help"));
   QStringList commands;
-  for (QAction* action : menus.last()->menu()->actions()) commands.append(action->text());
+  // The captions as a person reads them, without the "&" of their mnemonics.
+  for (QAction* action : menus.last()->menu()->actions()) commands.append(action->text().remove(QLatin1Char('&')));
   QCOMPARE(commands, (QStringList{"User Guide", "About QUARN"}));
 }
 

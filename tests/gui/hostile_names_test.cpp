@@ -293,7 +293,7 @@ void HostileNamesTest::TheWindowMenuListsGraphTitlesAsWritten() {
   window.showNormal();
   PlotData plot;
   plot.Title = "Group Curves: Math & Science";
-  auto* graph = new quarn::GraphWindow(plot, messages, &window);
+  auto* graph = new quarn::GraphWindow(plot, messages);
   graph->show();
   auto* windows = quarn::testing::Child<QMenu>(&window, "mnuWindow");
   emit windows->aboutToShow();

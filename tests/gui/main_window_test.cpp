@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <memory>
 
@@ -65,6 +67,7 @@ private slots:
   void ControlsHaveTheirNamesCaptionsTooltipsAndPlaces();
   void StartsWithItsDefaults();
   void FileTypeChoosesThePatternOfTheFileList();
+  void FileListShowsFilesAddedAndRemovedMeanwhile();
   void MenuTreeHasEveryCommandInOrder();
   void AnalysisCommandsOpenTheirDialogs();
 
@@ -85,6 +88,9 @@ private slots:
   void CopyAndCutWorkOnlyWhileTheLogHasTheFocusButAlwaysClearTheClipboard();
   void PasteWorksOnlyWhileTheLogHasTheFocus();
   void ClearOutputEmptiesTheLog();
+  void MenusHaveMnemonicsAndTheCommonShortcuts();
+  void TabLeavesTheLogAndUndoTakesBackTheUsersEdits();
+  void FindSelectsTheNextPlaceAndGoesOnFromTheStart();
 
   void ExitDialogue_data();
   void ExitDialogue();
@@ -136,7 +142,9 @@ void MainWindowTest::ControlsHaveTheirNamesCaptionsTooltipsAndPlaces() {
       {"optTab", "Tab Delimited", "", {120, 1200, 1650, 375}},
       {"drvDrive", nullptr, "Specify drive of file", {2280, 480, 2415, 315}},
       {"dirDirectory", nullptr, "Specify directory of file", {2280, 840, 2415, 1215}},
-      {"cmbFileType", nullptr, "Specify file extension (*.txt or *.dat)", {4920, 480, 2295, 315}},
+      {"cmbFileType", nullptr,
+       "Specify file extension (*.txt, *.dat, *.csv, *.sav, *.zsav, *.por, *.dta, *.sas7bdat or *.xpt)",
+       {4920, 480, 2295, 315}},
       {"filFile", nullptr, "Specify file", {4920, 840, 2295, 1065}},
       {"lblSelectedFileLabel", "Selected File:", "", {7440, 360, 1332, 240}},
       {"lblSelectedFile", "", "The file selected for import", {7440, 600, 2055, 255}},
@@ -186,14 +194,11 @@ void MainWindowTest::StartsWithItsDefaults() {
   QVERIFY(!Child<QCheckBox>(&window, "chkHeader")->isChecked());
   QCOMPARE(Child<QCheckBox>(&window, "chkHeader")->text(), QStringLiteral("First line holds variable names"));
   auto* file_type = Child<QComboBox>(&window, "cmbFileType");
-  QCOMPARE(file_type->count(), 7);
-  QCOMPARE(file_type->itemText(0), QStringLiteral("Text (*.txt)"));
-  QCOMPARE(file_type->itemText(1), QStringLiteral("Data (*.dat)"));
-  QCOMPARE(file_type->itemText(2), QStringLiteral("CSV (*.csv)"));
-  QCOMPARE(file_type->itemText(3), QStringLiteral("SPSS (*.sav)"));
-  QCOMPARE(file_type->itemText(4), QStringLiteral("Stata (*.dta)"));
-  QCOMPARE(file_type->itemText(5), QStringLiteral("SAS (*.sas7bdat)"));
-  QCOMPARE(file_type->itemText(6), QStringLiteral("All files (*)"));
+  QStringList types;
+  for (int index = 0; index < file_type->count(); ++index) types.append(file_type->itemText(index));
+  QCOMPARE(types, (QStringList{"Text (*.txt)", "Data (*.dat)", "CSV (*.csv)", "SPSS (*.sav)",
+                               "SPSS compressed (*.zsav)", "SPSS portable (*.por)", "Stata (*.dta)",
+                               "SAS (*.sas7bdat)", "SAS transport (*.xpt)", "All files (*)"}));
   QCOMPARE(file_type->currentIndex(), 0);
   QCOMPARE(file_type->placeholderText(), QStringLiteral("File type"));
   QCOMPARE(Entries(Child<QListWidget>(&window, "filFile")), (QStringList{"comma.txt", "small.txt"}));
@@ -222,24 +227,44 @@ void MainWindowTest::FileTypeChoosesThePatternOfTheFileList() {
   QCOMPARE(Entries(files), QStringList{"other.dat"});
   file_type->setCurrentIndex(2);
   QCOMPARE(Entries(files), QStringList{});
-  file_type->setCurrentIndex(6);
+  file_type->setCurrentIndex(file_type->findText(QStringLiteral("All files (*)")));
   QCOMPARE(Entries(files), (QStringList{"comma.txt", "other.dat", "small.txt"}));
+  QFile(folder_->filePath("exam.xpt")).open(QIODevice::WriteOnly);
+  file_type->setCurrentIndex(file_type->findText(QStringLiteral("SAS transport (*.xpt)")));
+  QCOMPARE(Entries(files), QStringList{"exam.xpt"});
   file_type->setCurrentIndex(0);
   QCOMPARE(Entries(files), (QStringList{"comma.txt", "small.txt"}));
 }
 
+// A file saved into the folder shown appears in the list without another
+// choice of the file type; the chosen file, once removed, is chosen no more.
+void MainWindowTest::FileListShowsFilesAddedAndRemovedMeanwhile() {
+  Started started;
+  auto* files = Child<QListWidget>(&started.window, "filFile");
+  ClickItemNamed(files, "small.txt");
+  QFile(folder_->filePath("fresh.txt")).open(QIODevice::WriteOnly);
+  QTRY_COMPARE(Entries(files), (QStringList{"comma.txt", "fresh.txt", "small.txt"}));
+  QCOMPARE(Child<QLabel>(&started.window, "lblSelectedFile")->text(), QStringLiteral("small.txt"));
+  QCOMPARE(files->currentItem()->text(), QStringLiteral("small.txt"));
+  QVERIFY(QFile::remove(folder_->filePath("small.txt")));
+  QTRY_COMPARE(Entries(files), (QStringList{"comma.txt", "fresh.txt"}));
+  QCOMPARE(Child<QLabel>(&started.window, "lblSelectedFile")->text(), QString());
+}
+
 void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
   Started started;
-  // Each menu as "caption=objectName" of its entries, submenus in brackets.
-  const std::function<QString(QMenu*)> describe = [&describe](QMenu* menu) {
+  // Each menu as "caption=objectName" of its entries, submenus in brackets;
+  // the captions as a person reads them, without the "&" of their mnemonics.
+  const auto shown = [](QString caption) { return caption.remove(QLatin1Char('&')); };
+  const std::function<QString(QMenu*)> describe = [&describe, &shown](QMenu* menu) {
     QStringList entries;
     for (QAction* action : menu->actions()) {
       if (action->isSeparator()) {
         entries.append("-" + action->objectName());
       } else if (QMenu* sub = action->menu()) {
-        entries.append(sub->title() + "=" + sub->objectName() + "[" + describe(sub) + "]");
+        entries.append(shown(sub->title()) + "=" + sub->objectName() + "[" + describe(sub) + "]");
       } else {
-        entries.append(action->text() + "=" + action->objectName());
+        entries.append(shown(action->text()) + "=" + action->objectName());
       }
     }
     return entries.join(", ");
@@ -254,7 +279,9 @@ void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
   }
   QCOMPARE(menus, (QStringList{
                       "File: Open Output=mnuOpenOutput, Save Output=mnuSaveOutput, Export Results...=mnuExportResults, Exit=mnuExit",
-                      "Edit: Cut=mnuCut, Copy=mnuCopy, Paste=mnuPaste, Clear Output=mnuClearOutput",
+                      "Edit: Undo=mnuUndo, Redo=mnuRedo, -mnuEditSub1, Cut=mnuCut, Copy=mnuCopy, Paste=mnuPaste, "
+                      "Select All=mnuSelectAll, -mnuEditSub2, Find...=mnuFind, Find Next=mnuFindNext, -mnuEditSub3, "
+                      "Clear Output=mnuClearOutput",
                       "Data: Navigate Data File=mnuNavigateDataFile, -mnuDataSub1, Cells missing at the end of a line are "
                       "missing=mnuShortLinesMissing, Skip empty lines=mnuSkipEmptyLines",
                       "Analyses: Descriptives=mnuDescriptives, Frequencies=mnuFrequencies, -mnuAnalysesSub1, "
@@ -340,6 +367,14 @@ void MainWindowTest::ImportReadsNamesSemicolonsAndWordsAndTellsItsNotes() {
   ClickItemNamed(Child<QListWidget>(&window, "filFile"), "names.csv");
   QTest::mouseClick(Child<QRadioButton>(&window, "optSemicolon"), Qt::LeftButton);
   QVERIFY(!Child<QRadioButton>(&window, "optSpace")->isChecked());
+  // Unchecked, the line of names is refused, and the refusal names the check
+  // box a person can tick here, not quarn-batch's option.
+  QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
+  QCOMPARE(started.messages.warnings.size(), std::size_t{1});
+  QCOMPARE(started.messages.warnings[0].text,
+           std::string("Row 1 of Column 1 has an invalid entry for analysis. The entry \"score\" looks like a variable "
+                       "name: if the first line holds the variable names, check \"First line holds variable names\"."));
+  started.messages.warnings.clear();
   Child<QCheckBox>(&window, "chkHeader")->setChecked(true);
   QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
 
@@ -649,15 +684,27 @@ void MainWindowTest::DialogsOpenWhereTheyOpenedBefore() {
     QCOMPARE(places[1], places[0]);
     QCOMPARE(places[0].center(), window.geometry().center());
   }
-  // Once the window has moved, a dialog shown before reopens over it.
-  window.move(140, 90);
-  QRect moved;
-  WhenModalShows([&moved](QDialog* dialog) {
-    moved = dialog->geometry();
-    dialog->reject();
-  });
-  Command(&window, "mnuDichotomousModels")->trigger();
-  QCOMPARE(moved.center(), window.geometry().center());
+  // Once the window has moved, a dialog shown before reopens over it, as far
+  // as the screen allows: with the window partly off the screen (the test's
+  // screen is 800 x 600), it shows whole on the screen, as near the window's
+  // centre as it can.
+  const QRect screen = window.screen()->availableGeometry();
+  const struct {
+    QPoint window_at;
+    bool centred;
+  } moves[] = {{QPoint(20, 60), true}, {QPoint(140, 90), false}};
+  for (const auto& move : moves) {
+    window.move(move.window_at);
+    QRect moved;
+    WhenModalShows([&moved](QDialog* dialog) {
+      moved = dialog->geometry();
+      dialog->reject();
+    });
+    Command(&window, "mnuDichotomousModels")->trigger();
+    QVERIFY(screen.contains(moved));
+    QCOMPARE(moved.center() == window.geometry().center(), move.centred);
+    QCOMPARE(moved.center().y(), window.geometry().center().y());
+  }
 }
 
 void MainWindowTest::CopyAndCutWorkOnlyWhileTheLogHasTheFocusButAlwaysClearTheClipboard() {
@@ -721,6 +768,117 @@ void MainWindowTest::ClearOutputEmptiesTheLog() {
 }
 
 Q_DECLARE_METATYPE(std::vector<Answer>)
+
+// Every entry of a menu opens with a letter of its own in that menu (the
+// Window menu lists graphs by their titles, which are the data's); the
+// common commands have their common keys, and Ctrl+Q asks to exit.
+void MainWindowTest::MenusHaveMnemonicsAndTheCommonShortcuts() {
+  Started started;
+  MainWindow& window = started.window;
+  const std::function<void(QMenu*)> check = [&check](QMenu* menu) {
+    QList<QKeySequence> letters;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      const QKeySequence letter = QKeySequence::mnemonic(action->text());
+      QVERIFY2(!letter.isEmpty(), qPrintable(action->text()));
+      QVERIFY2(!letters.contains(letter), qPrintable(action->text()));
+      letters.append(letter);
+      if (action->menu() != nullptr) check(action->menu());
+    }
+  };
+  for (QAction* menu : window.menuBar()->actions()) {
+    if (menu->menu()->objectName() != QStringLiteral("mnuWindow")) check(menu->menu());
+  }
+  const struct {
+    const char* command;
+    QKeySequence keys;
+  } shortcuts[] = {{"mnuOpenOutput", QKeySequence(QStringLiteral("Ctrl+O"))},
+                   {"mnuSaveOutput", QKeySequence(QStringLiteral("Ctrl+S"))},
+                   {"mnuExportResults", QKeySequence(QStringLiteral("Ctrl+E"))},
+                   {"mnuExit", QKeySequence(QStringLiteral("Ctrl+Q"))},
+                   {"mnuUserGuide", QKeySequence(QStringLiteral("F1"))},
+                   {"mnuUndo", QKeySequence(QStringLiteral("Ctrl+Z"))},
+                   {"mnuSelectAll", QKeySequence(QStringLiteral("Ctrl+A"))},
+                   {"mnuFind", QKeySequence(QStringLiteral("Ctrl+F"))},
+                   {"mnuFindNext", QKeySequence(QStringLiteral("F3"))}};
+  for (const auto& shortcut : shortcuts) QCOMPARE(Command(&window, shortcut.command)->shortcut(), shortcut.keys);
+
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+  QCOMPARE(started.messages.questions.size(), std::size_t{1});
+  QCOMPARE(started.messages.questions[0].text, std::string("Do you want to exit QUARN?"));
+}
+
+// Tab in the log moves the focus on and types nothing. Undo and Redo take
+// back and redo what the user typed after the last report, but never the
+// report; Select All selects the whole log from anywhere.
+void MainWindowTest::TabLeavesTheLogAndUndoTakesBackTheUsersEdits() {
+  Started started;
+  MainWindow& window = started.window;
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  quarn::OutputLogWidget& log = window.Log();
+  log.Append("REPORT\r\n");
+  log.setFocus();
+  QTest::keyClick(&log, Qt::Key_Tab);
+  QVERIFY(!log.hasFocus());
+  QCOMPARE(log.Text(), std::string("REPORT\r\n"));
+
+  QAction* undo = Command(&window, "mnuUndo");
+  QAction* redo = Command(&window, "mnuRedo");
+  QVERIFY(!undo->isEnabled());
+  log.setFocus();
+  log.moveCursor(QTextCursor::End);
+  QTest::keyClicks(&log, "note");
+  QCOMPARE(log.Text(), std::string("REPORT\r\nnote"));
+  QVERIFY(undo->isEnabled());
+  undo->trigger();
+  QCOMPARE(log.Text(), std::string("REPORT\r\n"));
+  QVERIFY(!undo->isEnabled());
+  QVERIFY(redo->isEnabled());
+  redo->trigger();
+  QCOMPARE(log.Text(), std::string("REPORT\r\nnote"));
+
+  log.Append("\r\nNEXT\r\n");
+  QVERIFY(!undo->isEnabled());
+  Child<QWidget>(&window, "filFile")->setFocus();
+  Command(&window, "mnuSelectAll")->trigger();
+  QVERIFY(log.hasFocus());
+  QCOMPARE(log.SelectedText(), QStringLiteral("REPORT\r\nnote\r\nNEXT\r\n"));
+}
+
+// Find asks for a text and selects its next place after the caret; Find
+// Next goes on, past the end from the start; a text not in the log leaves
+// the selection and says so in the status line.
+void MainWindowTest::FindSelectsTheNextPlaceAndGoesOnFromTheStart() {
+  Started started;
+  MainWindow& window = started.window;
+  quarn::OutputLogWidget& log = window.Log();
+  log.Append("alpha\r\nbeta\r\nalpha\r\n");
+  const auto find = [&window](const QString& text) {
+    WhenModalShows([text](QDialog* dialog) {
+      QCOMPARE(dialog->objectName(), QStringLiteral("frmFind"));
+      // The box proposes the text looked for before, selected to be typed over.
+      auto* box = dialog->findChild<QLineEdit*>();
+      box->selectAll();
+      QTest::keyClicks(box, text);
+      QCOMPARE(box->text(), text);
+      dialog->accept();
+    });
+    Command(&window, "mnuFind")->trigger();
+  };
+  find(QStringLiteral("alpha"));
+  QCOMPARE(log.textCursor().selectionStart(), 0);
+  Command(&window, "mnuFindNext")->trigger();
+  QCOMPARE(log.textCursor().selectionStart(), 11);
+  Command(&window, "mnuFindNext")->trigger();
+  QCOMPARE(log.textCursor().selectionStart(), 0);
+  QCOMPARE(log.textCursor().selectedText(), QStringLiteral("alpha"));
+  find(QStringLiteral("gamma"));
+  QCOMPARE(log.textCursor().selectedText(), QStringLiteral("alpha"));
+  QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("\"gamma\" is not in the output."));
+}
 
 void MainWindowTest::ExitDialogue_data() {
   QTest::addColumn<bool>("close_box");

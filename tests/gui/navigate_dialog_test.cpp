@@ -1,4 +1,6 @@
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMap>
 #include <QLabel>
 #include <QTest>
 
@@ -82,12 +84,24 @@ void NavigateDialogTest::ButtonsMoveWithinTheDataSet_data() {
   QTest::newRow("top and left edges") << QStringList{"cmdUp", "cmdLeft"} << "Row: 1,Column: 1:0";
 }
 
+// The buttons, and the arrow keys of their directions pressed while a button
+// has the focus, move alike.
 void NavigateDialogTest::ButtonsMoveWithinTheDataSet() {
   QFETCH(QStringList, buttons);
   QFETCH(QString, shown);
   const DataSet data = SmallData();
   NavigateDialog dialog(data);
   QCOMPARE(AfterPressing(dialog, buttons), shown);
+
+  NavigateDialog by_keys(data);
+  by_keys.show();
+  by_keys.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&by_keys));
+  Child<QWidget>(&by_keys, "cmdUp")->setFocus();
+  const QMap<QString, Qt::Key> arrows{
+      {"cmdUp", Qt::Key_Up}, {"cmdDown", Qt::Key_Down}, {"cmdLeft", Qt::Key_Left}, {"cmdRight", Qt::Key_Right}};
+  for (const QString& button : buttons) QTest::keyClick(QApplication::focusWidget(), arrows[button]);
+  QCOMPARE(AfterPressing(by_keys, {}), shown);
 }
 
 void NavigateDialogTest::WithoutDataNoButtonMoves() {

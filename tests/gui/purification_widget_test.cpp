@@ -6,6 +6,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 #include <clocale>
 #include <optional>
@@ -66,6 +68,15 @@ void PurificationWidgetTest::onlyTheDifDialogsHaveTheGroup() {
     QCOMPARE(Find<QComboBox>("cboPAdjust")->currentText(), QStringLiteral("None"));
     QCOMPARE(Find<QComboBox>("cboPAdjust")->count(), 7);
     QCOMPARE(Find<quarn::CheckListWidget>("lstAnchors")->count(), 6);
+    // The flag-rule box has room for the whole text of its longest rule.
+    auto* rule = Find<QComboBox>("cboPurifyRule");
+    QStyleOptionComboBox option;
+    option.initFrom(rule);
+    const QRect text_room = rule->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, rule);
+    for (int entry = 0; entry < rule->count(); ++entry) {
+      QVERIFY2(rule->fontMetrics().horizontalAdvance(rule->itemText(entry)) <= text_room.width(),
+               qPrintable(rule->itemText(entry)));
+    }
     // The frames stay where they are: the group sits between them and the buttons.
     QVERIFY(Find<QWidget>("fraSelectItems")->geometry().bottom() < Find<QWidget>("fraPurification")->geometry().top());
     delete dialog_;
@@ -201,6 +212,12 @@ void PurificationWidgetTest::pValuesBoxAsksForTheBlockAndAlphaReadsTheLocale() {
   if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
     QSKIP("no de_DE.UTF-8 locale installed (scripts/setup generates it)");
   }
+  // The box opens on the default level written as the locale writes it.
+  Open("dif-dichotomous");
+  QCOMPARE(Find<QLineEdit>("txtAlpha")->text(), QStringLiteral("0,05"));
+  Click("cmdOK");
+  QCOMPARE(handed_->dif_options.Alpha, std::optional<double>(0.05));
+  delete dialog_;
   const std::pair<const char*, double> typed[] = {{"0,01", 0.01}, {"0.05", 0.05}};
   for (const auto& [text, alpha] : typed) {
     Open("dif-dichotomous");

@@ -134,7 +134,9 @@ void ReportCardWindowTest::DeltaPlotOpensFromTheGraphsMenu() {
   ShowWithVerbalImported(window);
   FillDichotomousDialog();
   Child<QAction>(&window, "mnuGraphDichotomousDeltaPlot")->trigger();
-  auto* graph = Child<quarn::GraphWindow>(&window, "frmGraph");
+  const QList<quarn::GraphWindow*> graphs = quarn::testing::OpenGraphWindows();
+  QCOMPARE(graphs.size(), 1);
+  quarn::GraphWindow* graph = graphs.front();
   const quarn::PlotData& plot = graph->Plot();
   QVERIFY(plot.Scatter.has_value());
   QCOMPARE(plot.Scatter->Series.size(), std::size_t{1});

@@ -229,7 +229,11 @@ void ScreenshotsTest::FirstDichotomousAnalysis() {
   });
   Child<QAction>(&window, "mnuGraphDichotomousLogOddsRatios")->trigger();
   QVERIFY(messages.warnings.empty());
-  auto* graph = Child<QWidget>(&window, "frmGraph");
+  QWidget* graph = nullptr;
+  for (QWidget* shown : QApplication::topLevelWidgets()) {
+    if (shown->objectName() == QStringLiteral("frmGraph")) graph = shown;
+  }
+  QVERIFY(graph != nullptr);
   graph->resize(kGraphWidth, kGraphHeight);
   QCoreApplication::processEvents();
   Save(graph, "graph-log-odds-ratios.png");

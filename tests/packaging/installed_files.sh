@@ -25,6 +25,12 @@ check_installed_tree() {
   appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || failed=1
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$prefix/share/metainfo/$id.metainfo.xml" ||
     { echo "the metainfo does not launch $id.desktop"; failed=1; }
+  # What a software centre shows: the licence, the developer, a homepage and
+  # screenshots of the README's pictures.
+  for wanted in "<project_license>GPL-3.0-or-later</project_license>" "<developer_name>" "<url type=\"homepage\">" \
+                "<screenshot type=\"default\">" "docs/images/main-window-imported.png</image>"; do
+    grep -qF "$wanted" "$prefix/share/metainfo/$id.metainfo.xml" || { echo "the metainfo lacks $wanted"; failed=1; }
+  done
   [ -f "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || { echo "missing the scalable icon"; failed=1; }
   for size in 16 32 48 64 128 256; do
     local icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
