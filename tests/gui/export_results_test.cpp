@@ -90,8 +90,7 @@ void ExportResultsTest::cleanup() {
 void ExportResultsTest::ExportsTheLastRunAsCsvJsonAndHtml() {
   quarn::testing::ScriptedMessages messages;
   quarn::MainWindow window(messages);
-  window.Start(std::chrono::milliseconds(0));
-  window.showNormal();
+  quarn::testing::ShowStarted(window);
   auto* command = Child<QAction>(&window, "mnuExportResults");
   // The caption as a person reads it, without the "&" of its mnemonic.
   QCOMPARE(QString(command->text()).remove(QLatin1Char('&')), QStringLiteral("Export Results..."));

@@ -91,10 +91,8 @@ void GraphMenuTest::cleanup() {
 void GraphMenuTest::LogOddsRatiosOpenFromTheDialogOfTheirAnalysis() {
   quarn::testing::ScriptedMessages messages;
   quarn::MainWindow window(messages);
-  window.Start(std::chrono::milliseconds(0));
-  window.showNormal();
-  ClickItemNamed(Child<QListWidget>(&window, "filFile"), "verbal.txt");
-  QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
+  quarn::testing::ShowStarted(window);
+  quarn::testing::ImportListed(window, "verbal.txt");
   const std::string log_before = window.Log().Text();
 
   FilledDialog seen;
@@ -142,10 +140,8 @@ void GraphMenuTest::LogOddsRatiosOpenFromTheDialogOfTheirAnalysis() {
 void GraphMenuTest::RefusedChoicesOpenNoGraph() {
   quarn::testing::ScriptedMessages messages;
   quarn::MainWindow window(messages);
-  window.Start(std::chrono::milliseconds(0));
-  window.showNormal();
-  ClickItemNamed(Child<QListWidget>(&window, "filFile"), "verbal.txt");
-  QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
+  quarn::testing::ShowStarted(window);
+  quarn::testing::ImportListed(window, "verbal.txt");
 
   FilledDialog seen;
   FillAndRun(seen, 0);
@@ -158,8 +154,7 @@ void GraphMenuTest::RefusedChoicesOpenNoGraph() {
 void GraphMenuTest::EveryGraphCommandOpensTheDialogOfItsAnalysis() {
   quarn::testing::ScriptedMessages messages;
   quarn::MainWindow window(messages);
-  window.Start(std::chrono::milliseconds(0));
-  window.showNormal();
+  quarn::testing::ShowStarted(window);
   // Every graph of the catalog, so that a graph added to an analysis is
   // checked too; the count keeps the table from going empty unseen.
   int commands = 0;
@@ -187,10 +182,8 @@ void GraphMenuTest::EveryGraphCommandOpensTheDialogOfItsAnalysis() {
 void GraphMenuTest::AGraphAfterItsAnalysisDrawsTheLastRunWithoutAsking() {
   quarn::testing::ScriptedMessages messages;
   quarn::MainWindow window(messages);
-  window.Start(std::chrono::milliseconds(0));
-  window.showNormal();
-  ClickItemNamed(Child<QListWidget>(&window, "filFile"), "verbal.txt");
-  QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
+  quarn::testing::ShowStarted(window);
+  quarn::testing::ImportListed(window, "verbal.txt");
 
   FilledDialog seen;
   FillAndRun(seen, 24);
@@ -234,8 +227,7 @@ void GraphMenuTest::AGraphAfterItsAnalysisDrawsTheLastRunWithoutAsking() {
 void GraphMenuTest::GraphWindowsStayOverTheWindowAreListedAndMarkedOutOfDate() {
   quarn::testing::ScriptedMessages messages;
   quarn::MainWindow window(messages);
-  window.Start(std::chrono::milliseconds(0));
-  window.showNormal();
+  quarn::testing::ShowStarted(window);
   window.move(100, 80);
   ClickItemNamed(Child<QListWidget>(&window, "filFile"), "verbal.txt");
   QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
@@ -311,10 +303,8 @@ void GraphMenuTest::GraphWindowsStayOverTheWindowAreListedAndMarkedOutOfDate() {
 void GraphMenuTest::AnalysisNotesFollowTheReportInOneBox() {
   quarn::testing::ScriptedMessages messages;
   quarn::MainWindow window(messages);
-  window.Start(std::chrono::milliseconds(0));
-  window.showNormal();
-  ClickItemNamed(Child<QListWidget>(&window, "filFile"), "verbal.txt");
-  QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
+  quarn::testing::ShowStarted(window);
+  quarn::testing::ImportListed(window, "verbal.txt");
   FilledDialog seen;
   FillAndRun(seen, 26);
   Child<QAction>(&window, "mnuDichotomousModels")->trigger();

@@ -14,6 +14,9 @@
 #include <deque>
 #include <vector>
 
+#include <chrono>
+
+#include "app/main_window.h"
 #include "data/message.h"
 #include "graphs/graph_window.h"
 
@@ -132,6 +135,20 @@ inline void ClickItemNamed(QListWidget* list, const QString& text) {
   QListWidgetItem* item = ItemNamed(list, text);
   list->scrollToItem(item);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+// Starts the main window as the tests open it, without the splash's wait,
+// and shows it at its normal size.
+inline void ShowStarted(MainWindow& window) {
+  window.Start(std::chrono::milliseconds(0));
+  window.showNormal();
+}
+
+// Imports a file of the main window's file list as a person does: a click on
+// its entry, then on "Import Selected Data File".
+inline void ImportListed(MainWindow& window, const QString& name) {
+  ClickItemNamed(Child<QListWidget>(&window, "filFile"), name);
+  QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
 }
 
 // Runs `action` on the modal dialog as soon as one shows, so that a test can

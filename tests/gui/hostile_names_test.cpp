@@ -289,8 +289,7 @@ void HostileNamesTest::MessageBoxesShowTheirTextAsWritten() {
 void HostileNamesTest::TheWindowMenuListsGraphTitlesAsWritten() {
   quarn::testing::ScriptedMessages messages;
   quarn::MainWindow window(messages);
-  window.Start(std::chrono::milliseconds(0));
-  window.showNormal();
+  quarn::testing::ShowStarted(window);
   PlotData plot;
   plot.Title = "Group Curves: Math & Science";
   auto* graph = new quarn::GraphWindow(plot, messages);

@@ -40,8 +40,7 @@ namespace {
 // data files and a subfolder.
 struct Started {
   explicit Started() : window(messages) {
-    window.Start(std::chrono::milliseconds(0));
-    window.showNormal();
+    quarn::testing::ShowStarted(window);
   }
   ScriptedMessages messages;
   MainWindow window;

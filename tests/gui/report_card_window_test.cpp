@@ -41,10 +41,8 @@ QTimer* FillDichotomousDialog() {
 }
 
 void ShowWithVerbalImported(quarn::MainWindow& window) {
-  window.Start(std::chrono::milliseconds(0));
-  window.showNormal();
-  ClickItemNamed(Child<QListWidget>(&window, "filFile"), "verbal.txt");
-  QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
+  quarn::testing::ShowStarted(window);
+  quarn::testing::ImportListed(window, "verbal.txt");
 }
 
 QString FirstItem(QTableWidget* table) { return table->item(0, 0)->text(); }

@@ -190,8 +190,7 @@ void ScreenshotsTest::FirstDichotomousAnalysis() {
   QDir::setCurrent(kExamplesFolder);
   ScriptedMessages messages;
   MainWindow window(messages);
-  window.Start(std::chrono::milliseconds(0));
-  window.showNormal();
+  quarn::testing::ShowStarted(window);
   window.resize(kWindowWidth, kWindowHeight);
   QCoreApplication::processEvents();
 

@@ -49,8 +49,7 @@ void VariableLabelsTest::cleanup() {
 }
 
 void VariableLabelsTest::Import(quarn::MainWindow& window) {
-  window.Start(std::chrono::milliseconds(0));
-  window.showNormal();
+  quarn::testing::ShowStarted(window);
   auto* file_type = Child<QComboBox>(&window, "cmbFileType");
   file_type->setCurrentIndex(file_type->findText(QStringLiteral("SPSS (*.sav)")));
   ClickItemNamed(Child<QListWidget>(&window, "filFile"), "labelled.sav");
