@@ -11,10 +11,11 @@
 # sum); a case takes part in an item's models when it is in the reference or
 # the focal group, has every item of the sum and (binary) answers the item
 # with 0 or 1. G is 1 for the focal group, 0 for the reference group. The fits
-# are taken to convergence far beyond the defaults (glm: epsilon 1e-15;
-# polr: started from glm's binary fit of the first cut and refined by
-# optim's BFGS to reltol 1e-15, then Newton steps on its own analytic
-# gradient are not needed for the deviances). Nagelkerke's R^2 of a model is
+# are taken to convergence far beyond the defaults: glm with epsilon 1e-15,
+# its covariance taken as the inverse information at the estimates; polr
+# refitted from its own default fit by optim's BFGS with reltol 1e-15, which
+# settles the log-likelihoods to about 1e-12 and the coefficients to about
+# 1e-7 (BFGS converges far more slowly than Newton). Nagelkerke's R^2 of a model is
 # (1 - exp(2 (LL0 - LL) / n)) / (1 - exp(2 LL0 / n)), which cannot underflow;
 # the changes are differences of these.
 
@@ -45,6 +46,13 @@ if (kind == "binary") {
       "wald_uniform,wald_nonuniform,wald_both,r2_uniform,r2_nonuniform,r2_both,",
       "b_group,b_group_se,b_interaction,b_interaction_se\n", sep = "")
   control <- glm.control(epsilon = 1e-15, maxit = 200)
+  # glm's vcov is the inverse information at the weights of its last step's
+  # start; this is the inverse information at the estimates themselves.
+  information_inverse <- function(m) {
+    X <- model.matrix(m)
+    mu <- fitted(m)
+    solve(crossprod(X, X * (mu * (1 - mu))))
+  }
   for (item in items) {
     y <- d[[item]]
     keep <- member & has_score & !is.na(y) & (y == 0 | y == 1)
@@ -54,7 +62,7 @@ if (kind == "binary") {
     m3 <- glm(y ~ S * G, family = binomial, control = control)
     ll0 <- -m1$null.deviance / 2
     ll <- -c(m1$deviance, m2$deviance, m3$deviance) / 2
-    c2 <- coef(m2); v2 <- vcov(m2); c3 <- coef(m3); v3 <- vcov(m3)
+    c2 <- coef(m2); v2 <- information_inverse(m2); c3 <- coef(m3); v3 <- information_inverse(m3)
     wald_u <- c2[3]^2 / v2[3, 3]
     wald_n <- c3[4]^2 / v3[4, 4]
     wald_b <- t(c3[3:4]) %*% solve(v3[3:4, 3:4]) %*% c3[3:4]

@@ -1,0 +1,65 @@
+#include "dif/regression_cells.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "analysis/report_frame.h"
+#include "numbers/number_format.h"
+#include "numbers/p_values.h"
+
+namespace quarn {
+
+namespace {
+
+constexpr int kStatisticDecimals = 4;
+constexpr int kPValueDigits = 3;
+
+Result SignificantDigits(double value, int digits) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*E", digits - 1, value);
+  return Result::RoundedDouble(std::strtod(text, nullptr), value);
+}
+
+}  // namespace
+
+ChiSquareCells ChiSquareTest(std::optional<double> statistic, double degrees_of_freedom) {
+  if (!statistic) return {};
+  const double p = ChiSquareUpperTail(*statistic, degrees_of_freedom);
+  return {RoundedStatistic(*statistic, kStatisticDecimals),
+          std::isfinite(p) ? SignificantDigits(p, kPValueDigits) : Result::Missing()};
+}
+
+std::string ModelName(NestedModel model) {
+  switch (model) {
+    case NestedModel::Score: return "M1 (y ~ S)";
+    case NestedModel::ScoreAndGroup: return "M2 (y ~ S + G)";
+    case NestedModel::WithInteraction: return "M3 (y ~ S + G + S*G)";
+  }
+  return "M1 (y ~ S)";
+}
+
+std::string FitNote(std::int32_t item, NestedModel model, FitOutcome outcome) {
+  const std::string start = "Note: " + VariableName(item) + ": " + ModelName(model);
+  switch (outcome) {
+    case FitOutcome::Converged:
+      return {};
+    case FitOutcome::Separated:
+      return start + " separates the responses: a fitted probability of an observed response reaches 1, so its "
+                     "estimates do not exist." + kCrLf;
+    case FitOutcome::NotConverged:
+      return start + " did not converge in " + std::to_string(kMaxFitSteps) + " steps." + kCrLf;
+    case FitOutcome::Collinear:
+      return start + " cannot be fitted: its terms are collinear in the item's cases (one group, or one matching "
+                     "score in a group)." + kCrLf;
+  }
+  return {};
+}
+
+std::string ModelsLegend() {
+  return std::string("Models: S is the stratum of the matching score, G is 1 for the focal and 0 for the reference "
+                     "group.") + kCrLf +
+         "Each item's models use the members of either group with a matching score who answered the item." + kCrLf;
+}
+
+}  // namespace quarn

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "dif/logistic_fit.h"
+#include "dif/model_fit.h"
+#include "numbers/result.h"
+
+namespace quarn {
+
+// Why an item of a regression analysis has no model: none was fitted (its
+// own matching sum holds no item), no member of either group answered it,
+// or every counted response is the same.
+enum class ItemDegeneracy { NotFitted, None, NoResponses, Constant };
+
+// What the logistic regression reports print of a chi-square test: the
+// statistic to 4 decimals and its upper-tail p to 3 significant digits
+// (0.000131, 1.23E-10: every p fits its 9 characters), each keeping its
+// unrounded value for the export; "." for none.
+struct ChiSquareCells {
+  Result Statistic;
+  Result P;
+};
+ChiSquareCells ChiSquareTest(std::optional<double> statistic, double degrees_of_freedom);
+
+// "M1 (y ~ S)", "M2 (y ~ S + G)", "M3 (y ~ S + G + S*G)".
+std::string ModelName(NestedModel model);
+
+// The note of a model whose fit did not converge, with its reason; empty for
+// a converged fit.
+std::string FitNote(std::int32_t item, NestedModel model, FitOutcome outcome);
+
+// The lines under a regression table that say what S and G are and how
+// missing responses are read.
+std::string ModelsLegend();
+
+}  // namespace quarn
