@@ -12,6 +12,10 @@ std::optional<LogisticTest> LogisticTestNamed(std::string_view name) {
   return std::nullopt;
 }
 
+double DegreesOfFreedomOf(LogisticComparison comparison) {
+  return comparison == LogisticComparison::Both ? 2.0 : 1.0;
+}
+
 std::string_view LogisticComparisonName(LogisticComparison comparison) {
   switch (comparison) {
     case LogisticComparison::Uniform: return "uniform";
@@ -22,8 +26,7 @@ std::string_view LogisticComparisonName(LogisticComparison comparison) {
 }
 
 std::optional<LogisticComparison> LogisticComparisonNamed(std::string_view name) {
-  for (const LogisticComparison comparison :
-       {LogisticComparison::Uniform, LogisticComparison::NonUniform, LogisticComparison::Both}) {
+  for (const LogisticComparison comparison : kLogisticComparisons) {
     if (name == LogisticComparisonName(comparison)) return comparison;
   }
   return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -14,6 +15,10 @@ enum class LogisticTest { LikelihoodRatio, Wald };
 // against y ~ S + G, 1 df), non-uniform DIF (y ~ S + G against
 // y ~ S + G + S*G, 1 df) or both (y ~ S against y ~ S + G + S*G, 2 df).
 enum class LogisticComparison { Uniform, NonUniform, Both };
+inline constexpr std::array<LogisticComparison, 3> kLogisticComparisons{
+    LogisticComparison::Uniform, LogisticComparison::NonUniform, LogisticComparison::Both};
+// 2 for both, 1 for the others.
+double DegreesOfFreedomOf(LogisticComparison comparison);
 
 // The choices of the logistic regression analyses beyond those every DIF
 // analysis has. The ordinal analysis has likelihood-ratio tests only and

@@ -18,7 +18,7 @@ namespace {
 
 MatchedItemOutcome OutcomeOf(const LogisticItemStatistics& statistics, const LogisticOptions& options) {
   const ChiSquareCells& chosen = ChosenTest(statistics, options);
-  return {UnroundedStatistic(chosen.Statistic), chosen.Statistic, ComparisonDegreesOfFreedom(options.Comparison),
+  return {UnroundedStatistic(chosen.Statistic), chosen.Statistic, DegreesOfFreedomOf(options.Comparison),
           false, false};
 }
 

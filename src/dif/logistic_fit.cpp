@@ -13,6 +13,15 @@ std::vector<double> TermsOf(NestedModel model, double score, double group) {
   return {score};
 }
 
+std::pair<NestedModel, NestedModel> ComparedModels(LogisticComparison comparison) {
+  switch (comparison) {
+    case LogisticComparison::Uniform: return {NestedModel::Score, NestedModel::ScoreAndGroup};
+    case LogisticComparison::NonUniform: return {NestedModel::ScoreAndGroup, NestedModel::WithInteraction};
+    case LogisticComparison::Both: return {NestedModel::Score, NestedModel::WithInteraction};
+  }
+  return {NestedModel::Score, NestedModel::WithInteraction};
+}
+
 namespace {
 
 // The intercept and the terms of one cell: a row of the design matrix X.

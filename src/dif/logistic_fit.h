@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <utility>
 #include <cstddef>
 #include <vector>
 
+#include "analysis/logistic_options.h"
 #include "dif/model_fit.h"
 
 namespace quarn {
@@ -14,6 +16,10 @@ namespace quarn {
 enum class NestedModel { Score, ScoreAndGroup, WithInteraction };
 inline constexpr std::array<NestedModel, 3> kNestedModels{NestedModel::Score, NestedModel::ScoreAndGroup,
                                                           NestedModel::WithInteraction};
+
+// The smaller and the larger model of a comparison: M1 and M2 (uniform),
+// M2 and M3 (non-uniform), M1 and M3 (both).
+std::pair<NestedModel, NestedModel> ComparedModels(LogisticComparison comparison);
 
 // The model's terms beyond the intercept or thresholds at one score and
 // group: (S), (S, G) or (S, G, S*G).

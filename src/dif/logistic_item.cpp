@@ -17,16 +17,6 @@ constexpr std::size_t kInteraction = 3;  // bSG
 std::size_t IndexOf(LogisticComparison comparison) { return static_cast<std::size_t>(comparison); }
 std::size_t IndexOf(NestedModel model) { return static_cast<std::size_t>(model); }
 
-// The smaller and the larger model of a comparison.
-std::pair<NestedModel, NestedModel> ModelsOf(LogisticComparison comparison) {
-  switch (comparison) {
-    case LogisticComparison::Uniform: return {NestedModel::Score, NestedModel::ScoreAndGroup};
-    case LogisticComparison::NonUniform: return {NestedModel::ScoreAndGroup, NestedModel::WithInteraction};
-    case LogisticComparison::Both: return {NestedModel::Score, NestedModel::WithInteraction};
-  }
-  return {NestedModel::Score, NestedModel::WithInteraction};
-}
-
 // b' V^-1 b for the coefficients at `indices` of a converged fit (one or two).
 double WaldStatistic(const ModelFit& fit, const std::vector<std::size_t>& indices) {
   if (indices.size() == 1) {
@@ -47,7 +37,7 @@ double WaldStatistic(const ModelFit& fit, const std::vector<std::size_t>& indice
 // The Wald test of the coefficients that a comparison adds: bG of M2
 // (uniform), bSG of M3 (non-uniform), bG and bSG of M3 (both).
 std::optional<double> WaldOf(LogisticComparison comparison, const std::array<ModelFit, 3>& fits) {
-  const ModelFit& fit = fits[IndexOf(ModelsOf(comparison).second)];
+  const ModelFit& fit = fits[IndexOf(ComparedModels(comparison).second)];
   if (!fit.Converged()) return std::nullopt;
   switch (comparison) {
     case LogisticComparison::Uniform: return WaldStatistic(fit, {kGroup});
@@ -73,10 +63,6 @@ std::vector<BinaryCell> CellsOf(const DichotomousCounts& counts) {
 Result Coefficient(double value) { return RoundedStatistic(value, kCoefficientDecimals); }
 
 }  // namespace
-
-double ComparisonDegreesOfFreedom(LogisticComparison comparison) {
-  return comparison == LogisticComparison::Both ? 2.0 : 1.0;
-}
 
 std::string EffectSizeClass(const Result& r2_change, const Result& lr_p, double alpha, double b_above,
                             double c_above) {
@@ -121,12 +107,11 @@ LogisticItemStatistics ComputeLogisticItem(const DichotomousCounts& counts, cons
   }
   // The null model's maximum: the proportion of 1s.
   const double null_likelihood = ones * std::log(ones / n) + (n - ones) * std::log((n - ones) / n);
-  for (const LogisticComparison comparison :
-       {LogisticComparison::Uniform, LogisticComparison::NonUniform, LogisticComparison::Both}) {
+  for (const LogisticComparison comparison : kLogisticComparisons) {
     ComparisonStatistics& c = statistics.Comparisons[IndexOf(comparison)];
-    const double df = ComparisonDegreesOfFreedom(comparison);
+    const double df = DegreesOfFreedomOf(comparison);
     c.Wald = ChiSquareTest(WaldOf(comparison, fits), df);
-    const auto [smaller, larger] = ModelsOf(comparison);
+    const auto [smaller, larger] = ComparedModels(comparison);
     if (!fits[IndexOf(smaller)].Converged() || !fits[IndexOf(larger)].Converged()) continue;
     const NestedLikelihoods likelihoods{null_likelihood, fits[IndexOf(smaller)].LogLikelihood,
                                         fits[IndexOf(larger)].LogLikelihood, n};

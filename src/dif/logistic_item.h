@@ -72,6 +72,5 @@ LogisticItemStatistics ComputeLogisticItem(const DichotomousCounts& counts, cons
 // The statistic and degrees of freedom of the chosen test, as purification
 // and the flag read them.
 const ChiSquareCells& ChosenTest(const LogisticItemStatistics& statistics, const LogisticOptions& options);
-double ComparisonDegreesOfFreedom(LogisticComparison comparison);
 
 }  // namespace quarn

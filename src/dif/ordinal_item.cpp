@@ -13,20 +13,9 @@ namespace {
 
 constexpr int kR2Decimals = 6;
 constexpr int kBetaChangeDecimals = 4;
-constexpr std::array<LogisticComparison, 3> kComparisons{LogisticComparison::Uniform, LogisticComparison::NonUniform,
-                                                         LogisticComparison::Both};
 
 std::size_t IndexOf(NestedModel model) { return static_cast<std::size_t>(model); }
 std::size_t IndexOf(LogisticComparison comparison) { return static_cast<std::size_t>(comparison); }
-
-std::pair<NestedModel, NestedModel> ModelsOf(LogisticComparison comparison) {
-  switch (comparison) {
-    case LogisticComparison::Uniform: return {NestedModel::Score, NestedModel::ScoreAndGroup};
-    case LogisticComparison::NonUniform: return {NestedModel::ScoreAndGroup, NestedModel::WithInteraction};
-    case LogisticComparison::Both: return {NestedModel::Score, NestedModel::WithInteraction};
-  }
-  return {NestedModel::Score, NestedModel::WithInteraction};
-}
 
 // The counts of one stratum and group over the used categories (their
 // positions among the item's categories).
@@ -105,13 +94,13 @@ OrdinalItemStatistics ComputeOrdinalItem(const CategoryCounts& counts, LogisticC
   // The null model's maximum: the proportions of the categories.
   double null_likelihood = 0.0;
   for (const double total : totals) null_likelihood += total * std::log(total / n);
-  for (const LogisticComparison comparison : kComparisons) {
-    const auto [smaller, larger] = ModelsOf(comparison);
+  for (const LogisticComparison comparison : kLogisticComparisons) {
+    const auto [smaller, larger] = ComparedModels(comparison);
     if (!fits[IndexOf(smaller)].Converged() || !fits[IndexOf(larger)].Converged()) continue;
     const NestedLikelihoods likelihoods{null_likelihood, fits[IndexOf(smaller)].LogLikelihood,
                                         fits[IndexOf(larger)].LogLikelihood, n};
     const std::size_t c = IndexOf(comparison);
-    statistics.Lr[c] = ChiSquareTest(LikelihoodRatio(likelihoods), comparison == LogisticComparison::Both ? 2.0 : 1.0);
+    statistics.Lr[c] = ChiSquareTest(LikelihoodRatio(likelihoods), DegreesOfFreedomOf(comparison));
     statistics.McFadden[c] = RoundedStatistic(McFaddenChange(likelihoods), kR2Decimals);
     statistics.Nagelkerke[c] = RoundedStatistic(NagelkerkeChange(likelihoods), kR2Decimals);
     statistics.CoxSnell[c] = RoundedStatistic(CoxSnellChange(likelihoods), kR2Decimals);
