@@ -56,6 +56,24 @@ std::string FitNote(std::int32_t item, NestedModel model, FitOutcome outcome) {
   return {};
 }
 
+std::string ItemNotes(std::int32_t item, ItemDegeneracy degeneracy, const std::string& responses,
+                      const std::string& constant, const std::array<FitOutcome, 3>& fits) {
+  const std::string start = "Note: " + VariableName(item) + ": ";
+  switch (degeneracy) {
+    case ItemDegeneracy::NotFitted:
+      return {};
+    case ItemDegeneracy::NoResponses:
+      return start + "no member of either group answered it" + responses + ", so no model can be fitted." + kCrLf;
+    case ItemDegeneracy::Constant:
+      return start + "every counted response is " + constant + ", so no model can be fitted." + kCrLf;
+    case ItemDegeneracy::None:
+      break;
+  }
+  std::string notes;
+  for (const NestedModel model : kNestedModels) notes += FitNote(item, model, fits[static_cast<std::size_t>(model)]);
+  return notes;
+}
+
 std::string ModelsLegend() {
   return std::string("Models: S is the stratum of the matching score, G is 1 for the focal and 0 for the reference "
                      "group.") + kCrLf +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +32,14 @@ std::string ModelName(NestedModel model);
 // The note of a model whose fit did not converge, with its reason; empty for
 // a converged fit.
 std::string FitNote(std::int32_t item, NestedModel model, FitOutcome outcome);
+
+// The notes of an item: why no model can be fitted, or for each model that
+// did not converge its reason; `responses` names what was counted ("with 0
+// or 1"), `constant` the one response of a constant item ("1", "in category
+// 2"). Nothing for an item without a fit of its own (NotFitted), which the
+// purification's note covers.
+std::string ItemNotes(std::int32_t item, ItemDegeneracy degeneracy, const std::string& responses,
+                      const std::string& constant, const std::array<FitOutcome, 3>& fits);
 
 // The lines under a regression table that say what S and G are and how
 // missing responses are read.
