@@ -45,13 +45,13 @@ std::string FitNote(std::int32_t item, NestedModel model, FitOutcome outcome) {
     case FitOutcome::Converged:
       return {};
     case FitOutcome::Separated:
-      return start + " separates the responses: a fitted probability of an observed response reaches 1, so its "
-                     "estimates do not exist." + kCrLf;
+      return start + " separates the responses (a fitted probability reaches 0 or 1): its estimates do not exist." +
+             kCrLf;
     case FitOutcome::NotConverged:
       return start + " did not converge in " + std::to_string(kMaxFitSteps) + " steps." + kCrLf;
     case FitOutcome::Collinear:
-      return start + " cannot be fitted: its terms are collinear in the item's cases (one group, or one matching "
-                     "score in a group)." + kCrLf;
+      return start + " cannot be fitted: its terms are collinear (one group alone, or one score in a group)." +
+             kCrLf;
   }
   return {};
 }
