@@ -179,6 +179,15 @@ void AddDifOptionSettings(std::vector<SettingRow>& settings, std::string_view an
 
 }  // namespace
 
+ExportTable StratumFrequencyTable(const StratumGroupFrequencies& frequencies, const StrataSummary& strata) {
+  return StrataTable(frequencies, strata);
+}
+
+void AddPurificationTables(ExportDocument& document, const std::vector<std::int32_t>& variables,
+                           const PurificationResults& purification) {
+  AddPValueTables(document, variables, {}, purification);
+}
+
 std::vector<SettingRow> GroupRunSettings(std::string_view data_file, std::string_view analysis,
                                          const AnalysisRequest& request, const StrataSummary& strata) {
   std::vector<SettingRow> settings = CommonSettings(data_file, analysis);
