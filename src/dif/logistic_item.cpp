@@ -72,6 +72,12 @@ std::string EffectSizeClass(const Result& r2_change, const Result& lr_p, double 
   return r2 <= c_above ? "B" : "C";
 }
 
+std::optional<double> FittedProbability(const LogisticItemStatistics& statistics, double score, double group) {
+  if (statistics.FullModel.empty()) return std::nullopt;
+  const std::vector<double>& b = statistics.FullModel;
+  return Logistic(b[0] + b[1] * score + b[kGroup] * group + b[kInteraction] * score * group);
+}
+
 const ChiSquareCells& ChosenTest(const LogisticItemStatistics& statistics, const LogisticOptions& options) {
   const ComparisonStatistics& comparison = statistics.Of(options.Comparison);
   return options.Test == LogisticTest::Wald ? comparison.Wald : comparison.Lr;

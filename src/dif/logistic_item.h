@@ -69,6 +69,11 @@ struct LogisticItemStatistics {
 LogisticItemStatistics ComputeLogisticItem(const DichotomousCounts& counts, const LogisticOptions& options,
                                            double alpha);
 
+// M3's fitted probability of a 1 at a matching score S and group G (1
+// focal, 0 reference), F(b0 + bS S + bG G + bSG S G); none where M3 did not
+// converge.
+std::optional<double> FittedProbability(const LogisticItemStatistics& statistics, double score, double group);
+
 // The statistic and degrees of freedom of the chosen test, as purification
 // and the flag read them.
 const ChiSquareCells& ChosenTest(const LogisticItemStatistics& statistics, const LogisticOptions& options);

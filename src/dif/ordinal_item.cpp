@@ -50,6 +50,26 @@ ItemCells CellsOf(const CategoryCounts& counts, const std::vector<std::size_t>& 
 
 }  // namespace
 
+std::optional<double> FittedMeanScore(const OrdinalItemStatistics& statistics, double score, double group) {
+  if (statistics.FullModel.empty()) return std::nullopt;
+  const std::vector<double>& p = statistics.FullModel;
+  const std::vector<float>& categories = statistics.UsedCategories;
+  const std::vector<double> terms = TermsOf(NestedModel::WithInteraction, score, group);
+  if (statistics.Binary()) {
+    const double eta = p[0] + p[1] * terms[0] + p[2] * terms[1] + p[3] * terms[2];
+    return categories[0] + (categories[1] - categories[0]) * Logistic(eta);
+  }
+  // P(y <= k) = F(theta_k - eta); the mean is the lowest score plus each
+  // step between neighbouring categories times P(y > k).
+  const std::size_t thresholds = categories.size() - 1;
+  const double eta = p[thresholds] * terms[0] + p[thresholds + 1] * terms[1] + p[thresholds + 2] * terms[2];
+  double mean = categories[0];
+  for (std::size_t k = 0; k < thresholds; ++k) {
+    mean += (categories[k + 1] - categories[k]) * Logistic(eta - p[k]);
+  }
+  return mean;
+}
+
 OrdinalItemStatistics ComputeOrdinalItem(const CategoryCounts& counts, LogisticComparison flag_comparison,
                                          double alpha) {
   OrdinalItemStatistics statistics;

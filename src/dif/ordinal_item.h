@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,11 @@ struct OrdinalItemStatistics {
     return Lr[static_cast<std::size_t>(comparison)];
   }
 };
+
+// M3's fitted mean item score at a matching score S and group G, the sum of
+// each used category's score times its fitted probability; none where M3
+// did not converge.
+std::optional<double> FittedMeanScore(const OrdinalItemStatistics& statistics, double score, double group);
 
 // The three proportional-odds models of one item from its counts by group,
 // stratum and category (S the stratum number, G 1 for the focal group) over
