@@ -5,6 +5,16 @@
 #
 #   Rscript logistic_reference.R binary  FILE FIRST-LAST GROUPVAR REFERENCE FOCAL > out.csv
 #   Rscript logistic_reference.R ordinal FILE FIRST-LAST GROUPVAR REFERENCE FOCAL > out.csv
+#   Rscript logistic_reference.R purify  FILE FIRST-LAST GROUPVAR REFERENCE FOCAL [MAXSTEPS] [ALPHA] > out.csv
+#
+# purify: the binary analysis purified as difR's difLogistic does it, by the
+# likelihood-ratio test of both (2 df): step 0 matches every item on the sum
+# of all items; each later step on the sum of the items not flagged at the
+# step before, with the studied item added to its own sum; a flag is the
+# statistic above qchisq(1 - alpha, 2). It stops when no item is flagged at
+# step 0, when the flags repeat those of the step before (converged) or of
+# an earlier step (cycled), or after MAXSTEPS steps. One CSV row per step
+# and item.
 #
 # FILE is space delimited, "." missing. S is the sum of the items FIRST-LAST
 # (the studied item in its own sum, stratum size 1, so the stratum is the
@@ -41,7 +51,42 @@ nagelkerke <- function(ll, ll0, n) (1 - exp(2 * (ll0 - ll) / n)) / (1 - exp(2 * 
 cox_snell <- function(ll, ll0, n) 1 - exp(2 * (ll0 - ll) / n)
 fmt <- function(v) sprintf("%.15g", v)
 
-if (kind == "binary") {
+lr_both <- function(item, sum_items) {
+  y <- d[[item]]
+  xs <- x[, match(sum_items, items), drop = FALSE]
+  keep <- member & rowSums(is.na(xs)) == 0 & !is.na(y) & (y == 0 | y == 1)
+  y <- y[keep]; S <- rowSums(xs[keep, , drop = FALSE]); G <- G_all[keep]
+  control <- glm.control(epsilon = 1e-15, maxit = 200)
+  m1 <- glm(y ~ S, family = binomial, control = control)
+  m3 <- glm(y ~ S * G, family = binomial, control = control)
+  m1$deviance - m3$deviance
+}
+
+if (kind == "purify") {
+  max_steps <- if (length(args) >= 7) as.integer(args[7]) else 10L
+  alpha <- if (length(args) >= 8) as.numeric(args[8]) else 0.05
+  cat("step,item,in_matching,statistic,p,flagged\n")
+  matching <- rep(TRUE, length(items))
+  history <- list()
+  for (step in 0:max_steps) {
+    statistics <- sapply(seq_along(items), function(k) {
+      own <- matching
+      own[k] <- TRUE
+      lr_both(items[k], items[own])
+    })
+    flagged <- statistics > qchisq(1 - alpha, 2)
+    for (k in seq_along(items)) {
+      cat(paste(c(step, items[k], as.integer(matching[k]), fmt(statistics[k]),
+                  fmt(pchisq(statistics[k], 2, lower.tail = FALSE)), as.integer(flagged[k])), collapse = ","),
+          "\n", sep = "")
+    }
+    if (step == 0 && !any(flagged)) break
+    if (step > 0 && identical(flagged, history[[step]])) break
+    if (any(sapply(history, function(h) identical(h, flagged)))) break
+    history[[step + 1]] <- flagged
+    matching <- !flagged
+  }
+} else if (kind == "binary") {
   cat("item,n_reference,n_focal,ll0,ll1,ll2,ll3,lr_uniform,lr_nonuniform,lr_both,",
       "wald_uniform,wald_nonuniform,wald_both,r2_uniform,r2_nonuniform,r2_both,",
       "b_group,b_group_se,b_interaction,b_interaction_se\n", sep = "")
