@@ -119,6 +119,26 @@ TEST(LogisticItem, EffectSizeClasses) {
   EXPECT_EQ(EffectSizeClass(Result::Missing(), Result::Double(0.01), 0.05, kZumboThomasB, kZumboThomasC), ".");
 }
 
+// The intercept absorbs a shift of the matching score: the same tables on
+// strata 1..6 and on strata 901..906 (an external score far from 0, where
+// the terms are nearly collinear with the intercept) give the same tests
+// and R^2 changes, and the coefficient of S*G; that of G moves by 900 bSG.
+TEST(LogisticItem, AShiftOfTheScoreChangesNoTest) {
+  const std::vector<testing::StratumTable> tables{{1, 9, 2, 8}, {3, 7, 2, 9}, {5, 5, 4, 6},
+                                                  {7, 3, 4, 5}, {8, 2, 7, 4}, {9, 1, 6, 2}};
+  const LogisticItemStatistics low = ComputeLogisticItem(testing::MakeCounts(1, tables), {}, 0.05);
+  const LogisticItemStatistics high = ComputeLogisticItem(testing::MakeCounts(901, tables), {}, 0.05);
+  for (const LogisticComparison comparison : kLogisticComparisons) {
+    EXPECT_TRUE(Agrees(high.Of(comparison).Lr.Statistic.UnroundedValue(),
+                       low.Of(comparison).Lr.Statistic.UnroundedValue(), 1e-9));
+    EXPECT_TRUE(Agrees(high.Of(comparison).R2Change.UnroundedValue(), low.Of(comparison).R2Change.UnroundedValue(),
+                       1e-9));
+  }
+  EXPECT_TRUE(Agrees(high.BInteraction.UnroundedValue(), low.BInteraction.UnroundedValue(), 1e-9));
+  EXPECT_TRUE(Agrees(high.BGroup.UnroundedValue(),
+                     low.BGroup.UnroundedValue() - 900.0 * low.BInteraction.UnroundedValue(), 1e-7));
+}
+
 // Items no model fits: no response, every response the same, one group
 // alone, one score in a group, and responses that the score separates
 // (completely, or quasi-completely with one score holding both responses).
