@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "dif/regression_report.h"
 #include "numbers/number_format.h"
 
 namespace quarn {
@@ -104,39 +105,22 @@ std::string TestsName(const LogisticOptions& options) {
   return std::get<std::string>(TestsHeadingRow()[column]);
 }
 
-void WritePurificationBlocks(const LogisticDifResults& results, const std::vector<std::int32_t>& items,
-                             OutputSink& sink) {
-  const PurificationResults& purification = *results.Purification;
-  std::vector<const LogisticItemStatistics*> final_statistics;
-  for (std::size_t k = 0; k < items.size(); ++k) final_statistics.push_back(&AnswerStatistics(results, k));
-  MatchingReportLayout layout{kTestsTitle, TestsHeadingRow(), {}, {}, TestsName(results.Options), {}};
-  if (!results.FinalStatistics.empty()) {
-    for (std::size_t k = 0; k < items.size(); ++k) layout.FinalRows.push_back(TestsRow(items[k], *final_statistics[k]));
-    layout.StatisticsEnding = TestsLegend() + kCrLf + kCrLf +
-                              EffectsBlock(results, MatchingTitleSuffix(purification.Options), items, final_statistics);
-  }
-  WritePurificationReport(purification, layout, sink);
-}
-
 }  // namespace
 
 void WriteLogisticDifReport(const LogisticDifResults& results, const AnalysisRequest& request,
                             const StrataSummary& strata, OutputSink& sink) {
-  std::vector<std::int32_t> items;
-  std::vector<const LogisticItemStatistics*> on_sum;
-  ResultGrid tests{TestsHeadingRow()};
-  for (const LogisticItemResult& item : results.Items) {
-    items.push_back(item.Item);
-    on_sum.push_back(&item.Statistics);
-    tests.push_back(TestsRow(item.Item, item.Statistics));
-  }
-  sink.Append(WriteHeaderBlock(kDifTitle, request, strata));
-  if (request.PrintStrata) {
-    sink.Append(WriteStratumTable(strata, results.Frequencies.Reference, results.Frequencies.Focal));
-  }
-  sink.Append(WriteStatisticsTable(kTestsTitle, tests) + TestsLegend() + kCrLf + kCrLf);
-  sink.Append(EffectsBlock(results, "", items, on_sum));
-  if (results.Purification) WritePurificationBlocks(results, items, sink);
+  const RegressionReportParts<LogisticItemStatistics> parts{
+      kDifTitle,
+      kTestsTitle,
+      TestsHeadingRow(),
+      TestsRow,
+      TestsLegend(),
+      [&results](const std::string& title_suffix, const std::vector<std::int32_t>& items,
+                 const std::vector<const LogisticItemStatistics*>& statistics) {
+        return EffectsBlock(results, title_suffix, items, statistics);
+      },
+      TestsName(results.Options)};
+  WriteRegressionReport(results, parts, request, strata, sink);
 }
 
 }  // namespace quarn

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "dif/regression_report.h"
 #include "numbers/number_format.h"
 
 namespace quarn {
@@ -104,43 +105,19 @@ std::string R2Block(const std::string& title_suffix, const std::vector<std::int3
          "larger model." + kCrLf + notes + kCrLf + kCrLf;
 }
 
-void WritePurificationBlocks(const OrdinalDifResults& results, const std::vector<std::int32_t>& items,
-                             OutputSink& sink) {
-  const PurificationResults& purification = *results.Purification;
-  const std::size_t column = 2 + 2 * static_cast<std::size_t>(results.FlagComparison);
-  MatchingReportLayout layout{kTestsTitle, TestsHeadingRow(), {}, {},
-                              std::get<std::string>(TestsHeadingRow()[column]), {}};
-  if (!results.FinalStatistics.empty()) {
-    std::vector<const OrdinalItemStatistics*> final_statistics;
-    for (std::size_t k = 0; k < items.size(); ++k) {
-      final_statistics.push_back(&AnswerStatistics(results, k));
-      layout.FinalRows.push_back(TestsRow(items[k], *final_statistics[k]));
-    }
-    layout.StatisticsEnding = TestsLegend(results) + kCrLf + kCrLf +
-                              R2Block(MatchingTitleSuffix(purification.Options), items, final_statistics);
-  }
-  WritePurificationReport(purification, layout, sink);
-}
-
 }  // namespace
 
 void WriteOrdinalDifReport(const OrdinalDifResults& results, const AnalysisRequest& request,
                            const StrataSummary& strata, OutputSink& sink) {
-  std::vector<std::int32_t> items;
-  std::vector<const OrdinalItemStatistics*> on_sum;
-  ResultGrid tests{TestsHeadingRow()};
-  for (const OrdinalItemResult& item : results.Items) {
-    items.push_back(item.Item);
-    on_sum.push_back(&item.Statistics);
-    tests.push_back(TestsRow(item.Item, item.Statistics));
-  }
-  sink.Append(WriteHeaderBlock(kDifTitle, request, strata));
-  if (request.PrintStrata) {
-    sink.Append(WriteStratumTable(strata, results.Frequencies.Reference, results.Frequencies.Focal));
-  }
-  sink.Append(WriteStatisticsTable(kTestsTitle, tests) + TestsLegend(results) + kCrLf + kCrLf);
-  sink.Append(R2Block("", items, on_sum));
-  if (results.Purification) WritePurificationBlocks(results, items, sink);
+  const std::size_t flag_column = 2 + 2 * static_cast<std::size_t>(results.FlagComparison);
+  const RegressionReportParts<OrdinalItemStatistics> parts{kDifTitle,
+                                                           kTestsTitle,
+                                                           TestsHeadingRow(),
+                                                           TestsRow,
+                                                           TestsLegend(results),
+                                                           R2Block,
+                                                           std::get<std::string>(TestsHeadingRow()[flag_column])};
+  WriteRegressionReport(results, parts, request, strata, sink);
 }
 
 }  // namespace quarn
