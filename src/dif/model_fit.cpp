@@ -87,7 +87,11 @@ ModelFit MaximizeLikelihood(const Likelihood& likelihood, std::vector<double> st
   fit.Parameters = std::move(start);
   LikelihoodPoint point = likelihood(fit.Parameters);
   fit.LogLikelihood = point.LogLikelihood;
-  if (!point.Valid || Collinear(MatrixOf(point.Information, size))) {
+  if (!point.Valid) {
+    fit.Outcome = FitOutcome::NotConverged;
+    return fit;
+  }
+  if (Collinear(MatrixOf(point.Information, size))) {
     fit.Outcome = FitOutcome::Collinear;
     return fit;
   }

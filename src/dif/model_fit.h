@@ -53,8 +53,8 @@ using Likelihood = std::function<LikelihoodPoint(const std::vector<double>& para
 using SeparationTest = std::function<bool(const std::vector<double>& parameters)>;
 
 // Newton's method from `start`: each step solves I d = g for the information
-// I and the gradient g, halving d while the log-likelihood falls. The start
-// must be Valid. The information at the start decides whether the terms are
+// I and the gradient g, halving d while the log-likelihood falls; a start
+// that is not Valid ends the fit as NotConverged. The information at the start decides whether the terms are
 // collinear: its smallest eigenvalue, scaled to a unit diagonal, below 1e-12.
 ModelFit MaximizeLikelihood(const Likelihood& likelihood, std::vector<double> start,
                             const SeparationTest& separated);
