@@ -25,8 +25,7 @@ namespace {
 template <bool kPurify>
 void BM_LogisticDifRun(benchmark::State& state) {
   const DataSet& data = bench::MillionDichotomousCases();
-  AnalysisChoices choices =
-      bench::AllItemsByGroup(bench::kDichotomousItems, static_cast<std::int32_t>(state.range(0)));
+  AnalysisChoices choices = bench::AllItemsByGroup(bench::kDichotomousItems, static_cast<std::int32_t>(state.range(0)));
   choices.dif_options.Purify = kPurify;
   bool checked = false;
   bench::TouchAndFreeMemory(bench::kMemoryBeforeTiming);
@@ -45,10 +44,17 @@ void BM_LogisticDifRun(benchmark::State& state) {
     }
   }
 }
-BENCHMARK_TEMPLATE(BM_LogisticDifRun, false)->ArgName("threads")->Arg(1)->Arg(AllCores())
-    ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Minimum);
-BENCHMARK_TEMPLATE(BM_LogisticDifRun, true)->ArgName("threads")->Arg(AllCores())
-    ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Minimum);
+BENCHMARK_TEMPLATE(BM_LogisticDifRun, false)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(AllCores())
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench::Minimum);
+BENCHMARK_TEMPLATE(BM_LogisticDifRun, true)
+    ->ArgName("threads")
+    ->Arg(AllCores())
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench::Minimum);
 
 // The ordinal run over the twenty polytomous items scored 0..4.
 void BM_OrdinalDifRun(benchmark::State& state) {
@@ -72,7 +78,11 @@ void BM_OrdinalDifRun(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_OrdinalDifRun)->ArgName("threads")->Arg(1)->Arg(AllCores())->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_OrdinalDifRun)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(AllCores())
+    ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", bench::Minimum);
 
 }  // namespace

@@ -18,8 +18,7 @@ namespace {
 
 MatchedItemOutcome OutcomeOf(const LogisticItemStatistics& statistics, const LogisticOptions& options) {
   const ChiSquareCells& chosen = ChosenTest(statistics, options);
-  return {UnroundedStatistic(chosen.Statistic), chosen.Statistic, DegreesOfFreedomOf(options.Comparison),
-          false, false};
+  return {UnroundedStatistic(chosen.Statistic), chosen.Statistic, DegreesOfFreedomOf(options.Comparison), false, false};
 }
 
 }  // namespace
@@ -43,7 +42,8 @@ std::variant<LogisticDifResults, Message> ComputeLogisticDif(const DataSet& data
   });
   if (!request.Dif.Chosen()) return results;
 
-  const auto compute = [&](const Strata& matched, std::size_t position) -> std::variant<LogisticItemStatistics, Message> {
+  const auto compute = [&](const Strata& matched,
+                           std::size_t position) -> std::variant<LogisticItemStatistics, Message> {
     DichotomousCounts counts = EmptyDichotomousCounts(matched);
     CountDichotomousItem(data, request.SelectedItems[position], matched, counts);
     return ComputeLogisticItem(counts, options, results.Alpha);
@@ -52,7 +52,8 @@ std::variant<LogisticDifResults, Message> ComputeLogisticDif(const DataSet& data
   std::variant<PurifiedStatistics<LogisticItemStatistics>, Message> purified =
       PurifyRegressionItems<LogisticItemStatistics>(data, request, strata, compute, outcome);
   if (Message* message = std::get_if<Message>(&purified)) return std::move(*message);
-  PurifiedStatistics<LogisticItemStatistics>& final_matching = std::get<PurifiedStatistics<LogisticItemStatistics>>(purified);
+  PurifiedStatistics<LogisticItemStatistics>& final_matching =
+      std::get<PurifiedStatistics<LogisticItemStatistics>>(purified);
   results.Purification = std::move(final_matching.Purification);
   results.FinalStatistics = std::move(final_matching.FinalStatistics);
   return results;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <array>
-#include <utility>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "analysis/logistic_options.h"

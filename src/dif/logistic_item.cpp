@@ -14,8 +14,12 @@ constexpr int kCoefficientDecimals = 4;
 constexpr std::size_t kGroup = 2;        // bG in b0, bS, bG, bSG
 constexpr std::size_t kInteraction = 3;  // bSG
 
-std::size_t IndexOf(LogisticComparison comparison) { return static_cast<std::size_t>(comparison); }
-std::size_t IndexOf(NestedModel model) { return static_cast<std::size_t>(model); }
+std::size_t IndexOf(LogisticComparison comparison) {
+  return static_cast<std::size_t>(comparison);
+}
+std::size_t IndexOf(NestedModel model) {
+  return static_cast<std::size_t>(model);
+}
 
 // b' V^-1 b for the coefficients at `indices` of a converged fit (one or two).
 double WaldStatistic(const ModelFit& fit, const std::vector<std::size_t>& indices) {
@@ -55,17 +59,19 @@ std::vector<BinaryCell> CellsOf(const DichotomousCounts& counts) {
     if (m.ReferenceTotal() > 0) {
       cells.push_back({score, 0.0, static_cast<double>(m.A), static_cast<double>(m.ReferenceTotal())});
     }
-    if (m.FocalTotal() > 0) cells.push_back({score, 1.0, static_cast<double>(m.C), static_cast<double>(m.FocalTotal())});
+    if (m.FocalTotal() > 0)
+      cells.push_back({score, 1.0, static_cast<double>(m.C), static_cast<double>(m.FocalTotal())});
   }
   return cells;
 }
 
-Result Coefficient(double value) { return RoundedStatistic(value, kCoefficientDecimals); }
+Result Coefficient(double value) {
+  return RoundedStatistic(value, kCoefficientDecimals);
+}
 
 }  // namespace
 
-std::string EffectSizeClass(const Result& r2_change, const Result& lr_p, double alpha, double b_above,
-                            double c_above) {
+std::string EffectSizeClass(const Result& r2_change, const Result& lr_p, double alpha, double b_above, double c_above) {
   if (r2_change.IsMissing() || lr_p.IsMissing()) return ".";
   const double r2 = r2_change.UnroundedValue();
   if (!(lr_p.UnroundedValue() < alpha) || r2 <= b_above) return "A";

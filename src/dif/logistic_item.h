@@ -24,8 +24,7 @@ inline constexpr double kZumboThomasB = 0.13;
 inline constexpr double kZumboThomasC = 0.26;
 inline constexpr double kJodoinGierlB = 0.035;
 inline constexpr double kJodoinGierlC = 0.07;
-std::string EffectSizeClass(const Result& r2_change, const Result& lr_p, double alpha, double b_above,
-                            double c_above);
+std::string EffectSizeClass(const Result& r2_change, const Result& lr_p, double alpha, double b_above, double c_above);
 
 // One comparison of two nested models: the likelihood-ratio and Wald tests
 // and the Nagelkerke R^2 change (6 decimals).

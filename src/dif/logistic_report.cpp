@@ -15,9 +15,9 @@ constexpr const char* kTestsTitle = "LOGISTIC REGRESSION DIF: LIKELIHOOD-RATIO A
 constexpr const char* kEffectsTitle = "LOGISTIC REGRESSION DIF: R2 CHANGES, CLASSES AND COEFFICIENTS OF M3";
 
 std::vector<Cell> TestsHeadingRow() {
-  return {std::string("Name"),      std::string("LR UNIF"),   std::string("p"), std::string("LR NONUNI"),
-          std::string("p"),         std::string("LR BOTH"),   std::string("p"), std::string("WALD UNIF"),
-          std::string("p"),         std::string("WALD NONU"), std::string("p"), std::string("WALD BOTH"),
+  return {std::string("Name"), std::string("LR UNIF"),   std::string("p"), std::string("LR NONUNI"),
+          std::string("p"),    std::string("LR BOTH"),   std::string("p"), std::string("WALD UNIF"),
+          std::string("p"),    std::string("WALD NONU"), std::string("p"), std::string("WALD BOTH"),
           std::string("p")};
 }
 
@@ -34,9 +34,9 @@ std::vector<Cell> TestsRow(std::int32_t item, const LogisticItemStatistics& s) {
 }
 
 std::vector<Cell> EffectsHeadingRow() {
-  return {std::string("Name"),    std::string("R2 UNIF"),  std::string("R2 NONUNI"), std::string("R2 BOTH"),
-          std::string("ZT"),      std::string("JG"),       std::string("B GROUP"),   std::string("SE GROUP"),
-          std::string("B S*G"),   std::string("SE S*G"),   std::string("Flag")};
+  return {std::string("Name"),  std::string("R2 UNIF"), std::string("R2 NONUNI"), std::string("R2 BOTH"),
+          std::string("ZT"),    std::string("JG"),      std::string("B GROUP"),   std::string("SE GROUP"),
+          std::string("B S*G"), std::string("SE S*G"),  std::string("Flag")};
 }
 
 std::vector<Cell> EffectsRow(std::int32_t item, const LogisticItemStatistics& s) {
@@ -63,10 +63,13 @@ std::string ComparisonTitle(LogisticComparison comparison) {
 }
 
 std::string TestsLegend() {
-  return std::string("Uniform: M1 (y ~ S) against M2 (y ~ S + G), 1 df; non-uniform: M2 against M3 (y ~ S + G + "
-                     "S*G), 1 df; both: M1 against M3, 2 df.") + kCrLf +
+  return std::string(
+             "Uniform: M1 (y ~ S) against M2 (y ~ S + G), 1 df; non-uniform: M2 against M3 (y ~ S + G + "
+             "S*G), 1 df; both: M1 against M3, 2 df.") +
+         kCrLf +
          "Wald: the coefficient of G in M2 (uniform), of S*G in M3 (non-uniform), of G and S*G together in M3 "
-         "(both)." + kCrLf + ModelsLegend();
+         "(both)." +
+         kCrLf + ModelsLegend();
 }
 
 std::string EffectsLegend(const LogisticDifResults& results) {
@@ -80,7 +83,8 @@ std::string EffectsLegend(const LogisticDifResults& results) {
          " below alpha = " + alpha + ", not adjusted." + kCrLf;
 }
 
-std::string NotesOf(const std::vector<std::int32_t>& items, const std::vector<const LogisticItemStatistics*>& statistics) {
+std::string NotesOf(const std::vector<std::int32_t>& items,
+                    const std::vector<const LogisticItemStatistics*>& statistics) {
   std::string notes;
   for (std::size_t k = 0; k < items.size(); ++k) {
     const LogisticItemStatistics& s = *statistics[k];
@@ -95,8 +99,8 @@ std::string EffectsBlock(const LogisticDifResults& results, const std::string& t
                          const std::vector<const LogisticItemStatistics*>& statistics) {
   ResultGrid grid{EffectsHeadingRow()};
   for (std::size_t k = 0; k < items.size(); ++k) grid.push_back(EffectsRow(items[k], *statistics[k]));
-  return WriteStatisticsTable(kEffectsTitle + title_suffix, grid) + EffectsLegend(results) + NotesOf(items, statistics) +
-         kCrLf + kCrLf;
+  return WriteStatisticsTable(kEffectsTitle + title_suffix, grid) + EffectsLegend(results) +
+         NotesOf(items, statistics) + kCrLf + kCrLf;
 }
 
 std::string TestsName(const LogisticOptions& options) {

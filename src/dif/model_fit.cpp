@@ -80,8 +80,7 @@ double LogLogistic(double t) {
   return -(std::max(-t, 0.0) + std::log1p(std::exp(-std::fabs(t))));
 }
 
-ModelFit MaximizeLikelihood(const Likelihood& likelihood, std::vector<double> start,
-                            const SeparationTest& separated) {
+ModelFit MaximizeLikelihood(const Likelihood& likelihood, std::vector<double> start, const SeparationTest& separated) {
   const std::size_t size = start.size();
   ModelFit fit;
   fit.Parameters = std::move(start);
@@ -122,8 +121,8 @@ ModelFit MaximizeLikelihood(const Likelihood& likelihood, std::vector<double> st
   fit.LogLikelihood = point.LogLikelihood;
   if (converged) {
     const std::optional<Matrix> covariance =
-        SolveInformation(MatrixOf(point.Information, size), Matrix::Identity(static_cast<Eigen::Index>(size),
-                                                                             static_cast<Eigen::Index>(size)));
+        SolveInformation(MatrixOf(point.Information, size),
+                         Matrix::Identity(static_cast<Eigen::Index>(size), static_cast<Eigen::Index>(size)));
     if (covariance) {
       fit.Outcome = FitOutcome::Converged;
       fit.Covariance.resize(size * size);

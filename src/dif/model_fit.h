@@ -56,8 +56,7 @@ using SeparationTest = std::function<bool(const std::vector<double>& parameters)
 // I and the gradient g, halving d while the log-likelihood falls; a start
 // that is not Valid ends the fit as NotConverged. The information at the start decides whether the terms are
 // collinear: its smallest eigenvalue, scaled to a unit diagonal, below 1e-12.
-ModelFit MaximizeLikelihood(const Likelihood& likelihood, std::vector<double> start,
-                            const SeparationTest& separated);
+ModelFit MaximizeLikelihood(const Likelihood& likelihood, std::vector<double> start, const SeparationTest& separated);
 
 // The logistic function F(t) = 1 / (1 + exp(-t)) and log F(t), without
 // overflow or cancellation for any t.

@@ -29,19 +29,22 @@ std::variant<OrdinalDifResults, Message> ComputeOrdinalDif(const DataSet& data, 
   if (refused) return refused->Refusal;
   if (!request.Dif.Chosen()) return results;
 
-  const auto compute = [&](const Strata& matched, std::size_t position) -> std::variant<OrdinalItemStatistics, Message> {
+  const auto compute = [&](const Strata& matched,
+                           std::size_t position) -> std::variant<OrdinalItemStatistics, Message> {
     CategoryCounts counts(matched);
     if (std::optional<Message> message = CountItemResponses(data, request, position, matched, counts)) return *message;
     return ComputeOrdinalItem(counts, options.Comparison, results.Alpha);
   };
   const auto outcome = [&](const OrdinalItemStatistics& statistics) {
     const ChiSquareCells& chosen = statistics.LrOf(options.Comparison);
-    return MatchedItemOutcome{UnroundedStatistic(chosen.Statistic), chosen.Statistic, DegreesOfFreedomOf(options.Comparison), false, false};
+    return MatchedItemOutcome{UnroundedStatistic(chosen.Statistic), chosen.Statistic,
+                              DegreesOfFreedomOf(options.Comparison), false, false};
   };
   std::variant<PurifiedStatistics<OrdinalItemStatistics>, Message> purified =
       PurifyRegressionItems<OrdinalItemStatistics>(data, request, strata, compute, outcome);
   if (Message* message = std::get_if<Message>(&purified)) return std::move(*message);
-  PurifiedStatistics<OrdinalItemStatistics>& final_matching = std::get<PurifiedStatistics<OrdinalItemStatistics>>(purified);
+  PurifiedStatistics<OrdinalItemStatistics>& final_matching =
+      std::get<PurifiedStatistics<OrdinalItemStatistics>>(purified);
   results.Purification = std::move(final_matching.Purification);
   results.FinalStatistics = std::move(final_matching.FinalStatistics);
   return results;

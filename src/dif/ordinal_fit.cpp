@@ -12,8 +12,12 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // The logistic density f(t) = F(t) (1 - F(t)) and its derivative
 // f'(t) = f(t) (1 - 2 F(t)); 0 at either infinity.
-double Density(double t) { return std::isinf(t) ? 0.0 : Logistic(t) * Logistic(-t); }
-double DensitySlope(double t) { return std::isinf(t) ? 0.0 : Density(t) * (Logistic(-t) - Logistic(t)); }
+double Density(double t) {
+  return std::isinf(t) ? 0.0 : Logistic(t) * Logistic(-t);
+}
+double DensitySlope(double t) {
+  return std::isinf(t) ? 0.0 : Density(t) * (Logistic(-t) - Logistic(t));
+}
 
 // log P for P = F(a) - F(b), a > b, as log F(a) + log F(-b) + log(1 - e^(b - a)):
 // no cancellation where both ends lie far in the same tail.
@@ -46,8 +50,7 @@ CategoryEnds EndsOf(const std::vector<double>& parameters, const Layout& layout,
   return {a, b};
 }
 
-double LinearPredictor(const std::vector<double>& terms, const std::vector<double>& parameters,
-                       const Layout& layout) {
+double LinearPredictor(const std::vector<double>& terms, const std::vector<double>& parameters, const Layout& layout) {
   double eta = 0.0;
   for (std::size_t j = 0; j < terms.size(); ++j) eta += terms[j] * parameters[layout.Thresholds + j];
   return eta;

@@ -14,8 +14,12 @@ namespace {
 constexpr int kR2Decimals = 6;
 constexpr int kBetaChangeDecimals = 4;
 
-std::size_t IndexOf(NestedModel model) { return static_cast<std::size_t>(model); }
-std::size_t IndexOf(LogisticComparison comparison) { return static_cast<std::size_t>(comparison); }
+std::size_t IndexOf(NestedModel model) {
+  return static_cast<std::size_t>(model);
+}
+std::size_t IndexOf(LogisticComparison comparison) {
+  return static_cast<std::size_t>(comparison);
+}
 
 // The counts of one stratum and group over the used categories (their
 // positions among the item's categories).
@@ -105,8 +109,8 @@ OrdinalItemStatistics ComputeOrdinalItem(const CategoryCounts& counts, LogisticC
   const ItemCells cells = CellsOf(counts, used);
   std::array<ModelFit, 3> fits;
   for (const NestedModel model : kNestedModels) {
-    fits[IndexOf(model)] = statistics.Binary() ? FitLogistic(cells.Binary, model)
-                                               : FitProportionalOdds(cells.Ordinal, used.size(), model);
+    fits[IndexOf(model)] =
+        statistics.Binary() ? FitLogistic(cells.Binary, model) : FitProportionalOdds(cells.Ordinal, used.size(), model);
     statistics.Fits[IndexOf(model)] = fits[IndexOf(model)].Outcome;
   }
   double n = 0.0;
@@ -131,7 +135,8 @@ OrdinalItemStatistics ComputeOrdinalItem(const CategoryCounts& counts, LogisticC
   const ModelFit& with_group = fits[IndexOf(NestedModel::ScoreAndGroup)];
   if (score_only.Converged() && with_group.Converged()) {
     const double b1 = score_only.Parameters[score_at];
-    statistics.BetaChange = RoundedStatistic(std::fabs((with_group.Parameters[score_at] - b1) / b1), kBetaChangeDecimals);
+    statistics.BetaChange =
+        RoundedStatistic(std::fabs((with_group.Parameters[score_at] - b1) / b1), kBetaChangeDecimals);
   }
   const ModelFit& full = fits[IndexOf(NestedModel::WithInteraction)];
   if (full.Converged()) statistics.FullModel = full.Parameters;

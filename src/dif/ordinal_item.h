@@ -1,8 +1,8 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,9 +43,7 @@ struct OrdinalItemStatistics {
 
   // Fitted as the binary logistic model: two categories hold responses.
   bool Binary() const { return UsedCategories.size() == 2; }
-  const ChiSquareCells& LrOf(LogisticComparison comparison) const {
-    return Lr[static_cast<std::size_t>(comparison)];
-  }
+  const ChiSquareCells& LrOf(LogisticComparison comparison) const { return Lr[static_cast<std::size_t>(comparison)]; }
 };
 
 // M3's fitted mean item score at a matching score S and group G, the sum of

@@ -15,8 +15,8 @@ constexpr const char* kTestsTitle = "ORDINAL LOGISTIC REGRESSION DIF: LIKELIHOOD
 constexpr const char* kR2Title = "ORDINAL LOGISTIC REGRESSION DIF: PSEUDO R2 CHANGES";
 
 std::vector<Cell> TestsHeadingRow() {
-  return {std::string("Name"), std::string("CATS"),   std::string("LR 1-2"), std::string("p"),
-          std::string("LR 2-3"), std::string("p"),    std::string("LR 1-3"), std::string("p"),
+  return {std::string("Name"),     std::string("CATS"), std::string("LR 1-2"), std::string("p"),
+          std::string("LR 2-3"),   std::string("p"),    std::string("LR 1-3"), std::string("p"),
           std::string("BETA CHG"), std::string("Flag")};
 }
 
@@ -58,12 +58,15 @@ std::string ComparisonTitle(LogisticComparison comparison) {
 }
 
 std::string TestsLegend(const OrdinalDifResults& results) {
-  return std::string("1-2: M1 (y ~ S) against M2 (y ~ S + G), 1 df; 2-3: M2 against M3 (y ~ S + G + S*G), 1 df; "
-                     "1-3: M1 against M3, 2 df.") + kCrLf +
+  return std::string(
+             "1-2: M1 (y ~ S) against M2 (y ~ S + G), 1 df; 2-3: M2 against M3 (y ~ S + G + S*G), 1 df; "
+             "1-3: M1 against M3, 2 df.") +
+         kCrLf +
          "Proportional-odds models logit P(y <= k) = theta_k - b'terms over the CATS categories that hold a "
-         "response." + kCrLf + "BETA CHG: |(bS of M2 - bS of M1) / bS of M1|. Flag: p of the LR test " +
-         ComparisonTitle(results.FlagComparison) + " below alpha = " + FormatNumber(results.Alpha) +
-         ", not adjusted." + kCrLf + ModelsLegend();
+         "response." +
+         kCrLf + "BETA CHG: |(bS of M2 - bS of M1) / bS of M1|. Flag: p of the LR test " +
+         ComparisonTitle(results.FlagComparison) + " below alpha = " + FormatNumber(results.Alpha) + ", not adjusted." +
+         kCrLf + ModelsLegend();
 }
 
 std::string CategoryList(const std::vector<float>& categories) {
@@ -102,7 +105,8 @@ std::string R2Block(const std::string& title_suffix, const std::vector<std::int3
   }
   return WriteStatisticsTable(kR2Title + title_suffix, grid) +
          "McF, Nag, C-S: the changes of McFadden's, Nagelkerke's and Cox and Snell's R^2 from the smaller to the "
-         "larger model." + kCrLf + notes + kCrLf + kCrLf;
+         "larger model." +
+         kCrLf + notes + kCrLf + kCrLf;
 }
 
 }  // namespace

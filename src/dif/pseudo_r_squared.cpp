@@ -18,6 +18,8 @@ double NagelkerkeChange(const NestedLikelihoods& models) {
   return CoxSnellChange(models) / -std::expm1(2.0 * models.Null / models.Cases);
 }
 
-double McFaddenChange(const NestedLikelihoods& models) { return LikelihoodRatio(models) / (-2.0 * models.Null); }
+double McFaddenChange(const NestedLikelihoods& models) {
+  return LikelihoodRatio(models) / (-2.0 * models.Null);
+}
 
 }  // namespace quarn

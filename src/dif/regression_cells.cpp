@@ -42,16 +42,14 @@ std::string ModelName(NestedModel model) {
 std::string FitNote(std::int32_t item, NestedModel model, FitOutcome outcome) {
   const std::string start = "Note: " + VariableName(item) + ": " + ModelName(model);
   switch (outcome) {
-    case FitOutcome::Converged:
-      return {};
+    case FitOutcome::Converged: return {};
     case FitOutcome::Separated:
       return start + " separates the responses (a fitted probability reaches 0 or 1): its estimates do not exist." +
              kCrLf;
     case FitOutcome::NotConverged:
       return start + " did not converge in " + std::to_string(kMaxFitSteps) + " steps." + kCrLf;
     case FitOutcome::Collinear:
-      return start + " cannot be fitted: its terms are collinear (one group alone, or one score in a group)." +
-             kCrLf;
+      return start + " cannot be fitted: its terms are collinear (one group alone, or one score in a group)." + kCrLf;
   }
   return {};
 }
@@ -60,14 +58,12 @@ std::string ItemNotes(std::int32_t item, ItemDegeneracy degeneracy, const std::s
                       const std::string& constant, const std::array<FitOutcome, 3>& fits) {
   const std::string start = "Note: " + VariableName(item) + ": ";
   switch (degeneracy) {
-    case ItemDegeneracy::NotFitted:
-      return {};
+    case ItemDegeneracy::NotFitted: return {};
     case ItemDegeneracy::NoResponses:
       return start + "no member of either group answered it" + responses + ", so no model can be fitted." + kCrLf;
     case ItemDegeneracy::Constant:
       return start + "every counted response is " + constant + ", so no model can be fitted." + kCrLf;
-    case ItemDegeneracy::None:
-      break;
+    case ItemDegeneracy::None: break;
   }
   std::string notes;
   for (const NestedModel model : kNestedModels) notes += FitNote(item, model, fits[static_cast<std::size_t>(model)]);
@@ -75,9 +71,11 @@ std::string ItemNotes(std::int32_t item, ItemDegeneracy degeneracy, const std::s
 }
 
 std::string ModelsLegend() {
-  return std::string("Models: S is the stratum of the matching score, G is 1 for the focal and 0 for the reference "
-                     "group.") + kCrLf +
-         "Each item's models use the members of either group with a matching score who answered the item." + kCrLf;
+  return std::string(
+             "Models: S is the stratum of the matching score, G is 1 for the focal and 0 for the reference "
+             "group.") +
+         kCrLf + "Each item's models use the members of either group with a matching score who answered the item." +
+         kCrLf;
 }
 
 }  // namespace quarn

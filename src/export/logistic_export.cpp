@@ -11,8 +11,12 @@ namespace {
 
 constexpr const char* kFullSumTable = "items_full_sum";
 
-ExportCell Number(std::int64_t value) { return value; }
-ExportCell Text(std::string_view text) { return std::string(text); }
+ExportCell Number(std::int64_t value) {
+  return value;
+}
+ExportCell Text(std::string_view text) {
+  return std::string(text);
+}
 
 ExportTable LogisticItemsTable(std::string name, const std::vector<std::int32_t>& variables,
                                const std::vector<const LogisticItemStatistics*>& statistics) {
@@ -24,8 +28,8 @@ ExportTable LogisticItemsTable(std::string name, const std::vector<std::int32_t>
       table.columns.push_back(column + "_p");
     }
   }
-  for (const char* column : {"r2_uniform", "r2_nonuniform", "r2_both", "zt_class", "jg_class", "b_group",
-                             "b_group_se", "b_interaction", "b_interaction_se"}) {
+  for (const char* column : {"r2_uniform", "r2_nonuniform", "r2_both", "zt_class", "jg_class", "b_group", "b_group_se",
+                             "b_interaction", "b_interaction_se"}) {
     table.columns.emplace_back(column);
   }
   for (std::size_t k = 0; k < variables.size(); ++k) {
@@ -40,8 +44,8 @@ ExportTable LogisticItemsTable(std::string name, const std::vector<std::int32_t>
       }
     }
     for (const LogisticComparison comparison : kLogisticComparisons) row.push_back(s.Of(comparison).R2Change);
-    row.insert(row.end(), {Text(s.ZumboThomas), Text(s.JodoinGierl), s.BGroup, s.BGroupSe, s.BInteraction,
-                           s.BInteractionSe});
+    row.insert(row.end(),
+               {Text(s.ZumboThomas), Text(s.JodoinGierl), s.BGroup, s.BGroupSe, s.BInteraction, s.BInteractionSe});
     table.rows.push_back(std::move(row));
   }
   return table;
@@ -103,14 +107,14 @@ ExportDocument LogisticDifExport(std::vector<SettingRow> settings, const Logisti
   settings.push_back({"logistic_test", Text(LogisticTestName(results.Options.Test))});
   settings.push_back({"logistic_type", Text(LogisticComparisonName(results.Options.Comparison))});
   return RegressionExport<LogisticDifResults, LogisticItemStatistics>(std::move(settings), results, strata,
-                                                                     LogisticItemsTable);
+                                                                      LogisticItemsTable);
 }
 
 ExportDocument OrdinalDifExport(std::vector<SettingRow> settings, const OrdinalDifResults& results,
                                 const StrataSummary& strata) {
   settings.push_back({"logistic_type", Text(LogisticComparisonName(results.FlagComparison))});
   return RegressionExport<OrdinalDifResults, OrdinalItemStatistics>(std::move(settings), results, strata,
-                                                                   OrdinalItemsTable);
+                                                                    OrdinalItemsTable);
 }
 
 }  // namespace quarn

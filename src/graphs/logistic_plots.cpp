@@ -97,7 +97,8 @@ PlotData OrdinalR2ChangePlot(const OrdinalDifResults& results, const AnalysisReq
   PlotData plot = R2ChangeFrame("1-3", ItemsOf(results), request, variables);
   PlotSeries series{"Nagelkerke 1-3", SeriesStyle::Markers, {}, std::nullopt};
   for (std::size_t slot = 0; slot < results.Items.size(); ++slot) {
-    const Result& change = AnswerStatistics(results, slot).Nagelkerke[static_cast<std::size_t>(LogisticComparison::Both)];
+    const Result& change =
+        AnswerStatistics(results, slot).Nagelkerke[static_cast<std::size_t>(LogisticComparison::Both)];
     if (std::optional<PlotPoint> point = ChangePoint(slot, change)) series.Points.push_back(*point);
   }
   plot.Series.push_back(std::move(series));

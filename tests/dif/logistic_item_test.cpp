@@ -105,9 +105,9 @@ TEST(LogisticItem, EffectSizeClasses) {
     std::string zumbo_thomas;
     std::string jodoin_gierl;
   };
-  const std::vector<Case> cases{{0.0, 0.001, "A", "A"},      {0.035, 0.001, "A", "A"}, {0.0351, 0.001, "A", "B"},
-                                {0.07, 0.001, "A", "B"},     {0.13, 0.001, "A", "C"},  {0.1301, 0.001, "B", "C"},
-                                {0.26, 0.001, "B", "C"},     {0.2601, 0.001, "C", "C"}, {0.5, 0.05, "A", "A"},
+  const std::vector<Case> cases{{0.0, 0.001, "A", "A"},  {0.035, 0.001, "A", "A"},  {0.0351, 0.001, "A", "B"},
+                                {0.07, 0.001, "A", "B"}, {0.13, 0.001, "A", "C"},   {0.1301, 0.001, "B", "C"},
+                                {0.26, 0.001, "B", "C"}, {0.2601, 0.001, "C", "C"}, {0.5, 0.05, "A", "A"},
                                 {0.5, 0.0499, "C", "C"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.r2) + " p " + std::to_string(c.p));
@@ -131,8 +131,8 @@ TEST(LogisticItem, AShiftOfTheScoreChangesNoTest) {
   for (const LogisticComparison comparison : kLogisticComparisons) {
     EXPECT_TRUE(Agrees(high.Of(comparison).Lr.Statistic.UnroundedValue(),
                        low.Of(comparison).Lr.Statistic.UnroundedValue(), 1e-9));
-    EXPECT_TRUE(Agrees(high.Of(comparison).R2Change.UnroundedValue(), low.Of(comparison).R2Change.UnroundedValue(),
-                       1e-9));
+    EXPECT_TRUE(
+        Agrees(high.Of(comparison).R2Change.UnroundedValue(), low.Of(comparison).R2Change.UnroundedValue(), 1e-9));
   }
   EXPECT_TRUE(Agrees(high.BInteraction.UnroundedValue(), low.BInteraction.UnroundedValue(), 1e-9));
   EXPECT_TRUE(Agrees(high.BGroup.UnroundedValue(),
@@ -157,14 +157,22 @@ TEST(LogisticItem, DegenerateItemsGiveDots) {
   const std::vector<Case> cases{
       {"no response", {{0, 0, 0, 0}, {0, 0, 0, 0}}, ItemDegeneracy::NoResponses, {collinear, collinear, collinear}},
       {"every response 1", {{3, 0, 2, 0}, {4, 0, 1, 0}}, ItemDegeneracy::Constant, {collinear, collinear, collinear}},
-      {"reference group alone", {{3, 2, 0, 0}, {4, 1, 0, 0}, {5, 1, 0, 0}}, ItemDegeneracy::None,
+      {"reference group alone",
+       {{3, 2, 0, 0}, {4, 1, 0, 0}, {5, 1, 0, 0}},
+       ItemDegeneracy::None,
        {ok, collinear, collinear}},
       {"one focal score", {{3, 2, 0, 0}, {4, 1, 2, 3}, {5, 1, 0, 0}}, ItemDegeneracy::None, {ok, ok, collinear}},
-      {"separated by the score", {{0, 5, 0, 4}, {0, 3, 0, 2}, {6, 0, 3, 0}}, ItemDegeneracy::None,
+      {"separated by the score",
+       {{0, 5, 0, 4}, {0, 3, 0, 2}, {6, 0, 3, 0}},
+       ItemDegeneracy::None,
        {separated, separated, separated}},
-      {"quasi-separated", {{0, 5, 0, 4}, {2, 3, 1, 2}, {6, 0, 3, 0}}, ItemDegeneracy::None,
+      {"quasi-separated",
+       {{0, 5, 0, 4}, {2, 3, 1, 2}, {6, 0, 3, 0}},
+       ItemDegeneracy::None,
        {separated, separated, separated}},
-      {"separated in the focal group", {{1, 5, 0, 4}, {2, 3, 0, 2}, {6, 2, 3, 0}}, ItemDegeneracy::None,
+      {"separated in the focal group",
+       {{1, 5, 0, 4}, {2, 3, 0, 2}, {6, 2, 3, 0}},
+       ItemDegeneracy::None,
        {ok, ok, separated}},
   };
   for (const Case& c : cases) {

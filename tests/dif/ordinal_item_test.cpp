@@ -89,14 +89,21 @@ TEST(OrdinalItem, DegenerateItemsGiveDots) {
   };
   const std::vector<Case> cases{
       {"no response", {{{0, 0, 0, 0}, {0, 0, 0, 0}}}, ItemDegeneracy::NoResponses, FitOutcome::Collinear, 0},
-      {"every response in category 2", {{{0, 0, 3, 0}, {0, 0, 2, 0}}, {{0, 0, 1, 0}, {0, 0, 4, 0}}},
-       ItemDegeneracy::Constant, FitOutcome::Collinear, 1},
+      {"every response in category 2",
+       {{{0, 0, 3, 0}, {0, 0, 2, 0}}, {{0, 0, 1, 0}, {0, 0, 4, 0}}},
+       ItemDegeneracy::Constant,
+       FitOutcome::Collinear,
+       1},
       {"ordered by the score",
        {{{4, 0, 0, 0}, {3, 0, 0, 0}}, {{0, 0, 2, 0}, {0, 0, 5, 0}}, {{0, 0, 0, 3}, {0, 0, 0, 1}}},
-       ItemDegeneracy::None, FitOutcome::Separated, 3},
+       ItemDegeneracy::None,
+       FitOutcome::Separated,
+       3},
       {"an unused category inside the range",
        {{{4, 0, 1, 0}, {3, 0, 2, 1}}, {{2, 0, 2, 1}, {1, 0, 5, 2}}, {{1, 0, 2, 3}, {0, 0, 1, 4}}},
-       ItemDegeneracy::None, FitOutcome::Converged, 3},
+       ItemDegeneracy::None,
+       FitOutcome::Converged,
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -25,7 +25,8 @@ std::string LogisticReport(const std::string& file, const AnalysisChoices& choic
   return sink.Text();
 }
 
-std::string OrdinalReport(const std::string& file, const AnalysisChoices& choices, const LogisticOptions& options = {}) {
+std::string OrdinalReport(const std::string& file, const AnalysisChoices& choices,
+                          const LogisticOptions& options = {}) {
   const DataSet data = testing::RegressionData(file);
   const AnalysisRequest request = testing::CheckedRequest(choices);
   const Strata strata = testing::StrataOf(request, data, ItemRange::Gathered);
@@ -135,11 +136,12 @@ TEST(RegressionReports, PurifiedRunsNameTheChosenTest) {
         std::string("Flag: p of the Wald test of uniform (1 df) below alpha = 0.05, not adjusted.")}) {
     EXPECT_TRUE(HasLine(wald, line)) << line;
   }
-  const std::string ordinal = OrdinalReport("verbal_poly.txt", verbal, {LogisticTest::LikelihoodRatio,
-                                                                        LogisticComparison::NonUniform});
-  for (const std::string& line : {std::string("Flag rule: LR 2-3 above 3.8415 (chi-square, 1 df, alpha = 0.05)"),
-                                  std::string("ORDINAL LOGISTIC REGRESSION DIF: PSEUDO R2 CHANGES, PURIFIED MATCHING SUM"),
-                                  std::string("P-VALUES OF LR 2-3 (chi-square, 1 df)")}) {
+  const std::string ordinal =
+      OrdinalReport("verbal_poly.txt", verbal, {LogisticTest::LikelihoodRatio, LogisticComparison::NonUniform});
+  for (const std::string& line :
+       {std::string("Flag rule: LR 2-3 above 3.8415 (chi-square, 1 df, alpha = 0.05)"),
+        std::string("ORDINAL LOGISTIC REGRESSION DIF: PSEUDO R2 CHANGES, PURIFIED MATCHING SUM"),
+        std::string("P-VALUES OF LR 2-3 (chi-square, 1 df)")}) {
     EXPECT_TRUE(HasLine(ordinal, line)) << line;
   }
   verbal.dif_options.PurifyRule = PurificationRule::Cdr;

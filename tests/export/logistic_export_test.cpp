@@ -28,8 +28,8 @@ LogisticRun LogisticExportOf(const std::string& file, const AnalysisChoices& cho
   LogisticRun run{testing::CheckedRequest(choices), {}, {}, {}};
   run.strata = testing::StrataOf(run.request, data, ItemRange::NotGathered);
   run.results = std::get<LogisticDifResults>(ComputeLogisticDif(data, run.request, run.strata, options));
-  run.document = LogisticDifExport(GroupRunSettings(file, "dif-logistic", run.request, run.strata), run.results,
-                                   run.strata);
+  run.document =
+      LogisticDifExport(GroupRunSettings(file, "dif-logistic", run.request, run.strata), run.results, run.strata);
   return run;
 }
 
@@ -51,26 +51,26 @@ std::string SettingText(const ExportDocument& document, const std::string& key) 
 // peer table of logistic_item_test.cpp) far beyond the printed digits. A run
 // without the DIF options has no p-value tables.
 TEST(LogisticExport, ItemsHoldEveryStatisticUnrounded) {
-  const LogisticRun run =
-      LogisticExportOf("msatb.txt", testing::RegressionChoices(1, 20, 21, "0", "1", 3), {LogisticTest::Wald,
-                                                                                        LogisticComparison::Uniform});
+  const LogisticRun run = LogisticExportOf("msatb.txt", testing::RegressionChoices(1, 20, 21, "0", "1", 3),
+                                           {LogisticTest::Wald, LogisticComparison::Uniform});
   EXPECT_EQ(TableNames(run.document), (std::vector<std::string>{"items", "strata"}));
   EXPECT_EQ(SettingText(run.document, "logistic_test"), "wald");
   EXPECT_EQ(SettingText(run.document, "logistic_type"), "uniform");
   const testing::CsvRows items = testing::ReadCsv(CsvTable(run.document.tables[0]));
   EXPECT_EQ(items.header,
-            (std::vector<std::string>{"variable", "name", "n_reference", "n_focal", "lr_uniform", "lr_uniform_p",
-                                      "lr_nonuniform", "lr_nonuniform_p", "lr_both", "lr_both_p", "wald_uniform",
-                                      "wald_uniform_p", "wald_nonuniform", "wald_nonuniform_p", "wald_both",
-                                      "wald_both_p", "r2_uniform", "r2_nonuniform", "r2_both", "zt_class", "jg_class",
-                                      "b_group", "b_group_se", "b_interaction", "b_interaction_se"}));
+            (std::vector<std::string>{
+                "variable",     "name",           "n_reference",     "n_focal",           "lr_uniform",
+                "lr_uniform_p", "lr_nonuniform",  "lr_nonuniform_p", "lr_both",           "lr_both_p",
+                "wald_uniform", "wald_uniform_p", "wald_nonuniform", "wald_nonuniform_p", "wald_both",
+                "wald_both_p",  "r2_uniform",     "r2_nonuniform",   "r2_both",           "zt_class",
+                "jg_class",     "b_group",        "b_group_se",      "b_interaction",     "b_interaction_se"}));
   const std::vector<testing::PeerRow> peers = testing::ReadPeerTable("msatb-logistic.csv");
   ASSERT_EQ(items.rows.size(), peers.size());
   for (std::size_t k = 0; k < peers.size(); ++k) {
     SCOPED_TRACE("item " + std::to_string(k + 1));
     const auto& row = items.rows[k];
-    for (const char* column : {"lr_uniform", "lr_both", "wald_nonuniform", "wald_both", "r2_uniform",
-                                      "r2_both", "b_group", "b_interaction_se"}) {
+    for (const char* column : {"lr_uniform", "lr_both", "wald_nonuniform", "wald_both", "r2_uniform", "r2_both",
+                               "b_group", "b_interaction_se"}) {
       EXPECT_TRUE(Agrees(testing::ParsedNumber(row.at(column)), PeerNumber(peers[k], column), 1e-8)) << column;
     }
     EXPECT_EQ(row.at("zt_class"), "A");
@@ -110,20 +110,19 @@ TEST(OrdinalExport, ItemsHoldEveryStatisticUnrounded) {
   const DataSet data = testing::RegressionData("bfi.txt");
   const AnalysisRequest request = testing::CheckedRequest(testing::RegressionChoices(1, 5, 26, "1", "2"));
   const Strata strata = testing::StrataOf(request, data, ItemRange::Gathered);
-  const OrdinalDifResults results =
-      std::get<OrdinalDifResults>(ComputeOrdinalDif(data, request, strata, {LogisticTest::LikelihoodRatio,
-                                                                            LogisticComparison::NonUniform}));
+  const OrdinalDifResults results = std::get<OrdinalDifResults>(
+      ComputeOrdinalDif(data, request, strata, {LogisticTest::LikelihoodRatio, LogisticComparison::NonUniform}));
   const ExportDocument document =
       OrdinalDifExport(GroupRunSettings("bfi.txt", "dif-ordinal", request, strata), results, strata);
   EXPECT_EQ(TableNames(document), (std::vector<std::string>{"items", "strata"}));
   EXPECT_EQ(SettingText(document, "logistic_type"), "nonuniform");
   EXPECT_EQ(SettingText(document, "logistic_test"), "(none)");
   const testing::CsvRows items = testing::ReadCsv(CsvTable(document.tables[0]));
-  EXPECT_EQ(items.header,
-            (std::vector<std::string>{"variable", "name", "n_reference", "n_focal", "lr_12", "lr_12_p", "lr_23",
-                                      "lr_23_p", "lr_13", "lr_13_p", "mcfadden_12", "mcfadden_23", "mcfadden_13",
-                                      "nagelkerke_12", "nagelkerke_23", "nagelkerke_13", "cox_snell_12",
-                                      "cox_snell_23", "cox_snell_13", "beta_change"}));
+  EXPECT_EQ(items.header, (std::vector<std::string>{"variable",     "name",          "n_reference",   "n_focal",
+                                                    "lr_12",        "lr_12_p",       "lr_23",         "lr_23_p",
+                                                    "lr_13",        "lr_13_p",       "mcfadden_12",   "mcfadden_23",
+                                                    "mcfadden_13",  "nagelkerke_12", "nagelkerke_23", "nagelkerke_13",
+                                                    "cox_snell_12", "cox_snell_23",  "cox_snell_13",  "beta_change"}));
   const std::vector<testing::PeerRow> peers = testing::ReadPeerTable("bfi-ordinal.csv");
   ASSERT_EQ(items.rows.size(), peers.size());
   for (std::size_t k = 0; k < peers.size(); ++k) {
@@ -132,8 +131,8 @@ TEST(OrdinalExport, ItemsHoldEveryStatisticUnrounded) {
       EXPECT_TRUE(Agrees(testing::ParsedNumber(items.rows[k].at(column)), PeerNumber(peers[k], column), 1e-6))
           << column;
     }
-    EXPECT_TRUE(Agrees(testing::ParsedNumber(items.rows[k].at("beta_change")), PeerNumber(peers[k], "beta_change"),
-                       1e-5));
+    EXPECT_TRUE(
+        Agrees(testing::ParsedNumber(items.rows[k].at("beta_change")), PeerNumber(peers[k], "beta_change"), 1e-5));
   }
 }
 
