@@ -63,11 +63,11 @@ QDialog* BuildCatalogDialog(const CatalogEntry& entry, const DataSet& data, RunC
                             QWidget* parent) {
   QDialog* dialog = nullptr;
   if (entry.dialog == DialogKind::Variables) {
-    dialog = new VariablesDialog(entry.form_name, entry.caption, data.VariableCount(), std::move(run), messages,
-                                 parent, data.VariableNames());
+    dialog = new VariablesDialog(DialogFeaturesOf(entry), data.VariableCount(), std::move(run), messages, parent,
+                                 data.VariableNames());
   } else {
-    dialog = new AnalysisDialog(entry.form_name, entry.caption, data.VariableCount(), std::move(run), messages,
-                                parent, data.VariableNames());
+    dialog = new AnalysisDialog(DialogFeaturesOf(entry), data.VariableCount(), std::move(run), messages, parent,
+                                data.VariableNames());
   }
   ShowVariableLabels(dialog, data.VariableLabels());
   return dialog;
@@ -84,9 +84,11 @@ Widget* Placed(Widget* widget, const char* name, int left, int top, int width, i
   return widget;
 }
 
+// A label that shows a file's name: plain text, as the name is.
 QLabel* BorderedLabel(QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  label->setTextFormat(Qt::PlainText);
   return label;
 }
 
@@ -588,7 +590,9 @@ void MainWindow::ListGraphWindows(QMenu* menu) {
     return;
   }
   for (GraphWindow* graph : graphs) {
-    QAction* action = menu->addAction(graph->windowTitle());
+    // A menu entry's "&" marks its shortcut; a title's own "&" is doubled to
+    // show as written.
+    QAction* action = menu->addAction(QString(graph->windowTitle()).replace(QLatin1Char('&'), QStringLiteral("&&")));
     action->setObjectName(QStringLiteral("mnuWindowGraph"));
     connect(action, &QAction::triggered, graph, [graph] {
       graph->show();

@@ -54,7 +54,7 @@ std::array<Result, INTERVAL_COUNT> DichotomousConditionalDifferences(const Dicho
 // The results of a dichotomous DIF run, as the report prints them, with
 // each item's group members and scores per stratum for its group curves.
 struct DichotomousItemResult {
-  std::int32_t Item = 0;
+  std::int32_t Variable = 0;
   DichotomousItemStatistics Statistics;
   std::array<Result, INTERVAL_COUNT> Differences;
   std::vector<StratumGroupScores> GroupScores;
@@ -63,7 +63,7 @@ struct DichotomousDifResults {
   IntervalBounds Bounds;
   std::vector<DichotomousItemResult> Items;  // in the order of SelectedItems
   // The members of each group per stratum who answered the last item with 0 or 1.
-  StratumGroupFrequencies Frequencies;
+  StratumGroupFrequencies StratumFrequencies;
   // The purified, anchor or rest-score matching and the p-values, when the
   // request's options ask for them.
   std::optional<PurificationResults> Purification;

@@ -38,7 +38,7 @@ std::variant<LogisticDifResults, Message> ComputeLogisticDif(const DataSet& data
       CountDichotomousItem(data, item, strata, counts);
       results.Items[k] = {item, ComputeLogisticItem(counts, options, results.Alpha)};
     }
-    if (last == item_count) results.Frequencies = GroupFrequencies(counts);
+    if (last == item_count) results.StratumFrequencies = GroupFrequencies(counts);
   });
   if (!request.Dif.Chosen()) return results;
 

@@ -18,7 +18,7 @@
 namespace quarn {
 
 struct LogisticItemResult {
-  std::int32_t Item = 0;
+  std::int32_t Variable = 0;
   LogisticItemStatistics Statistics;
 };
 
@@ -31,7 +31,7 @@ struct LogisticDifResults {
   LogisticOptions Options;
   double Alpha = kDefaultAlpha;
   std::vector<LogisticItemResult> Items;
-  StratumGroupFrequencies Frequencies;
+  StratumGroupFrequencies StratumFrequencies;
   std::optional<PurificationResults> Purification;
   std::vector<LogisticItemStatistics> FinalStatistics;
 };

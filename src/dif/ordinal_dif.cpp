@@ -24,7 +24,7 @@ std::variant<OrdinalDifResults, Message> ComputeOrdinalDif(const DataSet& data, 
       ForEachCountedItem(data, request, strata, [&](std::size_t position, const CategoryCounts& counts) {
         results.Items[position] = {request.SelectedItems[position],
                                    ComputeOrdinalItem(counts, options.Comparison, results.Alpha)};
-        if (position + 1 == item_count) results.Frequencies = GroupFrequencies(counts);
+        if (position + 1 == item_count) results.StratumFrequencies = GroupFrequencies(counts);
       });
   if (refused) return refused->Refusal;
   if (!request.Dif.Chosen()) return results;

@@ -17,7 +17,7 @@
 namespace quarn {
 
 struct OrdinalItemResult {
-  std::int32_t Item = 0;
+  std::int32_t Variable = 0;
   OrdinalItemStatistics Statistics;
 };
 
@@ -29,7 +29,7 @@ struct OrdinalDifResults {
   LogisticComparison FlagComparison = LogisticComparison::Both;
   double Alpha = kDefaultAlpha;
   std::vector<OrdinalItemResult> Items;
-  StratumGroupFrequencies Frequencies;
+  StratumGroupFrequencies StratumFrequencies;
   std::optional<PurificationResults> Purification;
   std::vector<OrdinalItemStatistics> FinalStatistics;
 };

@@ -43,13 +43,13 @@ void WriteRegressionReport(const Results& results, const RegressionReportParts<S
   std::vector<const Statistics*> on_sum;
   ResultGrid tests{parts.TestsHeading};
   for (const auto& item : results.Items) {
-    items.push_back(item.Item);
+    items.push_back(item.Variable);
     on_sum.push_back(&item.Statistics);
-    tests.push_back(parts.TestsRow(item.Item, item.Statistics));
+    tests.push_back(parts.TestsRow(item.Variable, item.Statistics));
   }
   sink.Append(WriteHeaderBlock(parts.DifTitle, request, strata));
   if (request.PrintStrata) {
-    sink.Append(WriteStratumTable(strata, results.Frequencies.Reference, results.Frequencies.Focal));
+    sink.Append(WriteStratumTable(strata, results.StratumFrequencies.Reference, results.StratumFrequencies.Focal));
   }
   const std::string legend = parts.TestsLegend + kCrLf + kCrLf;
   sink.Append(WriteStatisticsTable(parts.TestsTitle, tests) + legend);

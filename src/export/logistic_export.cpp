@@ -89,13 +89,13 @@ ExportDocument RegressionExport(std::vector<SettingRow> settings, const Results&
   std::vector<const Statistics*> on_sum;
   std::vector<const Statistics*> answers;
   for (std::size_t k = 0; k < results.Items.size(); ++k) {
-    variables.push_back(results.Items[k].Item);
+    variables.push_back(results.Items[k].Variable);
     on_sum.push_back(&results.Items[k].Statistics);
     answers.push_back(&AnswerStatistics(results, k));
   }
   ExportDocument document{std::move(settings), {make_table("items", variables, answers)}};
   if (!results.FinalStatistics.empty()) document.tables.push_back(make_table(kFullSumTable, variables, on_sum));
-  document.tables.push_back(StratumFrequencyTable(results.Frequencies, strata));
+  document.tables.push_back(StratumFrequencyTable(results.StratumFrequencies, strata));
   if (results.Purification) AddPurificationTables(document, variables, *results.Purification);
   return document;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/purification_rule_names.h"
 #include "dif/p_value_adjustment.h"
 #include "export/effect_sizes_export.h"
 #include "numbers/number_format.h"
@@ -143,25 +144,14 @@ void AddPValueTables(ExportDocument& document, const std::vector<std::int32_t>& 
   if (purification && purification->Options.Purify) document.tables.push_back(PurificationTable(*purification));
 }
 
-std::string_view PurificationRuleName(PurificationRule rule) {
-  switch (rule) {
-    case PurificationRule::ChiSquare: return "mh";
-    case PurificationRule::Cdr: return "cdr";
-    case PurificationRule::EtsC: return "ets-c";
-  }
-  return "mh";
-}
-
 std::string_view MatchingName(const AnalysisRequest& request) {
   if (request.StratifyByExternal) return "external";
   return request.Dif.RestScore ? "rest" : "sum";
 }
 
 // The matching and purification options of a DIF run as quarn-batch names
-// them, after the settings every group analysis has; effect_sizes where the
-// analysis offers them.
-void AddDifOptionSettings(std::vector<SettingRow>& settings, std::string_view analysis,
-                          const AnalysisRequest& request) {
+// them, after the settings every group analysis has.
+void AddDifOptionSettings(std::vector<SettingRow>& settings, const AnalysisRequest& request) {
   const DifOptions& dif = request.Dif;
   const std::vector<SettingRow> options{{"purify", dif.Purify},
                                         {"purify_max", Number(dif.PurifyMaxSteps)},
@@ -172,9 +162,6 @@ void AddDifOptionSettings(std::vector<SettingRow>& settings, std::string_view an
                                         {"anchors", Text(NumberList(dif.AnchorItems))},
                                         {"match", Text(MatchingName(request))}};
   settings.insert(settings.end(), options.begin(), options.end());
-  if (analysis == "dif-dichotomous" || analysis == "dif-polytomous") {
-    settings.push_back({"effect_sizes", request.EffectSizes});
-  }
 }
 
 }  // namespace
@@ -188,9 +175,9 @@ void AddPurificationTables(ExportDocument& document, const std::vector<std::int3
   AddPValueTables(document, variables, {}, purification);
 }
 
-std::vector<SettingRow> GroupRunSettings(std::string_view data_file, std::string_view analysis,
+std::vector<SettingRow> GroupRunSettings(std::string_view data_file, const CatalogEntry& analysis,
                                          const AnalysisRequest& request, const StrataSummary& strata) {
-  std::vector<SettingRow> settings = CommonSettings(data_file, analysis);
+  std::vector<SettingRow> settings = CommonSettings(data_file, analysis.batch_name);
   const std::vector<SettingRow> group_settings{
       {"items", Text(NumberList(request.SelectedItems))},
       {"grouping_variable", Number(request.GroupVar)},
@@ -206,7 +193,8 @@ std::vector<SettingRow> GroupRunSettings(std::string_view data_file, std::string
       {"max_stratum", Number(strata.MaxStratum)},
       {"number_of_strata", Number(static_cast<std::int64_t>(strata.MaxStratum) - strata.MinStratum + 1)}};
   settings.insert(settings.end(), group_settings.begin(), group_settings.end());
-  if (analysis.starts_with("dif-")) AddDifOptionSettings(settings, analysis, request);
+  if (analysis.dif_options) AddDifOptionSettings(settings, request);
+  if (analysis.effect_sizes) settings.push_back({"effect_sizes", request.EffectSizes});
   return settings;
 }
 
@@ -267,7 +255,7 @@ ExportDocument DichotomousDifExport(std::vector<SettingRow> settings, const Dich
   std::vector<const DichotomousItemStatistics*> answers;
   for (std::size_t k = 0; k < results.Items.size(); ++k) {
     const DichotomousItemResult& item = results.Items[k];
-    variables.push_back(item.Item);
+    variables.push_back(item.Variable);
     differences.push_back(&item.Differences);
     on_sum.push_back(&item.Statistics);
     answers.push_back(&AnswerStatistics(results, k));
@@ -281,7 +269,7 @@ ExportDocument DichotomousDifExport(std::vector<SettingRow> settings, const Dich
     document.tables.push_back(DichotomousItemsTable(kFullSumTable, variables, on_sum, results.EffectSizes));
   }
   document.tables.push_back(ConditionalTable(results.Bounds, variables, differences));
-  document.tables.push_back(StrataTable(results.Frequencies, strata));
+  document.tables.push_back(StrataTable(results.StratumFrequencies, strata));
   std::vector<const Result*> chi_squares;
   for (const DichotomousItemStatistics* s : on_sum) chi_squares.push_back(&s->MhChi);
   AddPValueTables(document, variables, chi_squares, results.Purification);
@@ -371,8 +359,8 @@ ExportDocument GmhExport(std::vector<SettingRow> settings, const GmhResults& res
 ExportDocument DtfExport(std::vector<SettingRow> settings, const DtfResults& results, const StrataSummary& strata) {
   ExportTable dtf{"dtf", {"statistic", "value", "se", "z", "z_p"}, {}};
   for (const DtfRow& row : results.Rows) {
-    const DtfEstimate& e = row.estimate;
-    dtf.rows.push_back({Text(row.statistic), e.Value, e.Se, e.Z, NormalP(e.Z)});
+    const DtfEstimate& e = row.Estimate;
+    dtf.rows.push_back({Text(row.Statistic), e.Value, e.Se, e.Z, NormalP(e.Z)});
   }
   ExportTable items{"dtf_items", {"variable", "name", "item_lor", "item_lor_variance", "valid"}, {}};
   for (std::size_t k = 0; k < results.Items.size() && k < results.Variables.size(); ++k) {
@@ -391,10 +379,10 @@ ExportDocument CumulativeDsfExport(std::vector<SettingRow> settings, const Cumul
   ExportTable item_table{"items", {"variable", "name", "la_lor", "la_lor_se"}, {}};
   ExportTable steps = EmptyStepsTable();
   for (const CumulativeDsfItem& item : results.Items) {
-    item_table.rows.push_back({Number(item.Item), Text(VariableName(item.Item)), item.LiuAgrestiLor, item.LorSe});
-    steps = StepsTable(item.Item, item.Steps, std::move(steps));
+    item_table.rows.push_back({Number(item.Variable), Text(VariableName(item.Variable)), item.LiuAgrestiLor, item.LorSe});
+    steps = StepsTable(item.Variable, item.Steps, std::move(steps));
   }
-  return {std::move(settings), {std::move(item_table), std::move(steps), StrataTable(results.FirstItemFrequencies, strata)}};
+  return {std::move(settings), {std::move(item_table), std::move(steps), StrataTable(results.StratumFrequencies, strata)}};
 }
 
 ExportDocument AdjacentDsfExport(std::vector<SettingRow> settings, const AdjacentDsfResults& results,
@@ -402,10 +390,10 @@ ExportDocument AdjacentDsfExport(std::vector<SettingRow> settings, const Adjacen
   ExportTable item_table{"items", {"variable", "name", "item_lor"}, {}};
   ExportTable steps = EmptyStepsTable();
   for (const AdjacentDsfItem& item : results.Items) {
-    item_table.rows.push_back({Number(item.Item), Text(VariableName(item.Item)), item.ItemLevelLor});
-    steps = StepsTable(item.Item, item.Steps, std::move(steps));
+    item_table.rows.push_back({Number(item.Variable), Text(VariableName(item.Variable)), item.ItemLevelLor});
+    steps = StepsTable(item.Variable, item.Steps, std::move(steps));
   }
-  return {std::move(settings), {std::move(item_table), std::move(steps), StrataTable(results.FirstItemFrequencies, strata)}};
+  return {std::move(settings), {std::move(item_table), std::move(steps), StrataTable(results.StratumFrequencies, strata)}};
 }
 
 ExportDocument DescriptivesExport(std::vector<SettingRow> settings, const DescriptivesResults& results) {

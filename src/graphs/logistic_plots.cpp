@@ -35,7 +35,7 @@ std::optional<PlotPoint> ChangePoint(std::size_t slot, const Result& change) {
 template <typename Results>
 std::vector<std::int32_t> ItemsOf(const Results& results) {
   std::vector<std::int32_t> items;
-  for (const auto& item : results.Items) items.push_back(item.Item);
+  for (const auto& item : results.Items) items.push_back(item.Variable);
   return items;
 }
 
@@ -108,14 +108,14 @@ PlotData OrdinalR2ChangePlot(const OrdinalDifResults& results, const AnalysisReq
 PlotData LogisticCurvesPlot(const LogisticDifResults& results, std::size_t position, const StrataSummary& strata,
                             const AnalysisRequest& request, const VariableDescriptions& variables) {
   const LogisticItemStatistics& statistics = AnswerStatistics(results, position);
-  return CurvesFrame("Probability of 1", results.Items.at(position).Item, strata, request, variables,
+  return CurvesFrame("Probability of 1", results.Items.at(position).Variable, strata, request, variables,
                      [&](double score, double group) { return FittedProbability(statistics, score, group); });
 }
 
 PlotData OrdinalCurvesPlot(const OrdinalDifResults& results, std::size_t position, const StrataSummary& strata,
                            const AnalysisRequest& request, const VariableDescriptions& variables) {
   const OrdinalItemStatistics& statistics = AnswerStatistics(results, position);
-  return CurvesFrame("Mean item score", results.Items.at(position).Item, strata, request, variables,
+  return CurvesFrame("Mean item score", results.Items.at(position).Variable, strata, request, variables,
                      [&](double score, double group) { return FittedMeanScore(statistics, score, group); });
 }
 

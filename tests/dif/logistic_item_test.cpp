@@ -16,7 +16,7 @@ using testing::Agrees;
 using testing::PeerNumber;
 
 std::vector<LogisticItemStatistics> MsatbItems(const LogisticOptions& options = {}) {
-  const DataSet data = testing::RegressionData("msatb.txt");
+  const DataSet data = testing::Imported("msatb.txt");
   const AnalysisRequest request = testing::CheckedRequest(testing::RegressionChoices(1, 20, 21, "0", "1"));
   const Strata strata = testing::StrataOf(request, data, ItemRange::NotGathered);
   std::vector<LogisticItemStatistics> items;

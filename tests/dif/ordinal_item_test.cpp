@@ -25,7 +25,7 @@ const std::vector<std::pair<std::string, LogisticComparison>> kComparisons{
 // coefficients to about 1e-7, so the chi-squares agree to 1e-6 of their size
 // and the beta change to 1e-5.
 TEST(OrdinalItem, AgreesWithPolrOnBfi) {
-  const DataSet data = testing::RegressionData("bfi.txt");
+  const DataSet data = testing::Imported("bfi.txt");
   const AnalysisRequest request = testing::CheckedRequest(testing::RegressionChoices(1, 5, 26, "1", "2"));
   const Strata strata = testing::StrataOf(request, data, ItemRange::Gathered);
   const std::vector<testing::PeerRow> peers = testing::ReadPeerTable("bfi-ordinal.csv");

@@ -17,7 +17,7 @@ using testing::Agrees;
 using testing::PeerNumber;
 
 LogisticDifResults LogisticRun(const std::string& file, const AnalysisChoices& choices) {
-  const DataSet data = testing::RegressionData(file);
+  const DataSet data = testing::Imported(file);
   const AnalysisRequest request = testing::CheckedRequest(choices);
   const Strata strata = testing::StrataOf(request, data, ItemRange::NotGathered);
   return std::get<LogisticDifResults>(ComputeLogisticDif(data, request, strata, {}));
@@ -77,7 +77,7 @@ std::string Reports(std::int32_t threads) {
   choices.dif_options.PAdjust = PAdjustMethod::Holm;
   std::string text;
   for (const std::string& file : {std::string("verbal.txt"), std::string("verbal_poly.txt")}) {
-    const DataSet data = testing::RegressionData(file);
+    const DataSet data = testing::Imported(file);
     const AnalysisRequest request = testing::CheckedRequest(choices);
     StringSink sink;
     const Strata logistic_strata = testing::StrataOf(request, data, ItemRange::NotGathered);

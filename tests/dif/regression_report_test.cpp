@@ -15,7 +15,7 @@ namespace {
 
 std::string LogisticReport(const std::string& file, const AnalysisChoices& choices,
                            const LogisticOptions& options = {}) {
-  const DataSet data = testing::RegressionData(file);
+  const DataSet data = testing::Imported(file);
   const AnalysisRequest request = testing::CheckedRequest(choices);
   const Strata strata = testing::StrataOf(request, data, ItemRange::NotGathered);
   std::variant<LogisticDifResults, Message> results = ComputeLogisticDif(data, request, strata, options);
@@ -27,7 +27,7 @@ std::string LogisticReport(const std::string& file, const AnalysisChoices& choic
 
 std::string OrdinalReport(const std::string& file, const AnalysisChoices& choices,
                           const LogisticOptions& options = {}) {
-  const DataSet data = testing::RegressionData(file);
+  const DataSet data = testing::Imported(file);
   const AnalysisRequest request = testing::CheckedRequest(choices);
   const Strata strata = testing::StrataOf(request, data, ItemRange::Gathered);
   std::variant<OrdinalDifResults, Message> results = ComputeOrdinalDif(data, request, strata, options);

@@ -1,8 +1,8 @@
 #pragma once
 
-// The runs of the regression DIF tests: a data file of
-// tests/data_files/data, a checked request over a range of items, its
-// strata, and the peer values of tests/data_files/peers as numbers.
+// The runs of the regression DIF tests: a checked request over a range of
+// items, its strata, and the peer values of tests/data_files/peers as
+// numbers.
 
 #include <gtest/gtest.h>
 
@@ -13,17 +13,10 @@
 
 #include "analysis/analysis_request.h"
 #include "analysis/strata.h"
-#include "data/data_import.h"
+#include "../core_test_support.h"
 #include "peer_tables.h"
 
 namespace quarn::testing {
-
-inline DataSet RegressionData(const std::string& file) {
-  std::variant<DataSet, Message> imported =
-      ImportDataFile(std::string(QUARN_TEST_DATA) + "/data/" + file, Delimiter::Space);
-  EXPECT_TRUE(std::holds_alternative<DataSet>(imported));
-  return std::get<DataSet>(std::move(imported));
-}
 
 // Items first..last by `group`, reference and focal as typed, on `threads`.
 inline AnalysisChoices RegressionChoices(std::int32_t first, std::int32_t last, std::int32_t group,

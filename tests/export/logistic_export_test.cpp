@@ -16,6 +16,14 @@ namespace {
 using testing::Agrees;
 using testing::PeerNumber;
 
+// The facts of the regression analyses that the settings read.
+CatalogEntry RegressionEntry(std::string_view batch_name) {
+  CatalogEntry entry = *FindAnalysis("dif-polytomous");
+  entry.batch_name = batch_name;
+  entry.effect_sizes = false;
+  return entry;
+}
+
 struct LogisticRun {
   AnalysisRequest request;
   Strata strata;
@@ -24,12 +32,12 @@ struct LogisticRun {
 };
 
 LogisticRun LogisticExportOf(const std::string& file, const AnalysisChoices& choices, const LogisticOptions& options) {
-  const DataSet data = testing::RegressionData(file);
+  const DataSet data = testing::Imported(file);
   LogisticRun run{testing::CheckedRequest(choices), {}, {}, {}};
   run.strata = testing::StrataOf(run.request, data, ItemRange::NotGathered);
   run.results = std::get<LogisticDifResults>(ComputeLogisticDif(data, run.request, run.strata, options));
   run.document =
-      LogisticDifExport(GroupRunSettings(file, "dif-logistic", run.request, run.strata), run.results, run.strata);
+      LogisticDifExport(GroupRunSettings(file, RegressionEntry("dif-logistic"), run.request, run.strata), run.results, run.strata);
   return run;
 }
 
@@ -107,13 +115,13 @@ TEST(LogisticExport, FinalMatchingAndPValueTables) {
 // The ordinal items table: the columns asked for, unrounded statistics that
 // agree with MASS::polr (the peer table of ordinal_item_test.cpp).
 TEST(OrdinalExport, ItemsHoldEveryStatisticUnrounded) {
-  const DataSet data = testing::RegressionData("bfi.txt");
+  const DataSet data = testing::Imported("bfi.txt");
   const AnalysisRequest request = testing::CheckedRequest(testing::RegressionChoices(1, 5, 26, "1", "2"));
   const Strata strata = testing::StrataOf(request, data, ItemRange::Gathered);
   const OrdinalDifResults results = std::get<OrdinalDifResults>(
       ComputeOrdinalDif(data, request, strata, {LogisticTest::LikelihoodRatio, LogisticComparison::NonUniform}));
   const ExportDocument document =
-      OrdinalDifExport(GroupRunSettings("bfi.txt", "dif-ordinal", request, strata), results, strata);
+      OrdinalDifExport(GroupRunSettings("bfi.txt", RegressionEntry("dif-ordinal"), request, strata), results, strata);
   EXPECT_EQ(TableNames(document), (std::vector<std::string>{"items", "strata"}));
   EXPECT_EQ(SettingText(document, "logistic_type"), "nonuniform");
   EXPECT_EQ(SettingText(document, "logistic_test"), "(none)");

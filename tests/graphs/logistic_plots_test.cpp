@@ -34,7 +34,7 @@ std::vector<std::string> SeriesNames(const PlotData& plot) {
 // each in the series of its Jodoin-Gierl class; the items with "." have no
 // point; the boundaries of both rule sets are drawn.
 TEST(LogisticPlots, R2ChangePerItemWithTheClassBoundaries) {
-  const DataSet data = testing::RegressionData("regression_degenerate.txt");
+  const DataSet data = testing::Imported("regression_degenerate.txt");
   AnalysisChoices choices = testing::RegressionChoices(1, 4, 9, "0", "1");
   choices.stratify_by_external = true;
   choices.strat_var = 8;
@@ -59,7 +59,7 @@ TEST(LogisticPlots, R2ChangePerItemWithTheClassBoundaries) {
 // 0.419207883005748 at S = 2 for the focal group, 0.991799731942590 at S =
 // 20 for the reference group.
 TEST(LogisticPlots, FittedCurvesOfOneItem) {
-  const DataSet data = testing::RegressionData("msatb.txt");
+  const DataSet data = testing::Imported("msatb.txt");
   const CheckedRun run = RunOf(data, testing::RegressionChoices(1, 20, 21, "0", "1"), ItemRange::NotGathered);
   const LogisticDifResults results =
       std::get<LogisticDifResults>(ComputeLogisticDif(data, run.request, run.strata, {}));
@@ -85,7 +85,7 @@ TEST(LogisticPlots, FittedCurvesOfOneItem) {
 // 4.76851253099575 for the focal group (polr's BFGS fit, to about 1e-7).
 // Its R^2 plot has one series of the 1-3 changes.
 TEST(OrdinalPlots, FittedMeanScoresAndR2Changes) {
-  const DataSet data = testing::RegressionData("bfi.txt");
+  const DataSet data = testing::Imported("bfi.txt");
   const CheckedRun run = RunOf(data, testing::RegressionChoices(1, 5, 26, "1", "2"), ItemRange::Gathered);
   const OrdinalDifResults results = std::get<OrdinalDifResults>(ComputeOrdinalDif(data, run.request, run.strata, {}));
   const PlotData curves = OrdinalCurvesPlot(results, 1, run.strata, run.request);

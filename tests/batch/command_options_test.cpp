@@ -1,0 +1,136 @@
+#include "batch/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quarn {
+namespace {
+
+// Two made-up analyses: one shaped like dif-dichotomous that takes none of
+// its options, one shaped like dtf-polytomous that takes the DIF options
+// with the polytomous flag rules, and effect sizes.
+std::vector<CatalogEntry> MadeUpCatalog() {
+  CatalogEntry bare = *FindAnalysis("dif-dichotomous");
+  bare.batch_name = "made-up-bare";
+  bare.dif_options = std::nullopt;
+  bare.effect_sizes = false;
+  CatalogEntry rich = *FindAnalysis("dtf-polytomous");
+  rich.batch_name = "made-up-rich";
+  rich.dif_options = FlagRules::Polytomous;
+  rich.effect_sizes = true;
+  return {bare, rich};
+}
+
+// What quarn-batch accepts of an analysis is what its catalog entry says, not
+// what its name is: each option and its refusal, read against the made-up
+// catalog. The refusals are quarn-batch's own texts with the catalog's names.
+TEST(CommandOptions, TheCatalogEntrySaysWhatItsAnalysisTakes) {
+  struct Case {
+    std::vector<std::string_view> options;
+    std::string refusal;  // empty: accepted
+  };
+  const std::string dif_options =
+      "--purify, --purify-max, --purify-rule, --alpha, --p-adjust, --adjust-each-step, --anchors and --match apply";
+  const std::vector<Case> cases{
+      {{"--analysis", "made-up-bare", "--purify"}, dif_options + " to made-up-rich only"},
+      {{"--analysis", "made-up-bare", "--match", "rest"}, dif_options + " to made-up-rich only"},
+      {{"--analysis", "made-up-bare", "--purify-rule", "cdr"}, dif_options + " to made-up-rich only"},
+      {{"--analysis", "made-up-bare", "--p-values"}, "--p-values applies to made-up-rich only"},
+      {{"--analysis", "made-up-bare", "--effect-sizes"}, "--effect-sizes applies to made-up-rich only"},
+      {{"--analysis", "made-up-bare", "--plot", "g.png", "--plot-kind", "dtf"},
+       "--plot-kind: dtf is not a graph of made-up-bare (log-odds-ratios, conditional-differences, group-curves)"},
+      {{"--analysis", "made-up-rich", "--purify", "--p-values", "--alpha", "0.01", "--effect-sizes"}, ""},
+      {{"--analysis", "made-up-rich", "--purify", "--purify-rule", "mh"}, ""},
+      {{"--analysis", "made-up-rich", "--purify", "--purify-rule", "cdr"},
+       "--purify-rule cdr: made-up-rich flags by the Mantel chi-square; its only rule is mh"},
+      {{"--analysis", "made-up-rich", "--plot", "g.png", "--plot-kind", "dtf"}, ""},
+      {{"--analysis", "dif-dichotomous"}, "unknown analysis: dif-dichotomous"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> arguments{"d.txt"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    std::string command_line;
+    for (const std::string_view argument : arguments) command_line += std::string(argument) + " ";
+    const auto parsed = ParseCommandLine(arguments, MadeUpCatalog());
+    const CommandLineError* error = std::get_if<CommandLineError>(&parsed);
+    EXPECT_EQ(error != nullptr ? error->text : std::string(), c.refusal) << command_line;
+  }
+}
+
+// The help names the catalog's analyses and their graphs, those of the same
+// kinds together, each analysis's first kind its default.
+TEST(CommandOptions, HelpListsTheCatalogsAnalysesAndGraphs) {
+  const std::string help = UsageText(MadeUpCatalog());
+  EXPECT_NE(help.find("  --analysis NAME          made-up-bare, made-up-rich\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("  --plot-kind KIND         log-odds-ratios (default), conditional-differences or\n"
+                      "                           group-curves for made-up-bare; dtf for made-up-rich\n"),
+            std::string::npos)
+      << help;
+}
+
+// A default given is a default omitted; the P-VALUES block is asked for by
+// --p-values or an adjustment, and --alpha only sets the level.
+TEST(CommandOptions, PValuesAreAskedForApartFromTheirLevel) {
+  struct Case {
+    std::vector<std::string_view> options;
+    bool computes_p_values;
+    bool writes_p_values;
+  };
+  const std::vector<Case> cases{
+      {{}, false, false},
+      {{"--alpha", "0.05"}, false, false},
+      {{"--alpha", "0.01"}, true, false},
+      {{"--p-adjust", "none"}, false, false},
+      {{"--p-values"}, true, true},
+      {{"--p-values", "--alpha", "0.01"}, true, true},
+      {{"--p-adjust", "holm"}, true, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> arguments{"d.txt", "--analysis", "dif-gmh"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const auto parsed = ParseCommandLine(arguments);
+    ASSERT_TRUE(std::holds_alternative<BatchCommand>(parsed)) << std::get<CommandLineError>(parsed).text;
+    const DifOptions& dif = std::get<BatchCommand>(parsed).dif_options;
+    const std::string given = c.options.empty() ? "nothing" : std::string(c.options.front());
+    EXPECT_EQ(dif.Chosen(), c.computes_p_values) << given;
+    EXPECT_EQ(dif.WritesPValues(), c.writes_p_values) << given;
+  }
+}
+
+// --alpha is read as the dialogs read their alpha box: a number with the
+// locale's decimal separator, or with a point in any locale.
+TEST(CommandOptions, AlphaIsReadAsTheDialogsReadIt) {
+  struct Case {
+    const char* locale;
+    std::string_view text;
+    std::optional<double> alpha;  // none: refused
+  };
+  const std::vector<Case> cases{
+      {"C", "0.01", 0.01},        {"C", " 0.01", 0.01},  {"C", "1e-2", 0.01},
+      {"C", "0,01", std::nullopt}, {"C", "1", std::nullopt},
+      {"de_DE.UTF-8", "0,01", 0.01}, {"de_DE.UTF-8", "0.05", 0.05}, {"de_DE.UTF-8", "0.01", 0.01},
+      {"de_DE.UTF-8", "0,0.1", std::nullopt},
+  };
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  for (const Case& c : cases) {
+    if (std::setlocale(LC_ALL, c.locale) == nullptr) {
+      std::setlocale(LC_ALL, previous.c_str());
+      GTEST_SKIP() << "no " << c.locale << " locale installed (scripts/setup generates it)";
+    }
+    const auto parsed = ParseCommandLine({"d.txt", "--analysis", "dif-dichotomous", "--alpha", c.text});
+    std::setlocale(LC_ALL, previous.c_str());
+    if (const CommandLineError* error = std::get_if<CommandLineError>(&parsed)) {
+      EXPECT_EQ(c.alpha, std::nullopt) << c.locale << " " << c.text << ": " << error->text;
+      EXPECT_EQ(error->text, "--alpha: not a level between 0 and 1: \"" + std::string(c.text) + "\"");
+      continue;
+    }
+    EXPECT_EQ(std::get<BatchCommand>(parsed).dif_options.Alpha, c.alpha) << c.locale << " " << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace quarn
