@@ -32,7 +32,7 @@ void BM_LogisticDifRun(benchmark::State& state) {
   for (auto _ : state) {
     const AnalysisRequest request = std::get<AnalysisRequest>(ValidateRequest(choices));
     const Strata strata = std::get<Strata>(AssignStrata(request, data, ItemRange::NotGathered));
-    std::variant<LogisticDifResults, Message> results = ComputeLogisticDif(data, request, strata, {});
+    std::variant<LogisticDifResults, Message> results = ComputeLogisticDif(data, request, strata);
     StringSink sink;
     WriteLogisticDifReport(std::get<LogisticDifResults>(results), request, strata, sink);
     benchmark::DoNotOptimize(sink.Text().data());
@@ -66,7 +66,7 @@ void BM_OrdinalDifRun(benchmark::State& state) {
   for (auto _ : state) {
     const AnalysisRequest request = std::get<AnalysisRequest>(ValidateRequest(choices));
     const Strata strata = std::get<Strata>(AssignStrata(request, data, ItemRange::Gathered));
-    std::variant<OrdinalDifResults, Message> results = ComputeOrdinalDif(data, request, strata, {});
+    std::variant<OrdinalDifResults, Message> results = ComputeOrdinalDif(data, request, strata);
     StringSink sink;
     WriteOrdinalDifReport(std::get<OrdinalDifResults>(results), request, strata, sink);
     benchmark::DoNotOptimize(sink.Text().data());

@@ -24,7 +24,8 @@ MatchedItemOutcome OutcomeOf(const LogisticItemStatistics& statistics, const Log
 }  // namespace
 
 std::variant<LogisticDifResults, Message> ComputeLogisticDif(const DataSet& data, const AnalysisRequest& request,
-                                                             const Strata& strata, const LogisticOptions& options) {
+                                                             const Strata& strata) {
+  const LogisticOptions& options = request.Logistic;
   LogisticDifResults results;
   results.Options = options;
   results.Alpha = request.Dif.AlphaLevel();

@@ -42,10 +42,11 @@ const LogisticItemStatistics& AnswerStatistics(const LogisticDifResults& results
 // Counts every selected item's 2 x 2 tables in one pass over the cases and
 // fits its three models, on up to request.Threads threads; then, where the
 // request's DIF options ask for them, purification, anchor items, the rest
-// score and the adjusted p-values, each step flagging by the chosen test.
+// score and the adjusted p-values, each step flagging by the request's
+// chosen test and comparison.
 // The message of a matching sum that the strata rules refuse, or of a flag
 // rule that is not this analysis's.
 std::variant<LogisticDifResults, Message> ComputeLogisticDif(const DataSet& data, const AnalysisRequest& request,
-                                                             const Strata& strata, const LogisticOptions& options);
+                                                             const Strata& strata);
 
 }  // namespace quarn

@@ -14,7 +14,8 @@ const OrdinalItemStatistics& AnswerStatistics(const OrdinalDifResults& results, 
 }
 
 std::variant<OrdinalDifResults, Message> ComputeOrdinalDif(const DataSet& data, const AnalysisRequest& request,
-                                                           const Strata& strata, const LogisticOptions& options) {
+                                                           const Strata& strata) {
+  const LogisticOptions& options = request.Logistic;
   OrdinalDifResults results;
   results.FlagComparison = options.Comparison;
   results.Alpha = request.Dif.AlphaLevel();

@@ -39,11 +39,11 @@ const OrdinalItemStatistics& AnswerStatistics(const OrdinalDifResults& results, 
 // Counts every selected item by group, stratum and category (the strata
 // with the items' ranges gathered) and fits its three models, on up to
 // request.Threads threads; then the DIF options of the request, each step
-// flagging by the likelihood-ratio test of the options' comparison. A
+// flagging by the likelihood-ratio test of the request's comparison. A
 // counted response outside the categories 0..9, a matching sum the strata
 // rules refuse and a flag rule that is not this analysis's end the run with
 // their message.
 std::variant<OrdinalDifResults, Message> ComputeOrdinalDif(const DataSet& data, const AnalysisRequest& request,
-                                                           const Strata& strata, const LogisticOptions& options);
+                                                           const Strata& strata);
 
 }  // namespace quarn

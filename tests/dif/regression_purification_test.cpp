@@ -20,7 +20,7 @@ LogisticDifResults LogisticRun(const std::string& file, const AnalysisChoices& c
   const DataSet data = testing::Imported(file);
   const AnalysisRequest request = testing::CheckedRequest(choices);
   const Strata strata = testing::StrataOf(request, data, ItemRange::NotGathered);
-  return std::get<LogisticDifResults>(ComputeLogisticDif(data, request, strata, {}));
+  return std::get<LogisticDifResults>(ComputeLogisticDif(data, request, strata));
 }
 
 // verbal.txt items 1-24, group 26, 0 against 1, purified by the LR test of
@@ -81,10 +81,10 @@ std::string Reports(std::int32_t threads) {
     const AnalysisRequest request = testing::CheckedRequest(choices);
     StringSink sink;
     const Strata logistic_strata = testing::StrataOf(request, data, ItemRange::NotGathered);
-    WriteLogisticDifReport(std::get<LogisticDifResults>(ComputeLogisticDif(data, request, logistic_strata, {})),
+    WriteLogisticDifReport(std::get<LogisticDifResults>(ComputeLogisticDif(data, request, logistic_strata)),
                            request, logistic_strata, sink);
     const Strata ordinal_strata = testing::StrataOf(request, data, ItemRange::Gathered);
-    WriteOrdinalDifReport(std::get<OrdinalDifResults>(ComputeOrdinalDif(data, request, ordinal_strata, {})), request,
+    WriteOrdinalDifReport(std::get<OrdinalDifResults>(ComputeOrdinalDif(data, request, ordinal_strata)), request,
                           ordinal_strata, sink);
     text += sink.Text();
   }

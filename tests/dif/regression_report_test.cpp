@@ -16,9 +16,10 @@ namespace {
 std::string LogisticReport(const std::string& file, const AnalysisChoices& choices,
                            const LogisticOptions& options = {}) {
   const DataSet data = testing::Imported(file);
-  const AnalysisRequest request = testing::CheckedRequest(choices);
+  AnalysisRequest request = testing::CheckedRequest(choices);
+  request.Logistic = options;
   const Strata strata = testing::StrataOf(request, data, ItemRange::NotGathered);
-  std::variant<LogisticDifResults, Message> results = ComputeLogisticDif(data, request, strata, options);
+  std::variant<LogisticDifResults, Message> results = ComputeLogisticDif(data, request, strata);
   if (const Message* message = std::get_if<Message>(&results)) return message->text;
   StringSink sink;
   WriteLogisticDifReport(std::get<LogisticDifResults>(results), request, strata, sink);
@@ -28,9 +29,10 @@ std::string LogisticReport(const std::string& file, const AnalysisChoices& choic
 std::string OrdinalReport(const std::string& file, const AnalysisChoices& choices,
                           const LogisticOptions& options = {}) {
   const DataSet data = testing::Imported(file);
-  const AnalysisRequest request = testing::CheckedRequest(choices);
+  AnalysisRequest request = testing::CheckedRequest(choices);
+  request.Logistic = options;
   const Strata strata = testing::StrataOf(request, data, ItemRange::Gathered);
-  std::variant<OrdinalDifResults, Message> results = ComputeOrdinalDif(data, request, strata, options);
+  std::variant<OrdinalDifResults, Message> results = ComputeOrdinalDif(data, request, strata);
   if (const Message* message = std::get_if<Message>(&results)) return message->text;
   StringSink sink;
   WriteOrdinalDifReport(std::get<OrdinalDifResults>(results), request, strata, sink);

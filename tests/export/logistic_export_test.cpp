@@ -34,8 +34,9 @@ struct LogisticRun {
 LogisticRun LogisticExportOf(const std::string& file, const AnalysisChoices& choices, const LogisticOptions& options) {
   const DataSet data = testing::Imported(file);
   LogisticRun run{testing::CheckedRequest(choices), {}, {}, {}};
+  run.request.Logistic = options;
   run.strata = testing::StrataOf(run.request, data, ItemRange::NotGathered);
-  run.results = std::get<LogisticDifResults>(ComputeLogisticDif(data, run.request, run.strata, options));
+  run.results = std::get<LogisticDifResults>(ComputeLogisticDif(data, run.request, run.strata));
   run.document =
       LogisticDifExport(GroupRunSettings(file, RegressionEntry("dif-logistic"), run.request, run.strata), run.results, run.strata);
   return run;
@@ -116,10 +117,11 @@ TEST(LogisticExport, FinalMatchingAndPValueTables) {
 // agree with MASS::polr (the peer table of ordinal_item_test.cpp).
 TEST(OrdinalExport, ItemsHoldEveryStatisticUnrounded) {
   const DataSet data = testing::Imported("bfi.txt");
-  const AnalysisRequest request = testing::CheckedRequest(testing::RegressionChoices(1, 5, 26, "1", "2"));
+  AnalysisChoices choices = testing::RegressionChoices(1, 5, 26, "1", "2");
+  choices.logistic_options.Comparison = LogisticComparison::NonUniform;
+  const AnalysisRequest request = testing::CheckedRequest(choices);
   const Strata strata = testing::StrataOf(request, data, ItemRange::Gathered);
-  const OrdinalDifResults results = std::get<OrdinalDifResults>(
-      ComputeOrdinalDif(data, request, strata, {LogisticTest::LikelihoodRatio, LogisticComparison::NonUniform}));
+  const OrdinalDifResults results = std::get<OrdinalDifResults>(ComputeOrdinalDif(data, request, strata));
   const ExportDocument document =
       OrdinalDifExport(GroupRunSettings("bfi.txt", RegressionEntry("dif-ordinal"), request, strata), results, strata);
   EXPECT_EQ(TableNames(document), (std::vector<std::string>{"items", "strata"}));

@@ -40,7 +40,7 @@ TEST(LogisticPlots, R2ChangePerItemWithTheClassBoundaries) {
   choices.strat_var = 8;
   const CheckedRun run = RunOf(data, choices, ItemRange::NotGathered);
   const LogisticDifResults results =
-      std::get<LogisticDifResults>(ComputeLogisticDif(data, run.request, run.strata, {}));
+      std::get<LogisticDifResults>(ComputeLogisticDif(data, run.request, run.strata));
   const PlotData plot = LogisticR2ChangePlot(results, run.request);
   EXPECT_EQ(plot.CategoryLabels, (std::vector<std::string>{"Var 1", "Var 2", "Var 3", "Var 4"}));
   EXPECT_EQ(SeriesNames(plot), (std::vector<std::string>{"Jodoin-Gierl A", "Jodoin-Gierl B", "Jodoin-Gierl C"}));
@@ -62,7 +62,7 @@ TEST(LogisticPlots, FittedCurvesOfOneItem) {
   const DataSet data = testing::Imported("msatb.txt");
   const CheckedRun run = RunOf(data, testing::RegressionChoices(1, 20, 21, "0", "1"), ItemRange::NotGathered);
   const LogisticDifResults results =
-      std::get<LogisticDifResults>(ComputeLogisticDif(data, run.request, run.strata, {}));
+      std::get<LogisticDifResults>(ComputeLogisticDif(data, run.request, run.strata));
   const PlotData plot = LogisticCurvesPlot(results, 0, run.strata, run.request);
   ASSERT_EQ(plot.Series.size(), 2u);
   EXPECT_EQ(plot.Series[0].Name, "Reference (Var 21 = 0)");
@@ -87,7 +87,7 @@ TEST(LogisticPlots, FittedCurvesOfOneItem) {
 TEST(OrdinalPlots, FittedMeanScoresAndR2Changes) {
   const DataSet data = testing::Imported("bfi.txt");
   const CheckedRun run = RunOf(data, testing::RegressionChoices(1, 5, 26, "1", "2"), ItemRange::Gathered);
-  const OrdinalDifResults results = std::get<OrdinalDifResults>(ComputeOrdinalDif(data, run.request, run.strata, {}));
+  const OrdinalDifResults results = std::get<OrdinalDifResults>(ComputeOrdinalDif(data, run.request, run.strata));
   const PlotData curves = OrdinalCurvesPlot(results, 1, run.strata, run.request);
   const std::int32_t slot = 20 - run.strata.MinStratum;
   ASSERT_EQ(curves.Series.size(), 2u);
