@@ -19,11 +19,12 @@ PlotData R2ChangeFrame(std::string_view comparison, const std::vector<std::int32
   plot.ValueAxisTitle = "Change of Nagelkerke's R^2, " + std::string(comparison);
   plot.Categories = CategoryAxis::Vertical;
   for (const std::int32_t item : items) plot.CategoryLabels.push_back(GraphVariableName(item, variables));
+  // Short names, so that the legend shows them whole beside the classes' series.
   plot.ReferenceLines = {{0.0, "No change", LineDash::Solid},
-                         {kJodoinGierlB, "Jodoin-Gierl B boundary", LineDash::Dashed},
-                         {kJodoinGierlC, "Jodoin-Gierl C boundary", LineDash::Dashed},
-                         {kZumboThomasB, "Zumbo-Thomas B boundary", LineDash::Dotted},
-                         {kZumboThomasC, "Zumbo-Thomas C boundary", LineDash::Dotted}};
+                         {kJodoinGierlB, "JG B at 0.035", LineDash::Dashed},
+                         {kJodoinGierlC, "JG C at 0.07", LineDash::Dashed},
+                         {kZumboThomasB, "ZT B at 0.13", LineDash::Dotted},
+                         {kZumboThomasC, "ZT C at 0.26", LineDash::Dotted}};
   return plot;
 }
 

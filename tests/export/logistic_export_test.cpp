@@ -16,14 +16,6 @@ namespace {
 using testing::Agrees;
 using testing::PeerNumber;
 
-// The facts of the regression analyses that the settings read.
-CatalogEntry RegressionEntry(std::string_view batch_name) {
-  CatalogEntry entry = *FindAnalysis("dif-polytomous");
-  entry.batch_name = batch_name;
-  entry.effect_sizes = false;
-  return entry;
-}
-
 struct LogisticRun {
   AnalysisRequest request;
   Strata strata;
@@ -37,8 +29,8 @@ LogisticRun LogisticExportOf(const std::string& file, const AnalysisChoices& cho
   run.request.Logistic = options;
   run.strata = testing::StrataOf(run.request, data, ItemRange::NotGathered);
   run.results = std::get<LogisticDifResults>(ComputeLogisticDif(data, run.request, run.strata));
-  run.document =
-      LogisticDifExport(GroupRunSettings(file, RegressionEntry("dif-logistic"), run.request, run.strata), run.results, run.strata);
+  run.document = LogisticDifExport(GroupRunSettings(file, *FindAnalysis("dif-logistic"), run.request, run.strata),
+                                   run.results, run.strata);
   return run;
 }
 
@@ -123,7 +115,7 @@ TEST(OrdinalExport, ItemsHoldEveryStatisticUnrounded) {
   const Strata strata = testing::StrataOf(request, data, ItemRange::Gathered);
   const OrdinalDifResults results = std::get<OrdinalDifResults>(ComputeOrdinalDif(data, request, strata));
   const ExportDocument document =
-      OrdinalDifExport(GroupRunSettings("bfi.txt", RegressionEntry("dif-ordinal"), request, strata), results, strata);
+      OrdinalDifExport(GroupRunSettings("bfi.txt", *FindAnalysis("dif-ordinal"), request, strata), results, strata);
   EXPECT_EQ(TableNames(document), (std::vector<std::string>{"items", "strata"}));
   EXPECT_EQ(SettingText(document, "logistic_type"), "nonuniform");
   EXPECT_EQ(SettingText(document, "logistic_test"), "(none)");

@@ -260,6 +260,8 @@ void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
                       "Analyses: Descriptives=mnuDescriptives, Frequencies=mnuFrequencies, -mnuAnalysesSub1, "
                       "Nonparametric DIF Tests=mnuNonparametric[Dichotomous Models=mnuDichotomousModels, "
                       "Polytomous Models=mnuPolytomousModels, Several Focal Groups (GMH)=mnuGeneralizedMH], "
+                      "Logistic Regression DIF=mnuLogisticRegression[Dichotomous Items=mnuLogisticDichotomous, "
+                      "Polytomous Items=mnuOrdinalPolytomous], "
                       "Differential Test Functioning=mnuDifferentialTestFunctioning[Dichotomous "
                       "Models=mnuDichotomousDTF, Polytomous Models=mnuPolytomousDTF], "
                       "Differential Step Functioning=mnuDSF[Cumulative=mnuDSFCumulative, Adjacent "
@@ -274,7 +276,11 @@ void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
                       "DSF Steps=mnuGraphDSFSteps[Cumulative=mnuGraphDSFCumulative, Adjacent "
                       "Categories=mnuGraphDSFAdjacentCategories], "
                       "DTF=mnuGraphDTF[Dichotomous Models=mnuGraphDichotomousDTF, Polytomous "
-                      "Models=mnuGraphPolytomousDTF]",
+                      "Models=mnuGraphPolytomousDTF], "
+                      "R2 Change=mnuGraphR2Change[Dichotomous Items=mnuGraphLogisticR2Change, Polytomous "
+                      "Items=mnuGraphOrdinalR2Change], "
+                      "Fitted Curves=mnuGraphFittedCurves[Dichotomous Items=mnuGraphLogisticFittedCurves, Polytomous "
+                      "Items=mnuGraphOrdinalFittedCurves]",
                       "Window: ",
                       "Help: User Guide=mnuUserGuide, About QUARN=mnuAbout",
                   }));
@@ -290,6 +296,8 @@ void MainWindowTest::AnalysisCommandsOpenTheirDialogs() {
       {"mnuFrequencies", "frmFrequencies"},
       {"mnuDichotomousModels", "frmDichotomous"},
       {"mnuPolytomousModels", "frmPolytomous"},
+      {"mnuLogisticDichotomous", "frmLogistic"},
+      {"mnuOrdinalPolytomous", "frmOrdinal"},
       {"mnuDichotomousDTF", "frmDichotomousDTF"},
       {"mnuPolytomousDTF", "frmPolytomousDTF"},
       {"mnuDSFCumulative", "frmDSFCumulative"},
