@@ -145,12 +145,16 @@ std::string PlotKindHelp(const std::vector<CatalogEntry>& catalog) {
 bool TakesDifOptions(const CatalogEntry& analysis) { return analysis.dif_options.has_value(); }
 bool TakesEffectSizes(const CatalogEntry& analysis) { return analysis.effect_sizes; }
 bool TakesFocalList(const CatalogEntry& analysis) { return analysis.focal_list; }
+bool TakesLogisticTest(const CatalogEntry& analysis) { return analysis.logistic_test; }
+bool TakesLogisticType(const CatalogEntry& analysis) { return analysis.logistic_type; }
 
 constexpr OptionScope kDifOptions{
     TakesDifOptions,
     "--purify, --purify-max, --purify-rule, --alpha, --p-adjust, --adjust-each-step, --anchors and --match apply"};
 constexpr OptionScope kPValues{TakesDifOptions, "--p-values applies"};
 constexpr OptionScope kEffectSizes{TakesEffectSizes, "--effect-sizes applies"};
+constexpr OptionScope kLogisticTest{TakesLogisticTest, "--logistic-test applies"};
+constexpr OptionScope kLogisticType{TakesLogisticType, "--logistic-type applies"};
 
 // What a reader returns when the value is read.
 constexpr CommandLineRefusal kRead;
@@ -424,6 +428,28 @@ std::vector<CommandOption> CommandOptions(const std::vector<CatalogEntry>& catal
        },
        .scope = &kDifOptions,
        .matching_choice = true},
+      {.name = "--logistic-test",
+       .value_name = "lr|wald",
+       .description = "the test that flags an item: lr, the likelihood ratio\n"
+                      "(default), or wald",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         const std::optional<LogisticTest> test = LogisticTestNamed(value);
+         if (!test) return Error("unknown logistic test: " + value + " (lr or wald)");
+         reading.command.logistic_options.Test = *test;
+         return kRead;
+       },
+       .scope = &kLogisticTest},
+      {.name = "--logistic-type",
+       .value_name = "uniform|nonuniform|both",
+       .description = "the comparison that flags an item: uniform (1 df),\n"
+                      "nonuniform (1 df) or both (2 df, the default)",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         const std::optional<LogisticComparison> comparison = LogisticComparisonNamed(value);
+         if (!comparison) return Error("unknown logistic type: " + value + " (uniform, nonuniform or both)");
+         reading.command.logistic_options.Comparison = *comparison;
+         return kRead;
+       },
+       .scope = &kLogisticType},
       {.name = "--header",
        .description = "the first line of the data file holds the variable names",
        .read = [](const std::string&, const OptionReading& reading) -> CommandLineRefusal {
