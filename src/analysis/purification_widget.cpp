@@ -38,7 +38,7 @@ bool FlagsByChiSquareAlone(FlagRules rules) {
 QString ChiSquareRuleCaption(FlagRules rules) {
   switch (rules) {
     case FlagRules::Polytomous: return QStringLiteral("Mantel chi-square");
-    case FlagRules::Regression: return QStringLiteral("Chi-square of the test");
+    case FlagRules::Regression: return QStringLiteral("Chi-square");
     case FlagRules::Dichotomous:
     case FlagRules::SeveralFocalGroups: break;
   }
