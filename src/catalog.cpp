@@ -97,15 +97,13 @@ PlotData PolytomousCurves(const AnalysisRun& run) { return PolytomousCurvesOf(ru
 // The fitted curves of any item of a regression run; the graph of the run is
 // that of its first checked item.
 template <typename Results,
-          PlotData (*Draw)(const Results&, std::size_t, const StrataSummary&, const AnalysisRequest&,
-                           const VariableDescriptions&)>
+          PlotData (*Draw)(const Results&, std::size_t, const AnalysisRequest&, const VariableDescriptions&)>
 PlotData FittedCurvesOf(const AnalysisRun& run, std::size_t position) {
-  return Draw(std::get<Results>(run.Results), position, run.Strata, run.Request, run.Variables);
+  return Draw(std::get<Results>(run.Results), position, run.Request, run.Variables);
 }
 
 template <typename Results,
-          PlotData (*Draw)(const Results&, std::size_t, const StrataSummary&, const AnalysisRequest&,
-                           const VariableDescriptions&)>
+          PlotData (*Draw)(const Results&, std::size_t, const AnalysisRequest&, const VariableDescriptions&)>
 PlotData FittedCurves(const AnalysisRun& run) {
   return FittedCurvesOf<Results, Draw>(run, 0);
 }

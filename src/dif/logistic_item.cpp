@@ -93,12 +93,17 @@ LogisticItemStatistics ComputeLogisticItem(const DichotomousCounts& counts, cons
                                            double alpha) {
   LogisticItemStatistics statistics;
   double ones = 0.0;
+  std::vector<std::int64_t> reference;
+  std::vector<std::int64_t> focal;
   for (std::size_t slot = 0; slot < counts.StratumCount(); ++slot) {
     const StratumMargins m = MarginsOf(counts, slot);
+    reference.push_back(m.ReferenceTotal());
+    focal.push_back(m.FocalTotal());
     statistics.NReference += m.ReferenceTotal();
     statistics.NFocal += m.FocalTotal();
     ones += static_cast<double>(m.Correct());
   }
+  statistics.Members = MembersFrom(counts.MinStratum, std::move(reference), std::move(focal));
   const double n = static_cast<double>(statistics.NReference + statistics.NFocal);
   statistics.Degeneracy = ItemDegeneracy::None;
   if (n == 0.0) {

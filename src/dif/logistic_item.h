@@ -41,6 +41,7 @@ struct LogisticItemStatistics {
   std::int64_t NFocal = 0;
   ItemDegeneracy Degeneracy = ItemDegeneracy::NotFitted;
   float ConstantResponse = 0.0f;  // the one response of a Constant item
+  StratumMembers Members;
   std::array<FitOutcome, 3> Fits{FitOutcome::Collinear, FitOutcome::Collinear, FitOutcome::Collinear};
   std::array<ComparisonStatistics, 3> Comparisons;
   std::string ZumboThomas = ".";

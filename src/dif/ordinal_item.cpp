@@ -92,10 +92,15 @@ OrdinalItemStatistics ComputeOrdinalItem(const CategoryCounts& counts, LogisticC
       totals.push_back(total);
     }
   }
+  std::vector<std::int64_t> reference;
+  std::vector<std::int64_t> focal;
   for (std::size_t slot = 0; slot < counts.StratumCount(); ++slot) {
-    statistics.NReference += counts.GroupTotal(REFERENCE_GROUP, slot);
-    statistics.NFocal += counts.GroupTotal(FOCAL_GROUP, slot);
+    reference.push_back(counts.GroupTotal(REFERENCE_GROUP, slot));
+    focal.push_back(counts.GroupTotal(FOCAL_GROUP, slot));
+    statistics.NReference += reference.back();
+    statistics.NFocal += focal.back();
   }
+  statistics.Members = MembersFrom(counts.MinStratum(), std::move(reference), std::move(focal));
   if (used.empty()) {
     statistics.Degeneracy = ItemDegeneracy::NoResponses;
     return statistics;

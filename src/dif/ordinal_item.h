@@ -22,6 +22,7 @@ struct OrdinalItemStatistics {
   std::int64_t NFocal = 0;
   ItemDegeneracy Degeneracy = ItemDegeneracy::NotFitted;
   float ConstantResponse = 0.0f;  // the one category of a Constant item
+  StratumMembers Members;
   // The item's categories that hold a counted response, and those of its
   // range that hold none and are left out of the models; ascending.
   std::vector<float> UsedCategories;

@@ -23,6 +23,21 @@ Result SignificantDigits(double value, int digits) {
 
 }  // namespace
 
+StratumMembers MembersFrom(std::int32_t first, std::vector<std::int64_t> reference, std::vector<std::int64_t> focal) {
+  const auto holds_members = [&](std::size_t slot) { return reference[slot] + focal[slot] > 0; };
+  std::size_t begin = 0;
+  while (begin < reference.size() && !holds_members(begin)) ++begin;
+  std::size_t end = reference.size();
+  while (end > begin && !holds_members(end - 1)) --end;
+  StratumMembers members;
+  members.Lowest = first + static_cast<std::int32_t>(begin);
+  const auto from = static_cast<std::ptrdiff_t>(begin);
+  const auto to = static_cast<std::ptrdiff_t>(end);
+  members.Reference.assign(reference.begin() + from, reference.begin() + to);
+  members.Focal.assign(focal.begin() + from, focal.begin() + to);
+  return members;
+}
+
 ChiSquareCells ChiSquareTest(std::optional<double> statistic, double degrees_of_freedom) {
   if (!statistic) return {};
   const double p = ChiSquareUpperTail(*statistic, degrees_of_freedom);

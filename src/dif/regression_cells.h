@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dif/logistic_fit.h"
 #include "dif/model_fit.h"
@@ -15,6 +16,20 @@ namespace quarn {
 // own matching sum holds no item), no member of either group answered it,
 // or every counted response is the same.
 enum class ItemDegeneracy { NotFitted, None, NoResponses, Constant };
+
+// The members of each group who answered an item, by stratum from the
+// lowest to the highest that holds one: the scores S its models saw, which
+// on a purified, rest or anchored sum are that item's own. Empty where no
+// member answered it.
+struct StratumMembers {
+  std::int32_t Lowest = 0;
+  std::vector<std::int64_t> Reference;
+  std::vector<std::int64_t> Focal;
+};
+
+// The members of strata first, first + 1, ... without the strata before the
+// first and after the last that hold one.
+StratumMembers MembersFrom(std::int32_t first, std::vector<std::int64_t> reference, std::vector<std::int64_t> focal);
 
 // What the logistic regression reports print of a chi-square test: the
 // statistic to 4 decimals and its upper-tail p to 3 significant digits

@@ -40,14 +40,15 @@ std::vector<std::int32_t> ItemsOf(const Results& results) {
   return items;
 }
 
-// One line per group of a fitted value at each stratum.
-PlotData CurvesFrame(std::string_view statistic, std::int32_t item, const StrataSummary& strata,
+// One line per group of a fitted value at each stratum the item's models
+// saw, labelled with its reference/focal members as the group curves are.
+PlotData CurvesFrame(std::string_view statistic, std::int32_t item, const StratumMembers& members,
                      const AnalysisRequest& request, const VariableDescriptions& variables,
                      const std::function<std::optional<double>(double score, double group)>& fitted) {
   PlotData plot;
   plot.Title = "Fitted Curves: " + std::string(statistic) + " of " + GraphVariableName(item, variables) + " (" +
                GraphGroupsText(request, variables) + ")";
-  plot.CategoryAxisTitle = "Stratum of the matching score";
+  plot.CategoryAxisTitle = "Stratum of the matching score (reference/focal members)";
   plot.ValueAxisTitle = std::string(statistic) + " under y ~ S + G + S*G";
   plot.Categories = CategoryAxis::Horizontal;
   const std::string group = GraphVariableName(request.GroupVar, variables);
@@ -56,9 +57,11 @@ PlotData CurvesFrame(std::string_view statistic, std::int32_t item, const Strata
   const std::string focal = GraphGroupValue(request.FocalText, request.FocalValue, request.GroupVar, variables);
   PlotSeries reference_line{"Reference (" + group + " = " + reference + ")", SeriesStyle::JoinedLine, {}, std::nullopt};
   PlotSeries focal_line{"Focal (" + group + " = " + focal + ")", SeriesStyle::JoinedLine, {}, std::nullopt};
-  for (std::int32_t stratum = strata.MinStratum; stratum <= strata.MaxStratum; ++stratum) {
-    const std::int32_t slot = stratum - strata.MinStratum;
-    plot.CategoryLabels.push_back(std::to_string(stratum));
+  for (std::size_t k = 0; k < members.Reference.size(); ++k) {
+    const std::int32_t slot = static_cast<std::int32_t>(k);
+    const std::int32_t stratum = members.Lowest + slot;
+    plot.CategoryLabels.push_back(std::to_string(stratum) + " (" + std::to_string(members.Reference[k]) + "/" +
+                                  std::to_string(members.Focal[k]) + ")");
     const double score = static_cast<double>(stratum);
     if (const std::optional<double> value = fitted(score, 0.0)) {
       reference_line.Points.push_back({slot, *value, std::nullopt, std::nullopt});
@@ -106,17 +109,17 @@ PlotData OrdinalR2ChangePlot(const OrdinalDifResults& results, const AnalysisReq
   return plot;
 }
 
-PlotData LogisticCurvesPlot(const LogisticDifResults& results, std::size_t position, const StrataSummary& strata,
-                            const AnalysisRequest& request, const VariableDescriptions& variables) {
+PlotData LogisticCurvesPlot(const LogisticDifResults& results, std::size_t position, const AnalysisRequest& request,
+                            const VariableDescriptions& variables) {
   const LogisticItemStatistics& statistics = AnswerStatistics(results, position);
-  return CurvesFrame("Probability of 1", results.Items.at(position).Variable, strata, request, variables,
+  return CurvesFrame("Probability of 1", results.Items.at(position).Variable, statistics.Members, request, variables,
                      [&](double score, double group) { return FittedProbability(statistics, score, group); });
 }
 
-PlotData OrdinalCurvesPlot(const OrdinalDifResults& results, std::size_t position, const StrataSummary& strata,
-                           const AnalysisRequest& request, const VariableDescriptions& variables) {
+PlotData OrdinalCurvesPlot(const OrdinalDifResults& results, std::size_t position, const AnalysisRequest& request,
+                           const VariableDescriptions& variables) {
   const OrdinalItemStatistics& statistics = AnswerStatistics(results, position);
-  return CurvesFrame("Mean item score", results.Items.at(position).Variable, strata, request, variables,
+  return CurvesFrame("Mean item score", results.Items.at(position).Variable, statistics.Members, request, variables,
                      [&](double score, double group) { return FittedMeanScore(statistics, score, group); });
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "analysis/analysis_request.h"
-#include "analysis/strata.h"
 #include "data/data_set.h"
 #include "dif/logistic_dif.h"
 #include "dif/ordinal_dif.h"
@@ -24,12 +23,12 @@ PlotData OrdinalR2ChangePlot(const OrdinalDifResults& results, const AnalysisReq
                              const VariableDescriptions& variables = {});
 
 // "Fitted Curves": the item at `position` of SelectedItems, one line per
-// group over the strata MinStratum..MaxStratum of M3's fitted probability
-// of a 1 (ordinal items: its fitted mean item score); no point where M3 did
-// not converge.
-PlotData LogisticCurvesPlot(const LogisticDifResults& results, std::size_t position, const StrataSummary& strata,
-                            const AnalysisRequest& request, const VariableDescriptions& variables = {});
-PlotData OrdinalCurvesPlot(const OrdinalDifResults& results, std::size_t position, const StrataSummary& strata,
-                           const AnalysisRequest& request, const VariableDescriptions& variables = {});
+// group of M3's fitted probability of a 1 (ordinal items: its fitted mean
+// item score) over the strata of the scores its models saw, on the final
+// matching where it changed; no point where M3 did not converge.
+PlotData LogisticCurvesPlot(const LogisticDifResults& results, std::size_t position, const AnalysisRequest& request,
+                            const VariableDescriptions& variables = {});
+PlotData OrdinalCurvesPlot(const OrdinalDifResults& results, std::size_t position, const AnalysisRequest& request,
+                           const VariableDescriptions& variables = {});
 
 }  // namespace quarn

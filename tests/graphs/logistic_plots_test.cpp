@@ -63,7 +63,7 @@ TEST(LogisticPlots, FittedCurvesOfOneItem) {
   const CheckedRun run = RunOf(data, testing::RegressionChoices(1, 20, 21, "0", "1"), ItemRange::NotGathered);
   const LogisticDifResults results =
       std::get<LogisticDifResults>(ComputeLogisticDif(data, run.request, run.strata));
-  const PlotData plot = LogisticCurvesPlot(results, 0, run.strata, run.request);
+  const PlotData plot = LogisticCurvesPlot(results, 0, run.request);
   ASSERT_EQ(plot.Series.size(), 2u);
   EXPECT_EQ(plot.Series[0].Name, "Reference (Var 21 = 0)");
   EXPECT_EQ(plot.Series[1].Name, "Focal (Var 21 = 1)");
@@ -79,6 +79,27 @@ TEST(LogisticPlots, FittedCurvesOfOneItem) {
   EXPECT_TRUE(Agrees(reference[18].Value, 0.991799731942590, 1e-9));
 }
 
+// Matched on item 1 and the anchor items 2-6, item 1's scores run from 0 to
+// 6, and its curves are drawn there, each stratum labelled with its
+// reference/focal members (counted with awk over items 1-6 and group 21),
+// not over the strata 2 to 20 of the sum of all items: R's predict(glm(y ~ S * G), type = "response") with S
+// the sum of items 1-6 gives 0.241312084543566 at S = 0 for the focal group
+// and 0.998689019205682 at S = 6 for the reference group.
+TEST(LogisticPlots, FittedCurvesLieOnTheItemsOwnMatchingScore) {
+  const DataSet data = testing::Imported("msatb.txt");
+  AnalysisChoices choices = testing::RegressionChoices(1, 20, 21, "0", "1");
+  choices.dif_options.AnchorItems = {2, 3, 4, 5, 6};
+  const CheckedRun run = RunOf(data, choices, ItemRange::NotGathered);
+  const LogisticDifResults results = std::get<LogisticDifResults>(ComputeLogisticDif(data, run.request, run.strata));
+  const PlotData plot = LogisticCurvesPlot(results, 0, run.request);
+  EXPECT_EQ(plot.CategoryLabels, (std::vector<std::string>{"0 (25/28)", "1 (78/155)", "2 (121/238)", "3 (113/214)",
+                                                           "4 (79/168)", "5 (54/83)", "6 (14/37)"}));
+  ASSERT_EQ(plot.Series.size(), 2u);
+  ASSERT_EQ(plot.Series[1].Points.size(), 7u);
+  EXPECT_TRUE(Agrees(plot.Series[1].Points[0].Value, 0.241312084543566, 1e-9));
+  EXPECT_TRUE(Agrees(plot.Series[0].Points[6].Value, 0.998689019205682, 1e-9));
+}
+
 // The fitted mean score of item 2 of bfi.txt (sum of items 1-5, group 26, 1
 // against 2) under M3 at S = 20: sum of k P(k) of R's predict(polr(y ~ S *
 // G), type = "probs"), 4.49843101800605 for the reference group and
@@ -88,8 +109,9 @@ TEST(OrdinalPlots, FittedMeanScoresAndR2Changes) {
   const DataSet data = testing::Imported("bfi.txt");
   const CheckedRun run = RunOf(data, testing::RegressionChoices(1, 5, 26, "1", "2"), ItemRange::Gathered);
   const OrdinalDifResults results = std::get<OrdinalDifResults>(ComputeOrdinalDif(data, run.request, run.strata));
-  const PlotData curves = OrdinalCurvesPlot(results, 1, run.strata, run.request);
-  const std::int32_t slot = 20 - run.strata.MinStratum;
+  const PlotData curves = OrdinalCurvesPlot(results, 1, run.request);
+  const std::int32_t slot = 20 - results.Items[1].Statistics.Members.Lowest;
+  EXPECT_TRUE(curves.CategoryLabels.at(static_cast<std::size_t>(slot)).starts_with("20 ("));
   ASSERT_EQ(curves.Series.size(), 2u);
   EXPECT_EQ(curves.Series[0].Points.at(slot).Slot, slot);
   EXPECT_TRUE(Agrees(curves.Series[0].Points.at(slot).Value, 4.49843101800605, 1e-6));
