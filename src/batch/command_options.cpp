@@ -145,6 +145,10 @@ std::string PlotKindHelp(const std::vector<CatalogEntry>& catalog) {
 bool TakesDifOptions(const CatalogEntry& analysis) { return analysis.dif_options.has_value(); }
 bool TakesEffectSizes(const CatalogEntry& analysis) { return analysis.effect_sizes; }
 bool TakesFocalList(const CatalogEntry& analysis) { return analysis.focal_list; }
+// The analyses whose purification may flag by every rule, not by the chi-square alone.
+bool TakesEveryFlagRule(const CatalogEntry& analysis) {
+  return analysis.dif_options && TakesFlagRule(*analysis.dif_options, PurificationRule::Cdr);
+}
 bool TakesLogisticTest(const CatalogEntry& analysis) { return analysis.logistic_test; }
 bool TakesLogisticType(const CatalogEntry& analysis) { return analysis.logistic_type; }
 
@@ -364,7 +368,8 @@ std::vector<CommandOption> CommandOptions(const std::vector<CatalogEntry>& catal
        .needs = "--purify"},
       {.name = "--purify-rule",
        .value_name = PurificationRuleNames("|", "|"),
-       .description = "what flags an item (default mh: the chi-square; dif-gmh: mh only)",
+       .description = "what flags an item (default mh: the chi-square; cdr and ets-c\nfor " +
+                      Listed(AnalysesThatTake(catalog, TakesEveryFlagRule), " and ") + " only)",
        .read = ReadPurifyRule,
        .scope = &kDifOptions,
        .needs = "--purify"},
