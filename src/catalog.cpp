@@ -14,8 +14,11 @@
 #include "graphs/dsf_plots.h"
 #include "graphs/dtf_plots.h"
 #include "graphs/gmh_plots.h"
+#include "dif/logistic_report.h"
+#include "dif/ordinal_report.h"
 #include "graphs/group_curves.h"
 #include "graphs/graph_names.h"
+#include "graphs/logistic_plots.h"
 
 namespace quarn {
 
@@ -109,6 +112,20 @@ std::vector<std::string> DeltaPlotNotes(const AnalysisRun& run) {
 
 ReportCard DichotomousCard(const AnalysisRun& run) {
   return DichotomousReportCard(std::get<DichotomousDifResults>(run.Results), run.Request, run.Variables);
+}
+
+// The fitted curves of any item of a regression run; the graph of the run is
+// that of its first checked item.
+template <typename Results,
+          PlotData (*Draw)(const Results&, std::size_t, const AnalysisRequest&, const VariableDescriptions&)>
+PlotData FittedCurvesOf(const AnalysisRun& run, std::size_t position) {
+  return Draw(std::get<Results>(run.Results), position, run.Request, run.Variables);
+}
+
+template <typename Results,
+          PlotData (*Draw)(const Results&, std::size_t, const AnalysisRequest&, const VariableDescriptions&)>
+PlotData FittedCurves(const AnalysisRun& run) {
+  return FittedCurvesOf<Results, Draw>(run, 0);
 }
 
 template <typename Item>
@@ -326,6 +343,58 @@ const std::vector<CatalogEntry>& Catalog() {
           .check_request = ValidateGmhRequest,
       },
       {
+          .batch_name = "dif-logistic",
+          .form_name = "frmLogistic",
+          .caption = "Logistic Regression: Dichotomous Items",
+          .command_name = "mnuLogisticDichotomous",
+          .command_caption = "Dichotomous Items",
+          .submenu = "mnuLogisticRegression",
+          .dialog = DialogKind::Groups,
+          .items = ItemKind::Dichotomous,
+          .dif_options = FlagRules::Regression,
+          .logistic_test = true,
+          .logistic_type = true,
+          .group_compute = Refusable<LogisticDifResults, ComputeLogisticDif>,
+          .write_report = GroupReport<LogisticDifResults, WriteLogisticDifReport>,
+          .graphs = {{.command_name = "mnuGraphLogisticR2Change",
+                      .caption = "Dichotomous Items",
+                      .kind = "r2-change",
+                      .plot = Drawn<LogisticDifResults, LogisticR2ChangePlot>,
+                      .draws_final_statistics = true},
+                     {.command_name = "mnuGraphLogisticFittedCurves",
+                      .caption = "Dichotomous Items",
+                      .kind = "fitted-curves",
+                      .plot = FittedCurves<LogisticDifResults, LogisticCurvesPlot>,
+                      .plot_of_item = FittedCurvesOf<LogisticDifResults, LogisticCurvesPlot>,
+                      .draws_final_statistics = true}},
+      },
+      {
+          .batch_name = "dif-ordinal",
+          .form_name = "frmOrdinal",
+          .caption = "Ordinal Logistic Regression: Polytomous Items",
+          .command_name = "mnuOrdinalPolytomous",
+          .command_caption = "Polytomous Items",
+          .submenu = "mnuLogisticRegression",
+          .dialog = DialogKind::Groups,
+          .items = ItemKind::Polytomous,
+          .dif_options = FlagRules::Regression,
+          .logistic_type = true,
+          .item_range = ItemRange::Gathered,
+          .group_compute = Refusable<OrdinalDifResults, ComputeOrdinalDif>,
+          .write_report = GroupReport<OrdinalDifResults, WriteOrdinalDifReport>,
+          .graphs = {{.command_name = "mnuGraphOrdinalR2Change",
+                      .caption = "Polytomous Items",
+                      .kind = "r2-change",
+                      .plot = Drawn<OrdinalDifResults, OrdinalR2ChangePlot>,
+                      .draws_final_statistics = true},
+                     {.command_name = "mnuGraphOrdinalFittedCurves",
+                      .caption = "Polytomous Items",
+                      .kind = "fitted-curves",
+                      .plot = FittedCurves<OrdinalDifResults, OrdinalCurvesPlot>,
+                      .plot_of_item = FittedCurvesOf<OrdinalDifResults, OrdinalCurvesPlot>,
+                      .draws_final_statistics = true}},
+      },
+      {
           .batch_name = "dtf-dichotomous",
           .form_name = "frmDichotomousDTF",
           .caption = "DTF: Dichotomous Models",
@@ -403,6 +472,7 @@ const std::vector<CatalogEntry>& Catalog() {
 const std::vector<Submenu>& AnalysisSubmenus() {
   static const std::vector<Submenu> submenus{
       {"mnuNonparametric", "Nonparametric DIF Tests", ""},
+      {"mnuLogisticRegression", "Logistic Regression DIF", ""},
       {"mnuDifferentialTestFunctioning", "Differential Test Functioning", ""},
       {"mnuDSF", "Differential Step Functioning", ""},
   };
@@ -417,6 +487,8 @@ const std::vector<Submenu>& GraphSubmenus() {
       {"mnuGraphDSFSteps", "DSF Steps", "dsf-steps"},
       {"mnuGraphDTF", "DTF", "dtf"},
       {"mnuGraphDeltaPlot", "Delta Plot", kDeltaPlotKind},
+      {"mnuGraphR2Change", "R2 Change", "r2-change"},
+      {"mnuGraphFittedCurves", "Fitted Curves", "fitted-curves"},
   };
   return submenus;
 }
@@ -437,7 +509,9 @@ DialogFeatures DialogFeaturesOf(const CatalogEntry& entry) {
           .size = entry.dialog_size,
           .dif_options = entry.dif_options,
           .effect_sizes = entry.effect_sizes,
-          .focal_list = entry.focal_list};
+          .focal_list = entry.focal_list,
+          .logistic_test = entry.logistic_test,
+          .logistic_type = entry.logistic_type};
 }
 
 const GraphEntry* FindGraph(const CatalogEntry& entry, std::string_view kind) {

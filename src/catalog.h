@@ -19,6 +19,8 @@
 #include "descriptive/frequencies.h"
 #include "dif/dichotomous_dif.h"
 #include "dif/gmh_dif.h"
+#include "dif/logistic_dif.h"
+#include "dif/ordinal_dif.h"
 #include "dif/polytomous_dif.h"
 #include "dsf/adjacent_dsf.h"
 #include "dsf/cumulative_dsf.h"
@@ -31,7 +33,7 @@ namespace quarn {
 // The results structure of any analysis of the catalog.
 using AnalysisResults = std::variant<DescriptivesResults, FrequenciesResults, DichotomousDifResults,
                                      PolytomousDifResults, DtfResults, CumulativeDsfResults, AdjacentDsfResults,
-                                     GmhResults>;
+                                     GmhResults, LogisticDifResults, OrdinalDifResults>;
 
 struct CatalogEntry;
 
@@ -131,6 +133,11 @@ struct CatalogEntry {
   std::optional<FlagRules> dif_options = std::nullopt;
   bool effect_sizes = false;  // the effect sizes block after its report
   bool focal_list = false;    // several focal values, separated by commas
+  // Which of the logistic regression choices it takes: the test that flags
+  // an item (likelihood ratio or Wald) and the comparison (uniform,
+  // non-uniform or both).
+  bool logistic_test = false;
+  bool logistic_type = false;
   DialogBorder border = DialogBorder::NoMinMax;
   TwipsSize dialog_size = kGroupDialogSize;
   ItemRange item_range = ItemRange::NotGathered;  // whether AssignStrata gathers ItemMin/ItemMax

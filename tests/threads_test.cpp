@@ -12,12 +12,12 @@
 namespace quarn {
 namespace {
 
-DataSet GeneratedPolytomousData() {
+DataSet GeneratedData(bench::ItemKind kind = bench::ItemKind::Polytomous) {
   bench::GeneratorSettings settings;
   settings.cases = 3000;
   settings.items = 12;
-  settings.kind = bench::ItemKind::Polytomous;
-  settings.categories = 3;
+  settings.kind = kind;
+  settings.categories = kind == bench::ItemKind::Polytomous ? 3 : 2;
   settings.dif_items = {2, 7};
   settings.missing_rate = 0.02;
   const std::filesystem::path path = std::filesystem::temp_directory_path() / "quarn_threads_test.txt";
@@ -37,7 +37,7 @@ std::string ReportOf(const CatalogEntry& entry, const DataSet& data, AnalysisCho
 // Every analysis writes the same bytes on one thread and on several, matched
 // on the sum and on the external variable.
 TEST(Threads, ReportsDoNotDependOnTheNumberOfThreads) {
-  const DataSet data = GeneratedPolytomousData();
+  const DataSet data = GeneratedData();
   AnalysisChoices choices;
   for (std::int32_t item = 1; item <= 12; ++item) choices.checked_items.push_back(item);
   choices.group_var = 13;
@@ -53,6 +53,33 @@ TEST(Threads, ReportsDoNotDependOnTheNumberOfThreads) {
       EXPECT_EQ(ReportOf(entry, data, choices, 64), one) << entry.batch_name << " external " << external;
     }
   }
+}
+
+// The logistic regression analyses, on items of their kind, with the test
+// and comparison that are not the defaults and a purification adjusted at
+// each step: every step's fits on several threads write the bytes of one.
+TEST(Threads, RegressionRunsWithTheirChoicesDoNotDependOnTheNumberOfThreads) {
+  AnalysisChoices choices;
+  for (std::int32_t item = 1; item <= 12; ++item) choices.checked_items.push_back(item);
+  choices.group_var = 13;
+  choices.reference_text = "0";
+  choices.focal_text = "1";
+  choices.dif_options.Purify = true;
+  choices.dif_options.PAdjust = PAdjustMethod::Holm;
+  choices.dif_options.AdjustEachStep = true;
+  choices.logistic_options = {LogisticTest::Wald, LogisticComparison::Uniform};
+  int runs = 0;
+  for (const CatalogEntry& entry : Catalog()) {
+    if (!entry.logistic_type) continue;
+    const DataSet data = GeneratedData(entry.items == ItemKind::Dichotomous ? bench::ItemKind::Dichotomous
+                                                                            : bench::ItemKind::Polytomous);
+    const std::string one = ReportOf(entry, data, choices, 1);
+    EXPECT_NE(one.find("PURIFICATION"), std::string::npos) << entry.batch_name << "\n" << one;
+    EXPECT_EQ(ReportOf(entry, data, choices, 5), one) << entry.batch_name;
+    EXPECT_EQ(ReportOf(entry, data, choices, 64), one) << entry.batch_name;
+    ++runs;
+  }
+  EXPECT_EQ(runs, 2);
 }
 
 }  // namespace

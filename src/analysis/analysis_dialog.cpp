@@ -82,6 +82,7 @@ AnalysisDialog::AnalysisDialog(const DialogFeatures& features, std::int32_t vari
   BuildControls(features);
   LoadVariables(variable_count, names);
   if (features.dif_options) AddPurificationControls(*features.dif_options, variable_count, names);
+  AddLogisticControls(features);
   SetBorder(features.border, features.size);
 }
 
@@ -203,6 +204,40 @@ void AnalysisDialog::AddPurificationControls(FlagRules rules, std::int32_t varia
   connect(by_external_, &QRadioButton::toggled, purification_, &PurificationWidget::SetExternalMatching);
 }
 
+void AnalysisDialog::AddLogisticControls(const DialogFeatures& features) {
+  if (!features.logistic_test && !features.logistic_type) return;
+  logistic_row_ = new QWidget;
+  auto* row = new QHBoxLayout(logistic_row_);
+  row->setContentsMargins(0, 0, 0, 0);
+  if (features.logistic_test) {
+    auto* frame = Named(new QGroupBox(QStringLiteral("Test")), "fraLogisticTest");
+    auto* likelihood_ratio = Named(new QRadioButton(QStringLiteral("Likelihood ratio")), "optLikelihoodRatio");
+    wald_ = Named(new QRadioButton(QStringLiteral("Wald")), "optWald");
+    likelihood_ratio->setChecked(true);
+    auto* buttons = new QHBoxLayout(frame);
+    buttons->addWidget(likelihood_ratio);
+    buttons->addWidget(wald_);
+    buttons->addStretch(1);
+    row->addWidget(frame, 1);
+  }
+  if (features.logistic_type) {
+    auto* frame = Named(new QGroupBox(QStringLiteral("DIF type")), "fraDifType");
+    uniform_ = Named(new QRadioButton(QStringLiteral("Uniform")), "optUniform");
+    nonuniform_ = Named(new QRadioButton(QStringLiteral("Non-uniform")), "optNonuniform");
+    auto* both = Named(new QRadioButton(QStringLiteral("Both")), "optBothTypes");
+    both->setChecked(true);
+    auto* buttons = new QHBoxLayout(frame);
+    buttons->addWidget(uniform_);
+    buttons->addWidget(nonuniform_);
+    buttons->addWidget(both);
+    buttons->addStretch(1);
+    row->addWidget(frame, 1);
+  }
+  // Below the frames and the purification group, above OK and Cancel.
+  auto* dialog_layout = static_cast<QVBoxLayout*>(layout());
+  dialog_layout->insertWidget(dialog_layout->count() - 1, logistic_row_);
+}
+
 void AnalysisDialog::LoadVariables(std::int32_t variable_count, const std::vector<std::string>& names) {
   for (std::int32_t variable = 1; variable <= variable_count; ++variable) {
     items_->AddEntry(EntryOf(variable, names));
@@ -217,8 +252,10 @@ void AnalysisDialog::LoadVariables(std::int32_t variable_count, const std::vecto
 void AnalysisDialog::SetBorder(DialogBorder border, TwipsSize size_in_twips) {
   setWindowFlags(DialogWindowFlags(border));
   QSize size(TwipsToPixels(size_in_twips.width, this), TwipsToPixels(size_in_twips.height, this));
-  // The purification group adds its own height, so that the frames keep theirs.
-  if (purification_ != nullptr) size.rheight() += purification_->sizeHint().height() + body_layout_->spacing();
+  // The rows below the frames add their own heights, so that the frames keep theirs.
+  for (QWidget* below_frames : {static_cast<QWidget*>(purification_), logistic_row_}) {
+    if (below_frames != nullptr) size.rheight() += below_frames->sizeHint().height() + body_layout_->spacing();
+  }
   if (border == DialogBorder::FixedNoMinMax) {
     setFixedSize(size);
   } else {
@@ -276,6 +313,11 @@ AnalysisChoices AnalysisDialog::ReadChoices() const {
   choices.print_strata = print_strata_->isChecked();
   if (purification_ != nullptr) choices.dif_options = purification_->Choices(by_rest_->isChecked());
   choices.effect_sizes = effect_sizes_ != nullptr && effect_sizes_->isChecked();
+  if (wald_ != nullptr && wald_->isChecked()) choices.logistic_options.Test = LogisticTest::Wald;
+  if (uniform_ != nullptr && uniform_->isChecked()) choices.logistic_options.Comparison = LogisticComparison::Uniform;
+  if (nonuniform_ != nullptr && nonuniform_->isChecked()) {
+    choices.logistic_options.Comparison = LogisticComparison::NonUniform;
+  }
   return choices;
 }
 

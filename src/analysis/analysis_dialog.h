@@ -64,6 +64,9 @@ private:
   // The group "Purification and adjustment", below the frames, and the rest
   // score beside the two matching choices.
   void AddPurificationControls(FlagRules rules, std::int32_t variable_count, const std::vector<std::string>& names);
+  // The groups "Test" and "DIF type" that the features ask for, in one row
+  // below the frames.
+  void AddLogisticControls(const DialogFeatures& features);
   void LoadVariables(std::int32_t variable_count, const std::vector<std::string>& names);
   void SetBorder(DialogBorder border, TwipsSize size);
 
@@ -101,6 +104,12 @@ private:
   PurificationWidget* purification_ = nullptr;
   QCheckBox* effect_sizes_ = nullptr;   // only where the features offer effect sizes
   QListWidget* focal_values_ = nullptr;  // only where the features take a list of focal values
+  // Only where the features offer the logistic regression choices: the row of
+  // their groups, Wald of "Test", and Uniform and Non-uniform of "DIF type".
+  QWidget* logistic_row_ = nullptr;
+  QRadioButton* wald_ = nullptr;
+  QRadioButton* uniform_ = nullptr;
+  QRadioButton* nonuniform_ = nullptr;
 };
 
 }  // namespace quarn

@@ -14,8 +14,9 @@ enum class ItemKind { AnyNumber, Dichotomous, Polytomous };
 // The flag rules a DIF analysis's purification has: the MH chi-square, the
 // CDR flag and ETS class C of 0/1 items; the Mantel chi-square only of
 // polytomous items; the GMH statistic only of several focal groups, whose
-// dialog lists the CDR and ETS entries but disables them.
-enum class FlagRules { Dichotomous, Polytomous, SeveralFocalGroups };
+// dialog lists the CDR and ETS entries but disables them; the chi-square of
+// the chosen test only of the logistic regression analyses.
+enum class FlagRules { Dichotomous, Polytomous, SeveralFocalGroups, Regression };
 
 // Whether a purification of items of these rules may flag by `rule`: 0/1
 // items by any of the three, the others by their chi-square alone.
@@ -30,6 +31,7 @@ constexpr std::string_view ChiSquareRuleStatistic(FlagRules rules) {
     case FlagRules::Dichotomous: return "the MH chi-square";
     case FlagRules::Polytomous: return "the Mantel chi-square";
     case FlagRules::SeveralFocalGroups: return "the GMH statistic";
+    case FlagRules::Regression: return "the chi-square of its chosen test";
   }
   return "the MH chi-square";
 }

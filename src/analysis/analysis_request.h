@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/logistic_options.h"
 #include "data/data_set.h"
 #include "analysis/delta_plot_options.h"
 #include "data/message.h"
@@ -74,6 +75,9 @@ struct AnalysisChoices {
   // How many threads the analysis may use; not a control of the dialog.
   std::int32_t threads = 1;
   DifOptions dif_options;
+  // The test and the comparison that flag an item in the logistic
+  // regression analyses; the others leave them unread.
+  LogisticOptions logistic_options;
   // Set from another thread to stop the run (it then throws WorkStopped);
   // none: the run always goes to its end. Not a control of the dialog.
   const StopRequest* stop = nullptr;
@@ -105,6 +109,7 @@ struct AnalysisRequest {
   // Items are computed on up to this many threads; the report never depends on it.
   std::int32_t Threads = 1;
   DifOptions Dif;
+  LogisticOptions Logistic;
   // Looked at once per item and per column of cases: when set, the run ends
   // with WorkStopped. None: the run always goes to its end.
   const StopRequest* Stop = nullptr;

@@ -35,6 +35,8 @@ struct DialogFeatures {
   std::optional<FlagRules> dif_options = std::nullopt;
   bool effect_sizes = false;  // the check box "Effect sizes"
   bool focal_list = false;    // the list of focal values with its Add and Remove buttons
+  bool logistic_test = false;  // the group "Test": likelihood ratio or Wald
+  bool logistic_type = false;  // the group "DIF type": uniform, non-uniform or both
 };
 
 }  // namespace quarn

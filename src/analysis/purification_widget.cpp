@@ -30,6 +30,29 @@ Widget* Named(Widget* widget, const char* name) {
   return widget;
 }
 
+// The analyses that flag by their own chi-square alone: the rule box holds
+// that one rule and says why it offers no other.
+bool FlagsByChiSquareAlone(FlagRules rules) {
+  return rules == FlagRules::Polytomous || rules == FlagRules::Regression;
+}
+
+QString ChiSquareRuleCaption(FlagRules rules) {
+  switch (rules) {
+    case FlagRules::Polytomous: return QStringLiteral("Mantel chi-square");
+    case FlagRules::Regression: return QStringLiteral("Chi-square");
+    case FlagRules::Dichotomous:
+    case FlagRules::SeveralFocalGroups: break;
+  }
+  return QStringLiteral("MH chi-square");
+}
+
+QString ChiSquareAloneReason(FlagRules rules) {
+  if (rules == FlagRules::Regression) {
+    return QStringLiteral("Logistic regression DIF is flagged by the chi-square of its chosen test.");
+  }
+  return QStringLiteral("Polytomous items are flagged by the Mantel chi-square.");
+}
+
 // Enables the control, or disables it with the reason as its tooltip.
 void EnableOr(QWidget* widget, bool enabled, const QString& reason) {
   widget->setEnabled(enabled);
@@ -40,7 +63,6 @@ void EnableOr(QWidget* widget, bool enabled, const QString& reason) {
 
 PurificationWidget::PurificationWidget(FlagRules rules, const QStringList& variables, QWidget* parent)
     : QGroupBox(QStringLiteral("Purification and adjustment"), parent), rules_(rules) {
-  const bool polytomous = rules == FlagRules::Polytomous;
   setObjectName(QStringLiteral("fraPurification"));
   purify_ = Named(new QCheckBox(QStringLiteral("Purify the matching sum")), "chkPurify");
   auto* steps_label = Named(new QLabel(QStringLiteral("Maximum steps:")), "lblPurifyMax");
@@ -50,8 +72,8 @@ PurificationWidget::PurificationWidget(FlagRules rules, const QStringList& varia
   steps_label->setBuddy(max_steps_);
   auto* rule_label = Named(new QLabel(QStringLiteral("Flag rule:")), "lblPurifyRule");
   rule_ = Named(new QComboBox, "cboPurifyRule");
-  rule_->addItem(polytomous ? QStringLiteral("Mantel chi-square") : QStringLiteral("MH chi-square"));
-  if (!polytomous) {
+  rule_->addItem(ChiSquareRuleCaption(rules));
+  if (!FlagsByChiSquareAlone(rules)) {
     rule_->addItem(QStringLiteral("CDR flag"));
     rule_->addItem(QStringLiteral("ETS class C"));
   }
@@ -134,9 +156,8 @@ void PurificationWidget::UpdateEnabled() {
   const bool purifying = purify_->isEnabled() && purify_->isChecked();
   const QString needs_purify = QStringLiteral("Applies when the matching sum is purified.");
   EnableOr(max_steps_, purifying, needs_purify);
-  const bool polytomous = rules_ == FlagRules::Polytomous;
-  EnableOr(rule_, purifying && !polytomous,
-           polytomous ? QStringLiteral("Polytomous items are flagged by the Mantel chi-square.") : needs_purify);
+  const bool chi_square_alone = FlagsByChiSquareAlone(rules_);
+  EnableOr(rule_, purifying && !chi_square_alone, chi_square_alone ? ChiSquareAloneReason(rules_) : needs_purify);
   if (purifying && rules_ == FlagRules::SeveralFocalGroups) rule_->setToolTip(QString::fromLatin1(kSeveralFocalGroupsRule));
   const bool adjusting = method_->currentIndex() != 0;
   const QString needs_method = QStringLiteral("Applies when the matching sum is purified and an adjustment is chosen.");

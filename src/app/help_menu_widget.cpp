@@ -35,6 +35,7 @@ constexpr const char* kReferences[] = {
     "Mantel-Haenszel statistics. <i>Journal of Educational Measurement, 34</i>, 123-139.",
     "Cox, D. R. (1958). The regression analysis of binary sequences. <i>Journal of the Royal Statistical "
     "Society, Series B, 20</i>, 215-242.",
+    "Cox, D. R., &amp; Snell, E. J. (1989). <i>Analysis of binary data</i> (2nd ed.). Chapman and Hall.",
     "Dorans, N. J., &amp; Holland, P. W. (1993). DIF detection and description: Mantel-Haenszel and "
     "standardization. In P. W. Holland &amp; H. Wainer (Eds.), <i>Differential item functioning</i> (pp. 35-66). "
     "Erlbaum.",
@@ -51,6 +52,9 @@ constexpr const char* kReferences[] = {
     "Statistics, 6</i>, 65-70.",
     "Hommel, G. (1988). A stagewise rejective multiple test procedure based on a modified Bonferroni test. "
     "<i>Biometrika, 75</i>, 383-386.",
+    "Jodoin, M. G., &amp; Gierl, M. J. (2001). Evaluating type I error and power rates using an effect size "
+    "measure with the logistic regression procedure for DIF detection. <i>Applied Measurement in Education, "
+    "14</i>(4), 329-349.",
     "Liu, I.-M., &amp; Agresti, A. (1996). Mantel-Haenszel-type inference for cumulative odds ratios with a "
     "stratified ordinal response. <i>Biometrics, 52</i>, 1223-1234.",
     "Magis, D., B&eacute;land, S., Tuerlinckx, F., &amp; De Boeck, P. (2010). A general framework and an R "
@@ -60,6 +64,10 @@ constexpr const char* kReferences[] = {
     "<i>Journal of the American Statistical Association, 58</i>, 690-700.",
     "Mantel, N., &amp; Haenszel, W. (1959). Statistical aspects of the analysis of data from retrospective "
     "studies of disease. <i>Journal of the National Cancer Institute, 22</i>, 719-748.",
+    "McFadden, D. (1974). Conditional logit analysis of qualitative choice behavior. In P. Zarembka (Ed.), "
+    "<i>Frontiers in econometrics</i> (pp. 105-142). Academic Press.",
+    "Nagelkerke, N. J. D. (1991). A note on a general definition of the coefficient of determination. "
+    "<i>Biometrika, 78</i>(3), 691-692.",
     "Penfield, R. D. (2001). Assessing differential item functioning among multiple groups: A comparison of "
     "three Mantel-Haenszel procedures. <i>Applied Measurement in Education, 14</i>, 235-259.",
     "Penfield, R. D. (2003). Application of the Breslow-Day test of trend in odds ratio heterogeneity to the "
@@ -76,6 +84,14 @@ constexpr const char* kReferences[] = {
     "in both sparse data and large-strata limiting models. <i>Biometrics, 42</i>(2), 311-323.",
     "Somes, G. W. (1986). The generalized Mantel-Haenszel statistic. <i>The American Statistician, 40</i>, "
     "106-108.",
+    "Swaminathan, H., &amp; Rogers, H. J. (1990). Detecting differential item functioning using logistic "
+    "regression procedures. <i>Journal of Educational Measurement, 27</i>(4), 361-370.",
+    "Zumbo, B. D. (1999). <i>A handbook on the theory and methods of differential item functioning (DIF): "
+    "Logistic regression modeling as a unitary framework for binary and Likert-type (ordinal) item scores</i>. "
+    "Directorate of Human Resources Research and Evaluation, Department of National Defense.",
+    "Zumbo, B. D., &amp; Thomas, D. R. (1997). <i>A measure of effect size for a model-based approach for "
+    "studying DIF</i> (Working paper of the Edgeworth Laboratory for Quantitative Behavioral Science). "
+    "University of Northern British Columbia.",
     "Zwick, R., Donoghue, J. R., &amp; Grima, A. (1993). Assessment of differential item functioning for "
     "performance tasks. <i>Journal of Educational Measurement, 30</i>, 233-251.",
     "Zwick, R., &amp; Thayer, D. T. (1996). Evaluating the magnitude of differential item functioning in "
@@ -89,8 +105,8 @@ QString AboutText() {
   for (const char* reference : kReferences) references += QStringLiteral("<li>%1</li>").arg(QString::fromUtf8(reference));
   return QStringLiteral(
              "<h2>QUARN %1</h2>"
-             "<p>Differential item functioning analyses with nonparametric methods: the desktop program "
-             "quarn and the command-line program quarn-batch.</p>"
+             "<p>Differential item functioning analyses with nonparametric methods and logistic regression: the "
+             "desktop program quarn and the command-line program quarn-batch.</p>"
              "<p>Copyright 2026 QUARN developers.</p>"
              "<p>QUARN is free software: you can redistribute it and/or modify it under the terms of the GNU "
              "General Public License as published by the Free Software Foundation, either version 3 of the "

@@ -149,6 +149,12 @@ bool TakesDifOptions(const CatalogEntry& analysis) { return analysis.dif_options
 bool TakesEffectSizes(const CatalogEntry& analysis) { return analysis.effect_sizes; }
 bool TakesFocalList(const CatalogEntry& analysis) { return analysis.focal_list; }
 bool TakesDeltaPlot(const CatalogEntry& analysis) { return FindGraph(analysis, kDeltaPlotKind) != nullptr; }
+// The analyses whose purification may flag by every rule, not by the chi-square alone.
+bool TakesEveryFlagRule(const CatalogEntry& analysis) {
+  return analysis.dif_options && TakesFlagRule(*analysis.dif_options, PurificationRule::Cdr);
+}
+bool TakesLogisticTest(const CatalogEntry& analysis) { return analysis.logistic_test; }
+bool TakesLogisticType(const CatalogEntry& analysis) { return analysis.logistic_type; }
 
 constexpr OptionScope kDifOptions{
     TakesDifOptions,
@@ -156,6 +162,8 @@ constexpr OptionScope kDifOptions{
 constexpr OptionScope kPValues{TakesDifOptions, "--p-values applies"};
 constexpr OptionScope kEffectSizes{TakesEffectSizes, "--effect-sizes applies"};
 constexpr OptionScope kDeltaPlotOptions{TakesDeltaPlot, "--delta-threshold and --delta-purify apply"};
+constexpr OptionScope kLogisticTest{TakesLogisticTest, "--logistic-test applies"};
+constexpr OptionScope kLogisticType{TakesLogisticType, "--logistic-type applies"};
 
 // What a reader returns when the value is read.
 constexpr CommandLineRefusal kRead;
@@ -367,7 +375,8 @@ std::vector<CommandOption> CommandOptions(const std::vector<CatalogEntry>& catal
        .needs = "--purify"},
       {.name = "--purify-rule",
        .value_name = PurificationRuleNames("|", "|"),
-       .description = "what flags an item (default mh: the chi-square; dif-gmh: mh only)",
+       .description = "what flags an item (default mh: the chi-square; cdr and ets-c\nfor " +
+                      Listed(AnalysesThatTake(catalog, TakesEveryFlagRule), " and ") + " only)",
        .read = ReadPurifyRule,
        .scope = &kDifOptions,
        .needs = "--purify"},
@@ -457,6 +466,28 @@ std::vector<CommandOption> CommandOptions(const std::vector<CatalogEntry>& catal
          return kRead;
        },
        .scope = &kDeltaPlotOptions},
+      {.name = "--logistic-test",
+       .value_name = "lr|wald",
+       .description = "the test that flags an item: lr, the likelihood ratio\n"
+                      "(default), or wald",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         const std::optional<LogisticTest> test = LogisticTestNamed(value);
+         if (!test) return Error("unknown logistic test: " + value + " (lr or wald)");
+         reading.command.logistic_options.Test = *test;
+         return kRead;
+       },
+       .scope = &kLogisticTest},
+      {.name = "--logistic-type",
+       .value_name = "uniform|nonuniform|both",
+       .description = "the comparison that flags an item: uniform (1 df),\n"
+                      "nonuniform (1 df) or both (2 df, the default)",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         const std::optional<LogisticComparison> comparison = LogisticComparisonNamed(value);
+         if (!comparison) return Error("unknown logistic type: " + value + " (uniform, nonuniform or both)");
+         reading.command.logistic_options.Comparison = *comparison;
+         return kRead;
+       },
+       .scope = &kLogisticType},
       {.name = "--header",
        .description = "the first line of the data file holds the variable names",
        .read = [](const std::string&, const OptionReading& reading) -> CommandLineRefusal {

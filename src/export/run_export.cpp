@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "export/logistic_export.h"
 #include "export/results_tables.h"
 #include "export/variables_export.h"
 
@@ -49,6 +50,10 @@ ExportDocument ResultsDocument(const AnalysisRun& run) {
           },
           [&](const AdjacentDsfResults& results) { return AdjacentDsfExport(group_settings(), results, run.Strata); },
           [&](const GmhResults& results) { return GmhExport(group_settings(), results, run.Request, run.Strata); },
+          [&](const LogisticDifResults& results) {
+            return LogisticDifExport(group_settings(), results, run.Strata);
+          },
+          [&](const OrdinalDifResults& results) { return OrdinalDifExport(group_settings(), results, run.Strata); },
       },
       run.Results);
 }

@@ -214,6 +214,7 @@ TEST(ValidateRequest, CarriesTheChoicesIntoTheRequest) {
   choices.stratify_by_external = true;
   choices.strat_var = 7;
   choices.print_strata = true;
+  choices.logistic_options = {LogisticTest::Wald, LogisticComparison::NonUniform};
   const std::variant<AnalysisRequest, Message> checked = ValidateRequest(choices);
   ASSERT_TRUE(std::holds_alternative<AnalysisRequest>(checked));
   const AnalysisRequest& request = std::get<AnalysisRequest>(checked);
@@ -225,6 +226,8 @@ TEST(ValidateRequest, CarriesTheChoicesIntoTheRequest) {
   EXPECT_TRUE(request.StratifyByExternal);
   EXPECT_EQ(request.StratVar, 7);
   EXPECT_TRUE(request.PrintStrata);
+  EXPECT_EQ(request.Logistic.Test, LogisticTest::Wald);
+  EXPECT_EQ(request.Logistic.Comparison, LogisticComparison::NonUniform);
 }
 
 // With "Stratify by sum" chosen a stratifying variable is not needed, even

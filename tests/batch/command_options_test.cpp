@@ -74,6 +74,61 @@ TEST(CommandOptions, HelpListsTheCatalogsAnalysesAndGraphs) {
       << help;
 }
 
+// The test and the comparison that flag an item reach the dialog choices of
+// the regression analyses that take them, the last one given counting; the
+// test is dif-logistic's alone, and neither takes effect sizes. The
+// refusals are quarn-batch's own texts.
+TEST(CommandOptions, TheLogisticChoicesAreReadWhereTheEntryTakesThem) {
+  struct Case {
+    std::vector<std::string_view> options;
+    std::string refusal;  // empty: accepted
+    LogisticOptions read = {};
+  };
+  const std::vector<Case> cases{
+      {{"--analysis", "dif-logistic"}, ""},
+      {{"--analysis", "dif-logistic", "--logistic-test", "wald", "--logistic-type=uniform"},
+       "",
+       {LogisticTest::Wald, LogisticComparison::Uniform}},
+      {{"--analysis", "dif-logistic", "--logistic-test", "wald", "--logistic-test", "lr", "--logistic-type",
+        "nonuniform"},
+       "",
+       {LogisticTest::LikelihoodRatio, LogisticComparison::NonUniform}},
+      {{"--analysis", "dif-ordinal", "--logistic-type", "uniform", "--purify", "--purify-rule", "mh"},
+       "",
+       {LogisticTest::LikelihoodRatio, LogisticComparison::Uniform}},
+      {{"--analysis", "dif-ordinal", "--logistic-test", "wald"}, "--logistic-test applies to dif-logistic only"},
+      {{"--analysis", "dif-polytomous", "--logistic-type", "both"},
+       "--logistic-type applies to dif-logistic and dif-ordinal only"},
+      {{"--analysis", "dif-logistic", "--logistic-test", "score"}, "unknown logistic test: score (lr or wald)"},
+      {{"--analysis", "dif-logistic", "--logistic-test", "LR"}, "unknown logistic test: LR (lr or wald)"},
+      {{"--analysis", "dif-ordinal", "--logistic-type", "non-uniform"},
+       "unknown logistic type: non-uniform (uniform, nonuniform or both)"},
+      {{"--analysis", "dif-logistic", "--logistic-type="},
+       "unknown logistic type:  (uniform, nonuniform or both)"},
+      {{"--analysis", "dif-logistic", "--effect-sizes"},
+       "--effect-sizes applies to dif-dichotomous and dif-polytomous only"},
+      {{"--analysis", "dif-ordinal", "--purify", "--purify-rule", "cdr"},
+       "--purify-rule cdr: dif-ordinal flags by the chi-square of its chosen test; its only rule is mh"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> arguments{"d.txt"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    std::string command_line;
+    for (const std::string_view argument : arguments) command_line += std::string(argument) + " ";
+    const auto parsed = ParseCommandLine(arguments);
+    if (const CommandLineError* error = std::get_if<CommandLineError>(&parsed)) {
+      EXPECT_EQ(error->text, c.refusal) << command_line;
+      continue;
+    }
+    EXPECT_EQ(c.refusal, "") << command_line;
+    const auto choices = ChoicesFor(std::get<BatchCommand>(parsed), 5, true);
+    ASSERT_TRUE(std::holds_alternative<AnalysisChoices>(choices)) << command_line;
+    const LogisticOptions& read = std::get<AnalysisChoices>(choices).logistic_options;
+    EXPECT_EQ(read.Test, c.read.Test) << command_line;
+    EXPECT_EQ(read.Comparison, c.read.Comparison) << command_line;
+  }
+}
+
 // A default given is a default omitted; the P-VALUES block is asked for by
 // --p-values or an adjustment, and --alpha only sets the level.
 TEST(CommandOptions, PValuesAreAskedForApartFromTheirLevel) {

@@ -74,7 +74,8 @@ void HelpMenuTest::AboutShowsTheVersionTheLicenceAndTheReferences() {
   QVERIFY(shown.contains(QStringLiteral("either version 3 of the License, or (at your option) any later version")));
   for (const char* reference : {"Mantel, N., & Haenszel, W. (1959)", "Liu, I.-M., & Agresti, A. (1996)",
                                 "Robins, J., Breslow, N., & Greenland, S. (1986)", "Penfield, R. D. (2007)",
-                                "Dorans, N. J., & Holland, P. W. (1993)"}) {
+                                "Dorans, N. J., & Holland, P. W. (1993)", "Swaminathan, H., & Rogers, H. J. (1990)",
+                                "Nagelkerke, N. J. D. (1991)"}) {
     QVERIFY2(shown.contains(QString::fromUtf8(reference)), reference);
   }
   // Every reference the README lists is shown, by its authors and year.

@@ -286,6 +286,8 @@ void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
                       "Analyses: Descriptives=mnuDescriptives, Frequencies=mnuFrequencies, -mnuAnalysesSub1, "
                       "Nonparametric DIF Tests=mnuNonparametric[Dichotomous Models=mnuDichotomousModels, "
                       "Polytomous Models=mnuPolytomousModels, Several Focal Groups (GMH)=mnuGeneralizedMH], "
+                      "Logistic Regression DIF=mnuLogisticRegression[Dichotomous Items=mnuLogisticDichotomous, "
+                      "Polytomous Items=mnuOrdinalPolytomous], "
                       "Differential Test Functioning=mnuDifferentialTestFunctioning[Dichotomous "
                       "Models=mnuDichotomousDTF, Polytomous Models=mnuPolytomousDTF], "
                       "Differential Step Functioning=mnuDSF[Cumulative=mnuDSFCumulative, Adjacent "
@@ -302,6 +304,10 @@ void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
                       "DTF=mnuGraphDTF[Dichotomous Models=mnuGraphDichotomousDTF, Polytomous "
                       "Models=mnuGraphPolytomousDTF], "
                       "Delta Plot=mnuGraphDeltaPlot[Dichotomous Models=mnuGraphDichotomousDeltaPlot], "
+                      "R2 Change=mnuGraphR2Change[Dichotomous Items=mnuGraphLogisticR2Change, Polytomous "
+                      "Items=mnuGraphOrdinalR2Change], "
+                      "Fitted Curves=mnuGraphFittedCurves[Dichotomous Items=mnuGraphLogisticFittedCurves, Polytomous "
+                      "Items=mnuGraphOrdinalFittedCurves], "
                       "-mnuGraphsSub1, Report Card: Dichotomous Models=mnuReportCardDichotomous",
                       "Window: ",
                       "Help: User Guide=mnuUserGuide, About QUARN=mnuAbout",
@@ -318,6 +324,8 @@ void MainWindowTest::AnalysisCommandsOpenTheirDialogs() {
       {"mnuFrequencies", "frmFrequencies"},
       {"mnuDichotomousModels", "frmDichotomous"},
       {"mnuPolytomousModels", "frmPolytomous"},
+      {"mnuLogisticDichotomous", "frmLogistic"},
+      {"mnuOrdinalPolytomous", "frmOrdinal"},
       {"mnuDichotomousDTF", "frmDichotomousDTF"},
       {"mnuPolytomousDTF", "frmPolytomousDTF"},
       {"mnuDSFCumulative", "frmDSFCumulative"},

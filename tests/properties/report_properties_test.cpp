@@ -74,8 +74,7 @@ bool IsGroupAnalysis(const CatalogEntry& entry) {
 }
 
 bool FitsKind(const CatalogEntry& entry, bench::ItemKind kind) {
-  const bool dichotomous = entry.batch_name.find("dichotomous") != std::string_view::npos;
-  return dichotomous == (kind == bench::ItemKind::Dichotomous);
+  return (entry.items == ItemKind::Dichotomous) == (kind == bench::ItemKind::Dichotomous);
 }
 
 std::string Report(const CatalogEntry& entry, const DataSet& data, const AnalysisChoices& choices) {
@@ -124,6 +123,9 @@ std::string SignsOf(const std::string& table, const std::vector<std::string>& wo
   if (words.empty()) return "";
   if (table == "DIF STATISTICS: DICHOTOMOUS ITEMS") return "+-+-+";
   if (table == "DIF STATISTICS: POLYTOMOUS ITEMS") return "+-+--+-";
+  // The coefficients of G and S*G of y ~ S + G + S*G change their signs
+  // with G; the R^2 changes and the standard errors stay.
+  if (table == "LOGISTIC REGRESSION DIF: R2 CHANGES, CLASSES AND COEFFICIENTS OF M3") return "+++-+-+";
   if (table.starts_with("CONDITIONAL DIFFERENCES")) {
     return words[0] == "Var" ? std::string(10, '-') : std::string(10, '+');
   }
@@ -165,7 +167,8 @@ void CompareSwapped(const std::string& what, const std::string& original, const 
     }
     const std::vector<std::string> a = Words(a_line);
     const std::vector<std::string> b = Words(b_line);
-    for (const char* title : {"DIF STATISTICS", "CONDITIONAL DIFFERENCES", "DTF STATISTICS", "DSF for"}) {
+    for (const char* title : {"DIF STATISTICS", "CONDITIONAL DIFFERENCES", "DTF STATISTICS", "DSF for",
+                              "LOGISTIC REGRESSION DIF", "ORDINAL LOGISTIC REGRESSION DIF"}) {
       if (a_line.starts_with(title)) table = a_line;
     }
     ASSERT_EQ(a.size(), b.size()) << what << "\n" << a_line << "\n" << b_line;
