@@ -4,6 +4,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include "gui_test_support.h"
+
 #include "../data/labelled_stat_file.h"
 
 // quarn-batch on the SPSS file of tests/data/labelled_stat_file.h: its names
@@ -53,7 +55,7 @@ void BatchGraphNamesTest::namesAreInTheSavedGraphAndTheExport() {
   QCOMPARE(process.exitCode(), 0);
   // The fixed report keeps "Var k".
   const QByteArray report = process.readAllStandardOutput();
-  QVERIFY(!report.contains("(i1)"));
+  QVERIFY2(!report.contains("(i1)"), quarn::testing::Seen(report).constData());
 
   const QStringList texts = SvgTexts(svg);
   QVERIFY2(texts.join('\n').contains(QStringLiteral("of Var 1 (i1)")), qPrintable(texts.join('\n')));

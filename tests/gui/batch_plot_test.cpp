@@ -9,6 +9,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include "gui_test_support.h"
+
 // quarn-batch --plot: the graph of the run beside the unchanged report.
 class BatchPlotTest : public QObject {
   Q_OBJECT
@@ -192,7 +194,7 @@ void BatchPlotTest::plotIsDrawnAtTheAskedSizeAndType() {
   QVERIFY(pdf_file.open(QIODevice::ReadOnly));
   const QByteArray pdf_bytes = pdf_file.readAll();
   QVERIFY(pdf_bytes.startsWith("%PDF-"));
-  QVERIFY(pdf_bytes.contains("%%EOF"));
+  QVERIFY2(pdf_bytes.contains("%%EOF"), quarn::testing::Seen(pdf_bytes).constData());
 
   const QString jpg = folder.filePath(QStringLiteral("graph.jpg"));
   const Run jpg_run = RunBatch(DifArguments() << QStringLiteral("--plot") << jpg);

@@ -90,11 +90,11 @@ void EffectSizesDialogTest::checkedBoxAppendsTheBlock() {
     QVERIFY(dialog_->isHidden());
     reports[checked ? 1 : 0] = QString::fromStdString(sink_.Text());
   }
-  QVERIFY(!reports[0].contains(QStringLiteral("EFFECT SIZES")));
+  QVERIFY2(!reports[0].contains(QStringLiteral("EFFECT SIZES")), quarn::testing::Seen(reports[0]).constData());
   QVERIFY(reports[1].startsWith(reports[0]));
   QVERIFY(reports[1].mid(reports[0].size()).startsWith(QStringLiteral("EFFECT SIZES: POLYTOMOUS ITEMS\r\n")));
-  QVERIFY(reports[1].contains(QStringLiteral("\r\nVar 2 ")));
-  QVERIFY(reports[1].contains(QStringLiteral("\r\nVar 3 ")));
+  QVERIFY2(reports[1].contains(QStringLiteral("\r\nVar 2 ")), quarn::testing::Seen(reports[1]).constData());
+  QVERIFY2(reports[1].contains(QStringLiteral("\r\nVar 3 ")), quarn::testing::Seen(reports[1]).constData());
   delete dialog_;
 }
 

@@ -111,11 +111,12 @@ void ExportResultsTest::ExportsTheLastRunAsCsvJsonAndHtml() {
   const QByteArray items = Contents(folder_->filePath("verbal_items.csv"));
   QVERIFY(items.startsWith("variable,name,n_reference,n_focal,mh_chi,mh_chi_p,"));
   // Var 6 of the golden report verbal-dif-dichotomous.txt prints MH CHI 9.6032.
-  QVERIFY(items.contains("\r\n6,Var 6,243,73,9.6032"));
+  QVERIFY2(items.contains("\r\n6,Var 6,243,73,9.6032"), quarn::testing::Seen(items).constData());
   QVERIFY(QFile::exists(folder_->filePath("verbal_run.csv")));
 
   ExportAs(window, QStringLiteral("verbal"), 1);
-  QVERIFY(Contents(folder_->filePath("verbal.json")).contains("\"analysis\": \"dif-dichotomous\""));
+  QVERIFY2(Contents(folder_->filePath("verbal.json")).contains("\"analysis\": \"dif-dichotomous\""),
+           quarn::testing::Seen(Contents(folder_->filePath("verbal.json"))).constData());
   ExportAs(window, QStringLiteral("page.html"), 2);
   QCOMPARE(status->currentMessage(), "Exported the results of Dichotomous Models to " +
                                          QDir::toNativeSeparators(QDir(folder_->path()).absoluteFilePath("page.html")));
@@ -138,11 +139,11 @@ void ExportResultsTest::ExportsTheLastRunAsCsvJsonAndHtml() {
     dialog->reject();
   });
   Child<QAction>(&window, "mnuExportResults")->trigger();
-  QVERIFY(listed.contains(QStringLiteral("verbal_items.csv")));
+  QVERIFY2(listed.contains(QStringLiteral("verbal_items.csv")), quarn::testing::Seen(listed).constData());
   QCOMPARE(listed.filter(QStringLiteral(".csv")).size(), listed.size() - 2);
   QVERIFY(listed.endsWith(QStringLiteral("page.html")));
-  QVERIFY(listed.contains(QStringLiteral("verbal.json")));
-  QVERIFY(!listed.contains(QStringLiteral("verbal.txt")));
+  QVERIFY2(listed.contains(QStringLiteral("verbal.json")), quarn::testing::Seen(listed).constData());
+  QVERIFY2(!listed.contains(QStringLiteral("verbal.txt")), quarn::testing::Seen(listed).constData());
 
   ExportAs(window, QString(), 1);
   QCOMPARE(messages.warnings.size(), std::size_t{1});

@@ -249,7 +249,8 @@ void FaultSessionTest::EveryFaultOfASessionGivesItsMessageAndLosesNothing() {
   QCOMPARE(window_->Data().CaseCount(), 10);
   RunDichotomousDif();
   QVERIFY(messages_->warnings.empty());
-  QVERIFY(window_->Log().Text().find("DIF STATISTICS: DICHOTOMOUS ITEMS") != std::string::npos);
+  QVERIFY2(window_->Log().Text().find("DIF STATISTICS: DICHOTOMOUS ITEMS") != std::string::npos,
+           quarn::testing::Seen(window_->Log().Text()).constData());
   SaveAs("saved");
   QVERIFY(messages_->warnings.empty());
   const QByteArray saved = Contents(folder_->filePath("saved.txt"));

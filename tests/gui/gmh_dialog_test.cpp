@@ -95,9 +95,12 @@ void GmhDialogTest::focalValuesAreAddedAndRemovedInTheList() {
   QVERIFY(messages_.warnings.empty());
   QVERIFY(dialog_->isHidden());
   const QString report = QString::fromStdString(sink_.Text());
-  QVERIFY(report.contains(QStringLiteral("Reference Value = 0, Focal Value = 1,2\r\n")));
-  QVERIFY(report.contains(QStringLiteral("Focal 1            1         3\r\n")));
-  QVERIFY(report.contains(QStringLiteral("Focal 2            2         3\r\n")));
+  QVERIFY2(report.contains(QStringLiteral("Reference Value = 0, Focal Value = 1,2\r\n")),
+           quarn::testing::Seen(report).constData());
+  QVERIFY2(report.contains(QStringLiteral("Focal 1            1         3\r\n")),
+           quarn::testing::Seen(report).constData());
+  QVERIFY2(report.contains(QStringLiteral("Focal 2            2         3\r\n")),
+           quarn::testing::Seen(report).constData());
 }
 
 void GmhDialogTest::oneFocalValueRuns() {

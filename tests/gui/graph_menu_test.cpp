@@ -190,7 +190,8 @@ void GraphMenuTest::AGraphAfterItsAnalysisDrawsTheLastRunWithoutAsking() {
   Child<QAction>(&window, "mnuDichotomousModels")->trigger();
   QCOMPARE(seen.name, QStringLiteral("frmDichotomous"));
   const std::string log_after_report = window.Log().Text();
-  QVERIFY(log_after_report.find("DIF STATISTICS: DICHOTOMOUS ITEMS") != std::string::npos);
+  QVERIFY2(log_after_report.find("DIF STATISTICS: DICHOTOMOUS ITEMS") != std::string::npos,
+           quarn::testing::Seen(log_after_report).constData());
 
   FilledDialog not_seen;
   QTimer* watch = WhenModalShows([&not_seen](QDialog* dialog) {
@@ -253,9 +254,11 @@ void GraphMenuTest::GraphWindowsStayOverTheWindowAreListedAndMarkedOutOfDate() {
   quarn::GraphWindow* curves = graphs[0]->findChild<QComboBox*>("cmbGraphItem") != nullptr ? graphs[0] : graphs[1];
   auto* items = Child<QComboBox>(curves, "cmbGraphItem");
   QCOMPARE(items->count(), 24);
-  QVERIFY(curves->Plot().Title.find("of Var 1 (") != std::string::npos);
+  QVERIFY2(curves->Plot().Title.find("of Var 1 (") != std::string::npos,
+           quarn::testing::Seen(curves->Plot().Title).constData());
   items->setCurrentIndex(15);
-  QVERIFY(curves->Plot().Title.find("of Var 16 (") != std::string::npos);
+  QVERIFY2(curves->Plot().Title.find("of Var 16 (") != std::string::npos,
+           quarn::testing::Seen(curves->Plot().Title).constData());
 
   QMenu* windows = Child<QMenu>(&window, "mnuWindow");
   emit windows->aboutToShow();
@@ -308,11 +311,14 @@ void GraphMenuTest::AnalysisNotesFollowTheReportInOneBox() {
   FilledDialog seen;
   FillAndRun(seen, 26);
   Child<QAction>(&window, "mnuDichotomousModels")->trigger();
-  QVERIFY(window.Log().Text().find("DIF STATISTICS: DICHOTOMOUS ITEMS") != std::string::npos);
+  QVERIFY2(window.Log().Text().find("DIF STATISTICS: DICHOTOMOUS ITEMS") != std::string::npos,
+           quarn::testing::Seen(window.Log().Text()).constData());
   QCOMPARE(messages.warnings.size(), std::size_t{1});
   QCOMPARE(messages.warnings[0].title, std::string("Analysis Notes"));
-  QVERIFY(messages.warnings[0].text.find("Item 25 has 316 responses other than 0 and 1.") != std::string::npos);
-  QVERIFY(messages.warnings[0].text.find("The grouping variable, Column 26, is also one of the items.") != std::string::npos);
+  QVERIFY2(messages.warnings[0].text.find("Item 25 has 316 responses other than 0 and 1.") != std::string::npos,
+           quarn::testing::Seen(messages.warnings[0].text).constData());
+  QVERIFY2(messages.warnings[0].text.find("The grouping variable, Column 26, is also one of the items.") != std::string::npos,
+           quarn::testing::Seen(messages.warnings[0].text).constData());
 }
 
 QTEST_MAIN(GraphMenuTest)

@@ -160,7 +160,8 @@ void GraphWindowTest::AGraphWithoutValuesSaysSo() {
   quarn::GraphWindow window(plot, messages);
   QChart* chart = window.Chart();
   QVERIFY(chart->axes().isEmpty());
-  QVERIFY(chart->title().contains(QStringLiteral("<br>exam.txt: Dichotomous Models, Var 1-3<br>")));
+  QVERIFY2(chart->title().contains(QStringLiteral("<br>exam.txt: Dichotomous Models, Var 1-3<br>")),
+           quarn::testing::Seen(chart->title()).constData());
   QVERIFY(chart->title().endsWith(QStringLiteral("every value is &quot;.&quot; in the report.")));
 }
 
@@ -209,7 +210,8 @@ void GraphWindowTest::SaveWritesPngSvgOrPdfByTheEnding() {
   }
   QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
   QCOMPARE(root, QStringLiteral("svg"));
-  QVERIFY(texts.join(QString()).contains(QStringLiteral("Var 5")));
+  QVERIFY2(texts.join(QString()).contains(QStringLiteral("Var 5")),
+           quarn::testing::Seen(texts.join(QString())).constData());
 
   const QString pdf = dir.filePath(QStringLiteral("graph.Pdf"));
   QVERIFY(!window.SaveTo(pdf).has_value());
@@ -437,7 +439,7 @@ void GraphWindowTest::SaveButtonProposesANameAndTakesTheSize() {
   quarn::testing::Child<QPushButton>(&window, "cmdSaveGraph")->click();
   QFile svg(dir.filePath(QStringLiteral("bare.svg")));
   QVERIFY(svg.open(QIODevice::ReadOnly));
-  QVERIFY(svg.readAll().contains("<svg"));
+  QVERIFY2(svg.readAll().contains("<svg"), quarn::testing::Seen(svg.readAll()).constData());
   QVERIFY(messages.warnings.empty());
 }
 

@@ -47,6 +47,13 @@ Widget* Child(QObject* parent, const char* name) {
   return child;
 }
 
+// A text as a failed check prints it: what the test saw, at most its first
+// 4000 characters.
+inline QByteArray Seen(const QString& text) { return text.left(4000).toUtf8(); }
+inline QByteArray Seen(const std::string& text) { return Seen(QString::fromStdString(text)); }
+inline QByteArray Seen(const QByteArray& text) { return text.left(4000); }
+inline QByteArray Seen(const QStringList& texts) { return Seen(texts.join(QStringLiteral(" | "))); }
+
 // The graph windows open now, windows of their own beside the main window,
 // in the order they were opened.
 inline QList<GraphWindow*> OpenGraphWindows() {

@@ -70,8 +70,9 @@ void HelpMenuTest::AboutShowsTheVersionTheLicenceAndTheReferences() {
   // The version of the build (CMakeLists.txt's project version), the
   // licence of LICENSE, and one reference of each family of statistics.
   QVERIFY2(shown.contains(QStringLiteral("QUARN " QUARN_TEST_VERSION)), qPrintable(shown));
-  QVERIFY(shown.contains(QStringLiteral("GNU General Public License")));
-  QVERIFY(shown.contains(QStringLiteral("either version 3 of the License, or (at your option) any later version")));
+  QVERIFY2(shown.contains(QStringLiteral("GNU General Public License")), quarn::testing::Seen(shown).constData());
+  QVERIFY2(shown.contains(QStringLiteral("either version 3 of the License, or (at your option) any later version")),
+           quarn::testing::Seen(shown).constData());
   for (const char* reference : {"Mantel, N., & Haenszel, W. (1959)", "Liu, I.-M., & Agresti, A. (1996)",
                                 "Robins, J., Breslow, N., & Greenland, S. (1986)", "Penfield, R. D. (2007)",
                                 "Dorans, N. J., & Holland, P. W. (1993)", "Swaminathan, H., & Rogers, H. J. (1990)",
@@ -105,8 +106,8 @@ void HelpMenuTest::TheUserGuideShowsTheReadmeInOneWindow() {
   // tree's is shown, as Markdown (its headings without their "#").
   const QString shown = Child<QTextBrowser>(guide, "txtUserGuide")->toPlainText();
   QVERIFY2(shown.contains(QStringLiteral("A first analysis")), qPrintable(shown.left(200)));
-  QVERIFY(!shown.contains(QStringLiteral("## A first analysis")));
-  QVERIFY(shown.contains(QStringLiteral("Mantel-Haenszel")));
+  QVERIFY2(!shown.contains(QStringLiteral("## A first analysis")), quarn::testing::Seen(shown).constData());
+  QVERIFY2(shown.contains(QStringLiteral("Mantel-Haenszel")), quarn::testing::Seen(shown).constData());
   guide->close();
   QVERIFY(!guide->isVisible());
   Child<QAction>(&window, "mnuUserGuide")->trigger();

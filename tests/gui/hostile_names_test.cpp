@@ -337,7 +337,7 @@ void HostileNamesTest::PointLabelsShowNamesAsWritten() {
     const QString label = QStringLiteral("Var %1 (%2)").arg(k + 1).arg(names[k].shown);
     QVERIFY2(texts.contains(label), qPrintable(label));
   }
-  QVERIFY(texts.contains(names.front().shown));
+  QVERIFY2(texts.contains(names.front().shown), quarn::testing::Seen(texts).constData());
 }
 
 QTEST_MAIN(HostileNamesTest)

@@ -626,7 +626,8 @@ void MainWindowTest::AppendShowsTheNewTextFromItsFirstLine() {
   Command(&window, "mnuDichotomousModels")->trigger();
   QCoreApplication::processEvents();
   QVERIFY(started.messages.warnings.empty());
-  QVERIFY(window.Log().Text().find("DIF STATISTICS: DICHOTOMOUS ITEMS") != std::string::npos);
+  QVERIFY2(window.Log().Text().find("DIF STATISTICS: DICHOTOMOUS ITEMS") != std::string::npos,
+           quarn::testing::Seen(window.Log().Text()).constData());
   QCOMPARE(TopLine(log), 307);
   QVERIFY(top_line_text().startsWith("DIF analysis: "));
   const int after_report = log.blockCount() - 1;

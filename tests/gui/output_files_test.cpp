@@ -211,8 +211,10 @@ void OutputFilesTest::FailedSaveWarnsWithTheReasonAndStaysOpen() {
   Click(&save, "cmdSave");
   QCOMPARE(messages_.warnings.size(), std::size_t{1});
   QCOMPARE(messages_.warnings[0].title, std::string("Save Output"));
-  QVERIFY(QString::fromStdString(messages_.warnings[0].text).contains("missing/results.txt"));
-  QVERIFY(QString::fromStdString(messages_.warnings[0].text).contains("No such file or directory"));
+  QVERIFY2(QString::fromStdString(messages_.warnings[0].text).contains("missing/results.txt"),
+           quarn::testing::Seen(QString::fromStdString(messages_.warnings[0].text)).constData());
+  QVERIFY2(QString::fromStdString(messages_.warnings[0].text).contains("No such file or directory"),
+           quarn::testing::Seen(QString::fromStdString(messages_.warnings[0].text)).constData());
   QVERIFY(save.isVisible());
   QCOMPARE(Child<QLineEdit>(&save, "txtSavedFileName")->text(), QStringLiteral("missing/results"));
 }
@@ -258,7 +260,8 @@ void OutputFilesTest::OpenWithoutAFileOrOfAVanishedFileLeavesTheLog() {
   Click(&open, "cmdOpen");
   QCOMPARE(messages_.warnings.size(), std::size_t{2});
   QCOMPARE(messages_.warnings[1].title, std::string("Open Output"));
-  QVERIFY(QString::fromStdString(messages_.warnings[1].text).contains("gone.txt"));
+  QVERIFY2(QString::fromStdString(messages_.warnings[1].text).contains("gone.txt"),
+           quarn::testing::Seen(QString::fromStdString(messages_.warnings[1].text)).constData());
   QCOMPARE(log_->Text(), std::string("kept\r\n"));
   QVERIFY(open.isVisible());
 }

@@ -140,7 +140,7 @@ void ReportCardWindowTest::DeltaPlotOpensFromTheGraphsMenu() {
   QCOMPARE(plot.Scatter->Series.size(), std::size_t{1});
   QCOMPARE(plot.Scatter->Series[0].Points.size(), std::size_t{24});
   QCOMPARE(plot.Scatter->Lines.size(), std::size_t{3});
-  QVERIFY(plot.Note.find("; 0 of 24 items flagged") != std::string::npos);
+  QVERIFY2(plot.Note.find("; 0 of 24 items flagged") != std::string::npos, quarn::testing::Seen(plot.Note).constData());
   QVERIFY(messages.warnings.empty());
 }
 

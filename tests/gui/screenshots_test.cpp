@@ -155,7 +155,7 @@ void ScreenshotsTest::initTestCase() {
   QVERIFY(QDir().mkpath(kExamplesFolder));
   const QStringList data_files =
       QDir(kSourceExamples).entryList({QStringLiteral("*.txt"), QStringLiteral("*.dat")}, QDir::Files);
-  QVERIFY(data_files.contains(QStringLiteral("verbal.txt")));
+  QVERIFY2(data_files.contains(QStringLiteral("verbal.txt")), quarn::testing::Seen(data_files).constData());
   for (const QString& file : data_files) {
     QVERIFY(QFile::copy(kSourceExamples + '/' + file, examples.filePath(file)));
   }
@@ -218,7 +218,8 @@ void ScreenshotsTest::FirstDichotomousAnalysis() {
   });
   Child<QAction>(&window, "mnuDichotomousModels")->trigger();
   QVERIFY(messages.warnings.empty());
-  QVERIFY(window.Log().Text().find("DIF STATISTICS: DICHOTOMOUS ITEMS") != std::string::npos);
+  QVERIFY2(window.Log().Text().find("DIF STATISTICS: DICHOTOMOUS ITEMS") != std::string::npos,
+           quarn::testing::Seen(window.Log().Text()).constData());
   Save(&window, "dichotomous-report.png");
 
   // Graphs, Item Log Odds Ratios, Dichotomous Models with the same choices.

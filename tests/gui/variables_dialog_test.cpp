@@ -228,7 +228,7 @@ void VariablesDialogTest::okReportsTheCheckedVariablesAndHides() {
   const qsizetype first = report.indexOf(expected_lines[0]);
   const qsizetype second = report.indexOf(expected_lines[1]);
   QVERIFY2(first >= 0 && second > first, qPrintable(report));
-  QVERIFY(!report.contains(unexpected));
+  QVERIFY2(!report.contains(unexpected), quarn::testing::Seen(report).constData());
 
   QVERIFY(!sink_.shapes.empty());
   for (Qt::CursorShape shape : sink_.shapes) QCOMPARE(shape, Qt::WaitCursor);
