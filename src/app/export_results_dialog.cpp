@@ -48,9 +48,10 @@ ExportResultsDialog::ExportResultsDialog(Messages& messages, QWidget* parent)
   type_label->setGeometry(TwipsRect(1680, 2880, 1095, 255, this));
   FitLabelToCaption(type_label);
   file_type_->setObjectName(QStringLiteral("cboExportType"));
-  file_type_->addItem(QStringLiteral("CSV files (*.csv)"), static_cast<int>(ExportFormat::Csv));
-  file_type_->addItem(QStringLiteral("JSON (*.json)"), static_cast<int>(ExportFormat::Json));
-  file_type_->addItem(QStringLiteral("HTML page (*.html)"), static_cast<int>(ExportFormat::Html));
+  for (const ExportFormatEntry& entry : ExportFormats()) {
+    file_type_->addItem(QString::fromUtf8(entry.file_type.data(), static_cast<qsizetype>(entry.file_type.size())),
+                        static_cast<int>(entry.format));
+  }
   file_type_->setGeometry(TwipsRect(2880, 2880, 2415, 315, this));
 
   auto* save = new QPushButton(QStringLiteral("Save"), this);
@@ -93,7 +94,7 @@ void ExportResultsDialog::Save() {
   const QFileInfo written(QString::fromStdString(target));
   const QString caption =
       QString::fromUtf8(run_->Entry->caption.data(), static_cast<qsizetype>(run_->Entry->caption.size()));
-  written_ = format == ExportFormat::Csv
+  written_ = !ExportFormatEntryOf(format).one_file
                  ? QStringLiteral("Exported the results of %1 as the CSV files %2_*.csv in %3")
                        .arg(caption, written.fileName(), QDir::toNativeSeparators(written.absolutePath()))
                  : QStringLiteral("Exported the results of %1 to %2")
@@ -104,11 +105,9 @@ void ExportResultsDialog::Save() {
 // The list shows the files of the type chosen: those an export of that type
 // would write over, or beside.
 void ExportResultsDialog::ListFilesOfChosenType() {
-  switch (static_cast<ExportFormat>(file_type_->currentData().toInt())) {
-    case ExportFormat::Csv: browser_->SetPattern(QStringLiteral("*.csv")); return;
-    case ExportFormat::Json: browser_->SetPattern(QStringLiteral("*.json")); return;
-    case ExportFormat::Html: browser_->SetPattern(QStringLiteral("*.html")); return;
-  }
+  const std::string_view ending =
+      ExportFormatEntryOf(static_cast<ExportFormat>(file_type_->currentData().toInt())).ending;
+  browser_->SetPattern(QStringLiteral("*") + QString::fromUtf8(ending.data(), static_cast<qsizetype>(ending.size())));
 }
 
 }  // namespace quarn

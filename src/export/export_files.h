@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/message.h"
@@ -13,6 +14,23 @@ namespace quarn {
 inline constexpr const char* kExportResultsTitle = "Export Results";
 
 enum class ExportFormat { Csv, Json, Html };
+
+// What an export format is: its files' ending, the file type the Export
+// Results dialog offers, whether it is one file (or a set of files named
+// from a BASE), and how a run's document is written in it.
+struct ExportFormatEntry {
+  ExportFormat format;
+  std::string_view ending;     // ".json"; the set's files each end in it
+  std::string_view file_type;  // "JSON (*.json)"
+  bool one_file = true;        // false: the files BASE_name.ending
+  std::optional<Message> (*write)(const std::string& target, const ExportDocument& document,
+                                  const std::string& title, const std::vector<HtmlGraph>& graphs);
+};
+
+// The formats, in the order the dialog offers them; the first is the one
+// a target without another format's ending asks for.
+const std::vector<ExportFormatEntry>& ExportFormats();
+const ExportFormatEntry& ExportFormatEntryOf(ExportFormat format);
 
 // The format a --results target asks for: FILE.json and FILE.html name one
 // file, any other name is the BASE of the CSV files.
