@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <variant>
 
 #include "catalog.h"
@@ -20,10 +22,15 @@ DataSet GeneratedData(bench::ItemKind kind = bench::ItemKind::Polytomous) {
   settings.categories = kind == bench::ItemKind::Polytomous ? 3 : 2;
   settings.dif_items = {2, 7};
   settings.missing_rate = 0.02;
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "quarn_threads_test.txt";
+  // A name of the process's own: the tests of this file run at once in
+  // processes of their own, and each removes its file once it has read it.
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("quarn_threads_" + std::to_string(::getpid()) + "_" +
+                                      std::to_string(static_cast<int>(kind)) + ".txt");
   std::ofstream(path, std::ios::binary) << bench::GenerateDataFile(settings);
   std::variant<DataSet, Message> imported = ImportDataFile(path.string(), Delimiter::Space);
   std::filesystem::remove(path);
+  if (const Message* refusal = std::get_if<Message>(&imported)) ADD_FAILURE() << refusal->text;
   return std::get<DataSet>(std::move(imported));
 }
 
