@@ -1,0 +1,71 @@
+#pragma once
+
+// The set-up of the SIBTEST tests: a data file of tests/data_files/data,
+// a request of items by a grouping variable, and the run as OK makes it
+// (the request check, the strata of the sum, the analysis).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "analysis/analysis_request.h"
+#include "analysis/strata.h"
+#include "data/data_import.h"
+#include "dif/sibtest_dif.h"
+
+namespace quarn::testing {
+
+inline DataSet SibtestData(const std::string& name) {
+  std::variant<DataSet, Message> imported =
+      ImportDataFile(std::string(QUARN_TEST_DATA) + "/data/" + name, Delimiter::Space);
+  EXPECT_TRUE(std::holds_alternative<DataSet>(imported)) << name;
+  return std::get<DataSet>(std::move(imported));
+}
+
+// Items first..last by the grouping variable `group`, on three threads.
+inline AnalysisChoices ItemsByGroup(std::int32_t first, std::int32_t last, std::int32_t group,
+                                    const std::string& reference, const std::string& focal) {
+  AnalysisChoices choices;
+  for (std::int32_t item = first; item <= last; ++item) choices.checked_items.push_back(item);
+  choices.group_var = group;
+  choices.reference_text = reference;
+  choices.focal_text = focal;
+  choices.threads = 3;
+  return choices;
+}
+
+struct SibtestRun {
+  AnalysisRequest Request;
+  Strata RunStrata;
+  SibtestResults Results;
+};
+
+// The run of the choices, or the message that stopped it.
+inline std::variant<SibtestRun, Message> RunSibtest(const DataSet& data, const AnalysisChoices& choices,
+                                                    const SibtestOptions& options = {}) {
+  std::variant<AnalysisRequest, Message> checked = ValidateRequest(choices);
+  if (Message* message = std::get_if<Message>(&checked)) return *message;
+  SibtestRun run;
+  run.Request = std::get<AnalysisRequest>(std::move(checked));
+  std::variant<Strata, Message> strata = AssignStrata(run.Request, data, ItemRange::NotGathered);
+  if (Message* message = std::get_if<Message>(&strata)) return *message;
+  run.RunStrata = std::get<Strata>(std::move(strata));
+  std::variant<SibtestResults, Message> results = ComputeSibtest(data, run.Request, run.RunStrata, options);
+  if (Message* message = std::get_if<Message>(&results)) return *message;
+  run.Results = std::get<SibtestResults>(std::move(results));
+  return run;
+}
+
+// The run of choices that must run.
+inline SibtestRun RunOf(const DataSet& data, const AnalysisChoices& choices, const SibtestOptions& options = {}) {
+  std::variant<SibtestRun, Message> run = RunSibtest(data, choices, options);
+  if (const Message* message = std::get_if<Message>(&run)) {
+    ADD_FAILURE() << message->title << ": " << message->text;
+    return {};
+  }
+  return std::get<SibtestRun>(std::move(run));
+}
+
+}  // namespace quarn::testing
