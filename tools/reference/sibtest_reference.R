@@ -151,7 +151,12 @@ sibtest <- function(item) {
     table <- data.frame(score = scores, n_reference = R$n, n_focal = F$n, mean_reference = R$ybar,
                         mean_focal = F$ybar, variance_reference = R$s2, variance_focal = F$s2, used = used,
                         weight = p, corrected_reference = ystar_r, corrected_focal = ystar_f, difference = diff)
-    write.csv(format(table, digits = 15), stdout(), row.names = FALSE, quote = FALSE)
+    text <- sapply(table, function(column) {
+      if (is.logical(column)) ifelse(column, "TRUE", "FALSE") else ifelse(is.na(column), "NA", sprintf("%.15g", column))
+    })
+    cat(paste(names(table), collapse = ","), "\n", sep = "")
+    cat(apply(text, 1, paste, collapse = ","), sep = "\n")
+    cat("\n")
   }
   list(n_reference = sum(is_ref), n_focal = sum(!is_ref), beta_uni = beta, beta_uni_se = se, sibtest_chi = chi,
        sibtest_p = pchisq(chi, 1, lower.tail = FALSE), beta_cross = abs(beta_below - beta_above),
