@@ -49,7 +49,7 @@ std::string SibtestNote(const SibtestItemResult& item, const SibtestOptions& opt
   const SibtestItemStatistics& s = item.Statistics;
   const std::string name = VariableName(item.Item);
   const std::string min_cases = "a lower minimum of cases (--sibtest-min-cases, now " +
-                                std::to_string(options.MinCases) + ") uses more scores.";
+                                std::to_string(options.MinCases) + ") may use more scores.";
   switch (s.Unformed) {
     case SibtestUnformed::NoMatchingItem:
       return {};

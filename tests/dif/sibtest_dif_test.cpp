@@ -120,7 +120,7 @@ TEST(Sibtest, ItemsWithoutStatisticsGiveDotsAndANoteAndSparseScoresANote) {
     std::string row;   // the SIBTEST table's row, cells separated by one blank
     std::string note;  // the whole note line
   };
-  const std::string lower = "; a lower minimum of cases (--sibtest-min-cases, now 5) uses more scores.";
+  const std::string lower = "; a lower minimum of cases (--sibtest-min-cases, now 5) may use more scores.";
   std::vector<Case> cases;
   cases.push_back({"verbal_poly Var 2: no score has more than 5 cases of each group (the R model: 0 used)",
                    SibtestData("verbal_poly.txt"), ItemsByGroup(1, 24, 26, "0", "1"), 1,
