@@ -244,6 +244,21 @@ std::optional<Message> RefusedRequest(const AnalysisRequest& request) {
   return std::nullopt;
 }
 
+// Whether the item's score differs between any two of its cases: within a
+// group at a score, or between the means of two scores or groups.
+bool ItemScoreVaries(const std::vector<SibtestScore>& scores) {
+  std::optional<double> first_mean;
+  for (const SibtestScore& score : scores) {
+    for (const ScoreGroupCell& cell : score.Groups) {
+      if (cell.Varies()) return true;
+      if (!cell.Mean) continue;
+      if (first_mean && *cell.Mean != *first_mean) return true;
+      first_mean = cell.Mean;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 Result UsedCasesPercent(const SibtestItemStatistics& statistics) {
@@ -267,6 +282,10 @@ void ComputeSibtestItem(SibtestItemResult& item, const SibtestOptions& options) 
     if (!score.Used) continue;
     ++statistics.ScoresUsed;
     statistics.CasesUsed += score.Cases();
+  }
+  if (!ItemScoreVaries(item.Scores)) {
+    statistics.Unformed = SibtestUnformed::NoItemVariance;
+    return;
   }
   if (statistics.ScoresUsed < kSibtestLeastUsedScores) {
     statistics.Unformed = SibtestUnformed::FewUsedScores;

@@ -21,6 +21,7 @@ namespace quarn {
 enum class SibtestUnformed {
   None,
   NoMatchingItem,          // its rest score holds no item
+  NoItemVariance,          // its score is the same for every case
   FewUsedScores,           // fewer than kSibtestLeastUsedScores used scores
   NoRegressionCorrection,  // coefficient alpha of a group is 0 or cannot be formed
 };

@@ -53,6 +53,8 @@ std::string SibtestNote(const SibtestItemResult& item, const SibtestOptions& opt
   switch (s.Unformed) {
     case SibtestUnformed::NoMatchingItem:
       return {};
+    case SibtestUnformed::NoItemVariance:
+      return "Note: " + name + ": its score is the same for every case, so its statistics cannot be formed." + kCrLf;
     case SibtestUnformed::FewUsedScores:
       return "Note: " + name + ": " + Plural(s.ScoresUsed, "matching score is", "matching scores are") +
              " used, fewer than the " + std::to_string(kSibtestLeastUsedScores) +

@@ -132,6 +132,11 @@ TEST(Sibtest, ItemsWithoutStatisticsGiveDotsAndANoteAndSparseScoresANote) {
                    "Var 1 . . . . 1 16 5.1",
                    "Note: Var 1: 1 matching score is used, fewer than the 3 SIBTEST needs, so its statistics "
                    "cannot be formed" + lower});
+  DataSet constant = SibtestData("msatb.txt");
+  for (std::int32_t c = 1; c <= constant.CaseCount(); ++c) constant.SetCell(c, 20, 1.0f);
+  cases.push_back({"an item every case answers with 1", std::move(constant), ItemsByGroup(1, 20, 21, "0", "1"), 19,
+                   SibtestUnformed::NoItemVariance, "Var 20 . . . . 0 0 0",
+                   "Note: Var 20: its score is the same for every case, so its statistics cannot be formed."});
   cases.push_back({"a rest score of one item has no coefficient alpha", OneMatchingItem(),
                    ItemsByGroup(1, 2, 3, "0", "1"), 0, SibtestUnformed::NoRegressionCorrection,
                    "Var 1 . . . . 8 128 80",
