@@ -1,6 +1,7 @@
 #include "dif/sibtest_dif.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <span>
 #include <string>
@@ -193,38 +194,34 @@ std::optional<Message> ComputeMatchedItem(const DataSet& data, const AnalysisReq
 }
 
 // The randomization p of every item with a Crossing SIBTEST: the flips of
-// all items in runs of kFlipsPerRun, the runs spread over the threads; each
-// run counts on its own, so the counts do not depend on the threads.
+// all items in runs of kFlipsPerRun, the runs spread over the threads. Each
+// thread adds its counts to the items' totals once; whole numbers add up to
+// the same totals in any order, so the p does not depend on the threads.
 void AddRandomizationP(std::vector<SibtestItemResult>& items, const SibtestOptions& options, std::int32_t threads,
                        const StopRequest* stop) {
-  struct Run {
-    std::size_t Item;
-    std::int64_t First;
-    std::int64_t Last;
-  };
-  std::vector<Run> runs;
+  std::vector<std::size_t> formed;
   for (std::size_t k = 0; k < items.size(); ++k) {
-    if (items[k].Statistics.BetaCross.IsMissing()) continue;
-    for (std::int64_t first = 0; first < options.Permutations; first += kFlipsPerRun) {
-      runs.push_back({k, first, std::min(options.Permutations, first + kFlipsPerRun)});
-    }
+    if (!items[k].Statistics.BetaCross.IsMissing()) formed.push_back(k);
   }
-  std::vector<std::int64_t> at_least(runs.size(), 0);
-  ForEachChunk(runs.size(), threads, [&](std::size_t first, std::size_t last) {
+  const std::size_t runs_per_item =
+      static_cast<std::size_t>((options.Permutations + kFlipsPerRun - 1) / kFlipsPerRun);
+  std::vector<std::atomic<std::int64_t>> at_least(items.size());
+  ForEachChunk(formed.size() * runs_per_item, threads, [&](std::size_t first, std::size_t last) {
+    std::vector<std::int64_t> counted(items.size(), 0);
     for (std::size_t r = first; r < last; ++r) {
       StopIfRequested(stop);
-      const SibtestItemResult& item = items[runs[r].Item];
-      const std::vector<double> differences = DifferencesOf(item.Scores);
-      const double observed = SignedCrossingBeta(item.Scores, differences, item.Line.Crossing);
-      at_least[r] = FlipsAtLeast(item.Scores, item.Statistics.NReference + item.Statistics.NFocal, observed,
-                                 options.Seed, item.Item, runs[r].First, runs[r].Last);
+      const std::size_t k = formed[r / runs_per_item];
+      const std::int64_t first_flip = static_cast<std::int64_t>(r % runs_per_item) * kFlipsPerRun;
+      const SibtestItemResult& item = items[k];
+      const double observed = SignedCrossingBeta(item.Scores, DifferencesOf(item.Scores), item.Line.Crossing);
+      counted[k] += FlipsAtLeast(item.Scores, item.Statistics.NReference + item.Statistics.NFocal, observed,
+                                 options.Seed, item.Item, first_flip,
+                                 std::min(options.Permutations, first_flip + kFlipsPerRun));
     }
+    for (const std::size_t k : formed) at_least[k] += counted[k];
   });
-  std::vector<std::int64_t> per_item(items.size(), 0);
-  for (std::size_t r = 0; r < runs.size(); ++r) per_item[runs[r].Item] += at_least[r];
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    if (items[k].Statistics.BetaCross.IsMissing()) continue;
-    const double p = static_cast<double>(per_item[k]) / static_cast<double>(options.Permutations);
+  for (const std::size_t k : formed) {
+    const double p = static_cast<double>(at_least[k].load()) / static_cast<double>(options.Permutations);
     items[k].Statistics.RandomizationP = RoundedStatistic(p, kPDecimals);
   }
 }
