@@ -1,7 +1,6 @@
 #include "dif/sibtest_dif.h"
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,11 +20,8 @@ namespace {
 
 constexpr int kBetaDecimals = 6;
 constexpr int kChiSquareDecimals = 4;
-constexpr int kPDecimals = 6;
 constexpr int kCrossingDecimals = 4;
 constexpr int kPercentDecimals = 1;
-// The sign flips of one item are made in runs of this many, each run on one thread.
-constexpr std::int64_t kFlipsPerRun = 256;
 
 Message AnalysisError(std::string text) { return Message{kAnalysisErrorTitle, std::move(text)}; }
 
@@ -193,39 +189,6 @@ std::optional<Message> ComputeMatchedItem(const DataSet& data, const AnalysisReq
   return std::nullopt;
 }
 
-// The randomization p of every item with a Crossing SIBTEST: the flips of
-// all items in runs of kFlipsPerRun, the runs spread over the threads. Each
-// thread adds its counts to the items' totals once; whole numbers add up to
-// the same totals in any order, so the p does not depend on the threads.
-void AddRandomizationP(std::vector<SibtestItemResult>& items, const SibtestOptions& options, std::int32_t threads,
-                       const StopRequest* stop) {
-  std::vector<std::size_t> formed;
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    if (!items[k].Statistics.BetaCross.IsMissing()) formed.push_back(k);
-  }
-  const std::size_t runs_per_item =
-      static_cast<std::size_t>((options.Permutations + kFlipsPerRun - 1) / kFlipsPerRun);
-  std::vector<std::atomic<std::int64_t>> at_least(items.size());
-  ForEachChunk(formed.size() * runs_per_item, threads, [&](std::size_t first, std::size_t last) {
-    std::vector<std::int64_t> counted(items.size(), 0);
-    for (std::size_t r = first; r < last; ++r) {
-      StopIfRequested(stop);
-      const std::size_t k = formed[r / runs_per_item];
-      const std::int64_t first_flip = static_cast<std::int64_t>(r % runs_per_item) * kFlipsPerRun;
-      const SibtestItemResult& item = items[k];
-      const double observed = SignedCrossingBeta(item.Scores, DifferencesOf(item.Scores), item.Line.Crossing);
-      counted[k] += FlipsAtLeast(item.Scores, item.Statistics.NReference + item.Statistics.NFocal, observed,
-                                 options.Seed, item.Item, first_flip,
-                                 std::min(options.Permutations, first_flip + kFlipsPerRun));
-    }
-    for (const std::size_t k : formed) at_least[k] += counted[k];
-  });
-  for (const std::size_t k : formed) {
-    const double p = static_cast<double>(at_least[k].load()) / static_cast<double>(options.Permutations);
-    items[k].Statistics.RandomizationP = RoundedStatistic(p, kPDecimals);
-  }
-}
-
 std::optional<Message> RefusedRequest(const AnalysisRequest& request) {
   if (request.StratifyByExternal) {
     return AnalysisError("SIBTEST matches each item on the rest score of its matching items; it cannot be "
@@ -303,7 +266,7 @@ void ComputeSibtestItem(SibtestItemResult& item, const SibtestOptions& options) 
   statistics.BetaUni = RoundedStatistic(uniform.Beta, kBetaDecimals);
   statistics.BetaUniSe = RoundedStatistic(uniform.Se, kBetaDecimals);
   statistics.SibtestChi = RoundedStatistic(chi_square, kChiSquareDecimals);
-  statistics.SibtestP = RoundedStatistic(ChiSquareUpperTail(chi_square, 1.0), kPDecimals);
+  statistics.SibtestP = RoundedStatistic(ChiSquareUpperTail(chi_square, 1.0), kSibtestPDecimals);
 
   item.Line = FitCrossingLine(item.Scores, DifferencesOf(item.Scores), statistics.NReference + statistics.NFocal);
   const CrossingSibtest crossing = CrossingStatistic(item.Scores, item.Line.Crossing);
@@ -311,7 +274,7 @@ void ComputeSibtestItem(SibtestItemResult& item, const SibtestOptions& options) 
   statistics.CrossingChi = RoundedStatistic(crossing.ChiSquare, kChiSquareDecimals);
   statistics.CrossingDf = Result::Integer(crossing.DegreesOfFreedom);
   statistics.CrossingP = RoundedStatistic(
-      ChiSquareUpperTail(crossing.ChiSquare, static_cast<double>(crossing.DegreesOfFreedom)), kPDecimals);
+      ChiSquareUpperTail(crossing.ChiSquare, static_cast<double>(crossing.DegreesOfFreedom)), kSibtestPDecimals);
   if (item.Line.Crossing) statistics.CrossingScore = RoundedStatistic(*item.Line.Crossing, kCrossingDecimals);
 }
 

@@ -26,6 +26,8 @@ enum class SibtestUnformed {
   NoRegressionCorrection,  // coefficient alpha of a group is 0 or cannot be formed
 };
 inline constexpr std::int64_t kSibtestLeastUsedScores = 3;
+// The decimals of the p-values the report prints.
+inline constexpr int kSibtestPDecimals = 6;
 
 // Everything the report, the export and the graphs show of one item, rounded
 // as the report prints it (each value keeps its unrounded one): beta_uni

@@ -1,6 +1,11 @@
 #include "dif/sibtest_randomization.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+
+#include "data/parallel_chunks.h"
+#include "numbers/number_format.h"
 
 namespace quarn {
 
@@ -8,6 +13,8 @@ namespace {
 
 constexpr std::uint64_t kGoldenGamma = 0x9e3779b97f4a7c15ull;
 constexpr std::size_t kSignsPerDraw = 64;
+// The sign flips of one item are made in runs of this many, each run on one thread.
+constexpr std::int64_t kFlipsPerRun = 256;
 
 // SplitMix64's output function: a bijection of 64-bit words that spreads
 // every input bit over the whole word.
@@ -47,6 +54,39 @@ std::int64_t FlipsAtLeast(const std::vector<SibtestScore>& scores, std::int64_t 
     if (std::fabs(SignedCrossingBeta(scores, flipped, line.Crossing)) >= std::fabs(observed)) ++at_least;
   }
   return at_least;
+}
+
+// The randomization p of every item with a Crossing SIBTEST: the flips of
+// all items in runs of kFlipsPerRun, the runs spread over the threads. Each
+// thread adds its counts to the items' totals once; whole numbers add up to
+// the same totals in any order, so the p does not depend on the threads.
+void AddRandomizationP(std::vector<SibtestItemResult>& items, const SibtestOptions& options, std::int32_t threads,
+                       const StopRequest* stop) {
+  std::vector<std::size_t> formed;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (!items[k].Statistics.BetaCross.IsMissing()) formed.push_back(k);
+  }
+  const std::size_t runs_per_item =
+      static_cast<std::size_t>((options.Permutations + kFlipsPerRun - 1) / kFlipsPerRun);
+  std::vector<std::atomic<std::int64_t>> at_least(items.size());
+  ForEachChunk(formed.size() * runs_per_item, threads, [&](std::size_t first, std::size_t last) {
+    std::vector<std::int64_t> counted(items.size(), 0);
+    for (std::size_t r = first; r < last; ++r) {
+      StopIfRequested(stop);
+      const std::size_t k = formed[r / runs_per_item];
+      const std::int64_t first_flip = static_cast<std::int64_t>(r % runs_per_item) * kFlipsPerRun;
+      const SibtestItemResult& item = items[k];
+      const double observed = SignedCrossingBeta(item.Scores, DifferencesOf(item.Scores), item.Line.Crossing);
+      counted[k] += FlipsAtLeast(item.Scores, item.Statistics.NReference + item.Statistics.NFocal, observed,
+                                 options.Seed, item.Item, first_flip,
+                                 std::min(options.Permutations, first_flip + kFlipsPerRun));
+    }
+    for (const std::size_t k : formed) at_least[k] += counted[k];
+  });
+  for (const std::size_t k : formed) {
+    const double p = static_cast<double>(at_least[k].load()) / static_cast<double>(options.Permutations);
+    items[k].Statistics.RandomizationP = RoundedStatistic(p, kSibtestPDecimals);
+  }
 }
 
 }  // namespace quarn

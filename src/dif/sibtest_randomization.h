@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/stop_request.h"
+#include "dif/sibtest_dif.h"
 #include "dif/sibtest_statistics.h"
 
 namespace quarn {
@@ -28,5 +30,12 @@ private:
 // fitted again to the flipped differences each time.
 std::int64_t FlipsAtLeast(const std::vector<SibtestScore>& scores, std::int64_t item_cases, double observed,
                           std::uint64_t seed, std::int32_t variable, std::int64_t first, std::int64_t last);
+
+// Li and Stout's randomization p of every item with a Crossing SIBTEST:
+// the share of options.Permutations sign flips whose beta_cross is at
+// least the item's own in absolute value, on up to `threads` threads, the
+// same on any number of them.
+void AddRandomizationP(std::vector<SibtestItemResult>& items, const SibtestOptions& options, std::int32_t threads,
+                       const StopRequest* stop);
 
 }  // namespace quarn
