@@ -11,7 +11,7 @@
 #include "data/data_set.h"
 #include "data/message.h"
 #include "dif/purification.h"
-#include "dif/sibtest_options.h"
+#include "analysis/sibtest_options.h"
 #include "dif/sibtest_statistics.h"
 #include "numbers/result.h"
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "dif/sibtest_options.h"
+#include "analysis/sibtest_options.h"
 
 namespace quarn {
 
