@@ -3,9 +3,11 @@
 // into lines first, each line into tokens, each token classified on its own,
 // with none of the import's buffering, block reading or column layout.
 //
-// A file the plain rules refuse at an invalid entry is read again by the
-// rules of spreadsheet files: quoted fields, "NA", a decimal comma with
-// semicolons, columns of words as text codes, a line of names. The import
+// A file with an entry the plain rules do not read (no number, or one beyond
+// the range of a float) is read again by the rules of spreadsheet files:
+// quoted fields, "NA", a decimal comma with semicolons, texts (columns of
+// texts alone as text codes, the texts of columns of numbers as invalid
+// entries), a line of names. The import
 // reads most such files in its threaded filling, stretch by stretch, and
 // leaves the others (a quoted line end, a refusal after such
 // entries, ...) to its one-thread reading of fields: the second parser knows
@@ -61,9 +63,19 @@ struct Expected {
   std::vector<std::vector<float>> lines;
   std::size_t variables = 0;
   std::vector<std::string> names;
-  // The texts of each column of words, sorted, by variable from 1.
+  // The texts of each column of texts alone, sorted, by variable from 1.
   std::vector<std::pair<std::size_t, std::vector<std::string>>> texts;
+  // The first text and its row of each column of numbers and texts.
+  std::vector<std::pair<std::size_t, std::pair<std::size_t, std::string>>> mixed;
 };
+
+// The cell of an invalid entry.
+const float kInvalid = [] {
+  const std::uint32_t bits = 0xFFC00000u;
+  float cell = 0.0f;
+  std::memcpy(&cell, &bits, sizeof cell);
+  return cell;
+}();
 
 // CR LF, a lone CR and a lone LF each end a line; the last line needs none.
 std::vector<std::string_view> Lines(std::string_view file) {
@@ -191,6 +203,12 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+// A text without the blanks and tabs around it, unless that leaves nothing.
+std::string TextOf(std::string_view entry) {
+  const std::string_view trimmed = Trim(entry);
+  return std::string(trimmed.empty() ? entry : trimmed);
+}
+
 struct Field {
   std::string text;
   bool quoted = false;
@@ -208,11 +226,16 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 // Records as spreadsheets write them: a field starting with a quote runs to
 // the next quote not doubled, delimiters and line ends inside it included;
 // what follows the closing quote up to the delimiter belongs to the field.
+// A record keeps one field more than a line may have, enough to refuse it;
+// the fields after it are passed over.
 std::vector<Record> Records(std::string_view text, char delimiter) {
   std::vector<Record> records;
   std::size_t i = 0;
   while (i < text.size()) {
     Record record;
+    const auto keep = [&](Field& field) {
+      if (record.fields.size() <= kMostVariables) record.fields.push_back(std::move(field));
+    };
     const std::size_t start = i;
     if (!IsLineEnd(text[i])) {
       for (;;) {
@@ -222,25 +245,28 @@ std::vector<Record> Records(std::string_view text, char delimiter) {
           ++i;
           bool closed = false;
           while (i < text.size()) {
-            if (text[i] == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+            const std::size_t quote = std::min(text.find('"', i), text.size());
+            field.text += text.substr(i, quote - i);
+            i = quote;
+            if (i + 1 < text.size() && text[i + 1] == '"') {
               field.text += '"';
               i += 2;
-            } else if (text[i] == '"') {
+            } else if (i < text.size()) {
               ++i;
               closed = true;
               break;
-            } else {
-              field.text += text[i++];
             }
           }
           if (!closed) {
-            record.fields.push_back(field);
+            keep(field);
             record.unclosed = true;
             break;
           }
         }
-        while (i < text.size() && text[i] != delimiter && !IsLineEnd(text[i])) field.text += text[i++];
-        record.fields.push_back(field);
+        const std::size_t rest = i;
+        while (i < text.size() && text[i] != delimiter && !IsLineEnd(text[i])) ++i;
+        field.text += text.substr(rest, i - rest);
+        keep(field);
         if (i < text.size() && text[i] == delimiter) {
           ++i;
           continue;
@@ -262,7 +288,7 @@ std::vector<Record> Records(std::string_view text, char delimiter) {
   return records;
 }
 
-enum class Kind { Number, Missing, Word, Invalid };
+enum class Kind { Number, Missing, Text, Invalid };
 
 Kind Classify(const Field& field, char delimiter, float& value) {
   value = kMissing;
@@ -279,11 +305,7 @@ Kind Classify(const Field& field, char delimiter, float& value) {
     value = *number;
     return Kind::Number;
   }
-  for (const char c : field.text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 0x80 || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) return Kind::Word;
-  }
-  return Kind::Invalid;
+  return Kind::Text;
 }
 
 Expected ParseFields(std::string_view text, char delimiter, std::int32_t max_cases, bool names_given,
@@ -323,28 +345,40 @@ Expected ParseFields(std::string_view text, char delimiter, std::int32_t max_cas
     expected.variables = std::max(expected.variables, line.size());
     kinds.push_back(std::move(line));
   }
-  // Which columns hold words, and whether a line of names was read as row 1.
-  std::vector<bool> has_word(expected.variables, false);
+  // Which columns hold texts and numbers (the missing code is no number),
+  // and whether a line of names was read as row 1.
+  const auto is_number = [](const std::pair<Kind, float>& cell) {
+    return cell.first == Kind::Number && cell.second != kMissing;
+  };
+  std::vector<bool> has_text(expected.variables, false);
+  std::vector<bool> has_number(expected.variables, false);
   for (const auto& line : kinds) {
-    for (std::size_t k = 0; k < line.size(); ++k) has_word[k] = has_word[k] || line[k].first == Kind::Word;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+      has_text[k] = has_text[k] || line[k].first == Kind::Text;
+      has_number[k] = has_number[k] || is_number(line[k]);
+    }
   }
   if (!names_given && !kinds.empty()) {
+    bool row_1_texts = false;
+    bool row_1_numbers = false;
     bool names_in_row_1 = false;
     for (std::size_t k = 0; k < kinds[0].size(); ++k) {
-      if (kinds[0][k].first != Kind::Word) continue;
-      bool word_later = false;
+      row_1_numbers = row_1_numbers || is_number(kinds[0][k]);
+      if (kinds[0][k].first != Kind::Text) continue;
+      row_1_texts = true;
+      bool text_later = false;
       bool number_later = false;
       for (std::size_t row = 1; row < kinds.size(); ++row) {
         if (k >= kinds[row].size()) continue;
-        word_later = word_later || kinds[row][k].first == Kind::Word;
-        number_later = number_later || kinds[row][k].first == Kind::Number;
+        text_later = text_later || kinds[row][k].first == Kind::Text;
+        number_later = number_later || is_number(kinds[row][k]);
       }
-      names_in_row_1 = names_in_row_1 || (!word_later && number_later);
+      names_in_row_1 = names_in_row_1 || (!text_later && number_later);
     }
-    if (names_in_row_1) {
+    if (names_in_row_1 && row_1_texts && !row_1_numbers) {
       for (std::size_t k = 0; k < kinds[0].size(); ++k) {
-        if (kinds[0][k].first != Kind::Word) continue;
-        expected.message = InvalidEntry(1, k + 1) + " The entry \"" + std::string(Trim(records[0].fields[k].text)) +
+        if (kinds[0][k].first != Kind::Text) continue;
+        expected.message = InvalidEntry(1, k + 1) + " The entry \"" + TextOf(records[0].fields[k].text) +
                            "\" looks like a variable name: if the first line holds the variable names, check \"First "
                            "line holds variable names\", or --header.";
         return expected;
@@ -352,12 +386,19 @@ Expected ParseFields(std::string_view text, char delimiter, std::int32_t max_cas
     }
   }
   for (std::size_t k = 0; k < expected.variables; ++k) {
-    if (!has_word[k]) continue;
+    if (!has_text[k]) continue;
     std::vector<std::string> texts;
     for (std::size_t row = 0; row < kinds.size(); ++row) {
-      if (k < kinds[row].size() && kinds[row][k].first != Kind::Missing) {
-        texts.emplace_back(Trim(records[row].fields[k].text));
+      if (k >= kinds[row].size() || kinds[row][k].first != Kind::Text) continue;
+      texts.push_back(TextOf(records[row].fields[k].text));
+    }
+    if (has_number[k]) {
+      for (std::size_t row = 0; row < kinds.size(); ++row) {
+        if (k >= kinds[row].size() || kinds[row][k].first != Kind::Text) continue;
+        expected.mixed.emplace_back(k + 1, std::pair(row + 1, TextOf(records[row].fields[k].text)));
+        break;
       }
+      continue;
     }
     std::sort(texts.begin(), texts.end());
     texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
@@ -367,8 +408,9 @@ Expected ParseFields(std::string_view text, char delimiter, std::int32_t max_cas
     std::vector<float> cells;
     for (std::size_t k = 0; k < kinds[row].size(); ++k) {
       float cell = kinds[row][k].second;
-      if (has_word[k] && kinds[row][k].first != Kind::Missing) {
-        const std::string entry(Trim(records[row].fields[k].text));
+      if (kinds[row][k].first == Kind::Text) {
+        cell = kInvalid;
+        const std::string entry = TextOf(records[row].fields[k].text);
         for (const auto& [variable, texts] : expected.texts) {
           if (variable != k + 1) continue;
           cell = static_cast<float>(std::lower_bound(texts.begin(), texts.end(), entry) - texts.begin() + 1);
@@ -423,8 +465,12 @@ Expected ParseFile(std::string_view file, char delimiter, std::int32_t max_cases
       refused.message = "The line of variable names is longer than 1048576 characters.";
       return refused;
     }
+    // A name for each variable there can be, 1000 at most.
     const std::vector<Record> first = Records(file.substr(0, end), delimiter);
-    for (const Field& field : first.empty() ? std::vector<Field>{} : first[0].fields) {
+    const std::vector<Field> no_fields;
+    const std::vector<Field>& fields = first.empty() ? no_fields : first[0].fields;
+    for (std::size_t k = 0; k < fields.size() && k < kMostVariables; ++k) {
+      const Field& field = fields[k];
       std::string name(Trim(field.text));
       if (!field.quoted && name.size() >= 2 && name.front() == '"' && name.back() == '"') {
         std::string unquoted;
@@ -474,6 +520,15 @@ void Compare(const std::variant<quarn::DataSet, quarn::Message>& imported, const
     if ((codes != nullptr) != (want != expected.texts.end()) || (codes != nullptr && codes->texts != want->second)) {
       Fail("the texts of variable " + std::to_string(variable));
     }
+    const quarn::InvalidEntries* invalid = data.InvalidEntriesOf(variable);
+    const auto mixed = std::find_if(expected.mixed.begin(), expected.mixed.end(), [&](const auto& first) {
+      return first.first == static_cast<std::size_t>(variable);
+    });
+    if ((invalid != nullptr) != (mixed != expected.mixed.end()) ||
+        (invalid != nullptr && (static_cast<std::size_t>(invalid->first_row) != mixed->second.first ||
+                                invalid->first_text != mixed->second.second))) {
+      Fail("the first text of variable " + std::to_string(variable));
+    }
   }
   if (static_cast<std::size_t>(data.CaseCount()) != expected.lines.size()) {
     Fail("cases " + std::to_string(data.CaseCount()) + ", expected " + std::to_string(expected.lines.size()));
@@ -509,10 +564,15 @@ struct ScratchFile {
   std::string path;
 };
 
-// A line of `length` characters: zeros ending in a 1, or delimiters only.
-std::string LongLine(std::size_t length, bool delimiters, char delimiter) {
-  if (delimiters) return std::string(length, delimiter);
-  return std::string(length - 1, '0') + "1";
+// Appends a line of `length` characters: zeros ending in a 1, or delimiters
+// only.
+void AppendLongLine(std::string& file, std::size_t length, bool delimiters, char delimiter) {
+  if (delimiters) {
+    file.append(length, delimiter);
+    return;
+  }
+  file.append(length - 1, '0');
+  file += '1';
 }
 
 // A line of `count` tokens "1".
@@ -565,10 +625,17 @@ Run OrdinaryRun(std::uint8_t shape, std::string rest, char delimiter) {
 // characters; bit 0 of delimiters rather than of zeros, bit 1 after the rest
 // rather than before, bits 2-4 the length, bits 5-6 1 to 4 threads, bit 7
 // blocks of 4 KiB, so that the line crosses blocks and stretches.
-Run LongLineRun(std::uint8_t choice, std::string rest, char delimiter) {
-  const std::string line = LongLine(kLongestLine - 2 + ((choice >> 2) & 7) % 5, (choice & 1) != 0, delimiter);
-  return Run{(choice & 2) != 0 ? rest + "\r\n" + line : line + "\r\n" + rest, 1 + ((choice >> 5) & 3),
-             (choice & 0x80) != 0 ? std::size_t{4096} : quarn::kImportBlockSize};
+// The file is put together in one string of its size: each copy of 1 MiB
+// costs as much as a small run.
+Run LongLineRun(std::uint8_t choice, const std::string& rest, char delimiter) {
+  const std::size_t length = kLongestLine - 2 + ((choice >> 2) & 7) % 5;
+  const bool after_rest = (choice & 2) != 0;
+  Run run{std::string(), 1 + ((choice >> 5) & 3), (choice & 0x80) != 0 ? std::size_t{4096} : quarn::kImportBlockSize};
+  run.file.reserve(rest.size() + 2 + length);
+  if (after_rest) run.file += rest + "\r\n";
+  AppendLongLine(run.file, length, (choice & 1) != 0, delimiter);
+  if (!after_rest) run.file += "\r\n" + rest;
+  return run;
 }
 
 }  // namespace
@@ -583,7 +650,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const bool names_given = (bytes[0] & 32) != 0;
   const std::int32_t max_cases = case_limit < 4 ? INT32_MAX : case_limit - 3;
   std::string rest(reinterpret_cast<const char*>(bytes + 2), size - 2);
-  const Run run = kLongLineRuns ? LongLineRun(bytes[1], std::move(rest), delimiter_character)
+  const Run run = kLongLineRuns ? LongLineRun(bytes[1], rest, delimiter_character)
                                 : OrdinaryRun(bytes[1], std::move(rest), delimiter_character);
 
   static const ScratchFile scratch;

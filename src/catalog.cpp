@@ -8,9 +8,9 @@
 #include "dif/gmh_request.h"
 #include "dtf/dichotomous_dtf.h"
 #include "dtf/polytomous_dtf.h"
+#include "graphs/delta_plot_graph.h"
 #include "graphs/dif_plots.h"
 #include "analysis/request_notes.h"
-#include "analysis/text_code_choices.h"
 #include "graphs/dsf_plots.h"
 #include "graphs/dtf_plots.h"
 #include "graphs/gmh_plots.h"
@@ -79,7 +79,7 @@ PlotData Drawn(const AnalysisRun& run) {
 // its first checked item.
 PlotData DichotomousCurvesOf(const AnalysisRun& run, std::size_t position) {
   const DichotomousItemResult& item = std::get<DichotomousDifResults>(run.Results).Items.at(position);
-  return GroupCurvesPlot("Proportion correct", GroupCurvesOf(item.Item, run.Strata.MinStratum, item.GroupScores),
+  return GroupCurvesPlot("Proportion correct", GroupCurvesOf(item.Variable, run.Strata.MinStratum, item.GroupScores),
                          run.Request, run.Variables);
 }
 
@@ -90,12 +90,31 @@ PlotData PolytomousCurvesOf(const AnalysisRun& run, std::size_t position) {
 }
 
 PlotData DichotomousCurves(const AnalysisRun& run) { return DichotomousCurvesOf(run, 0); }
+
 PlotData PolytomousCurves(const AnalysisRun& run) { return PolytomousCurvesOf(run, 0); }
+
+PlotData DichotomousDeltaPlot(const AnalysisRun& run) {
+  return DeltaPlotGraph(std::get<DichotomousDifResults>(run.Results).DeltaPlot, run.Request, run.Variables);
+}
+// A run exports its delta plot where it asks for the plot or its options,
+// so that the export of a run without them stays as it was.
+bool DeltaPlotAsked(const AnalysisRun& run) { return run.Request.Dif.DeltaPlot.Given(); }
+
+// A run that asks for the delta plot is told when its axis cannot be fitted.
+std::vector<std::string> DeltaPlotNotes(const AnalysisRun& run) {
+  const DeltaPlotResults& plot = std::get<DichotomousDifResults>(run.Results).DeltaPlot;
+  if (!DeltaPlotAsked(run) || !plot.Unformed) return {};
+  return {*plot.Unformed};
+}
+
+ReportCard DichotomousCard(const AnalysisRun& run) {
+  return DichotomousReportCard(std::get<DichotomousDifResults>(run.Results), run.Request, run.Variables);
+}
 
 template <typename Item>
 PlotData DsfSteps(std::string_view method, const AnalysisRun& run) {
   std::vector<DsfItemSteps> items;
-  for (const Item& item : std::get<DsfResults<Item>>(run.Results).Items) items.push_back({item.Item, item.Steps});
+  for (const Item& item : std::get<DsfResults<Item>>(run.Results).Items) items.push_back({item.Variable, item.Steps});
   return DsfStepsPlot(method, items, run.Request, run.Variables);
 }
 
@@ -156,19 +175,24 @@ AnalysisOutcome CheckAndCompute(const CatalogEntry& entry, const DataSet& data, 
   run->DataFile = data_file;
   if (entry.dialog == DialogKind::Variables) {
     if (choices.checked_items.empty()) return Refused(Message{kAnalysisErrorTitle, "At least one item must be selected."});
+    std::vector<VariableRead> read;
+    for (const std::int32_t variable : choices.checked_items) read.push_back({variable, entry.variables_use});
+    if (std::optional<Message> invalid = FirstInvalidEntry(data, read)) return Refused(std::move(invalid));
     run->Request.SelectedItems = choices.checked_items;
     run->Request.Threads = choices.threads;
     run->Results = entry.variable_compute(data, choices.checked_items, choices.threads, choices.stop);
     run->Variables = data.DescriptionsOf(choices.checked_items);
     return {std::move(run), std::nullopt, {}};
   }
-  // Words are codes to group by: a value typed as a word picks its code; an
-  // item holds numbers.
-  std::variant<AnalysisChoices, Message> coded = ReadTextCodes(choices, data);
-  if (Message* message = std::get_if<Message>(&coded)) return Refused(std::move(*message));
-  std::variant<AnalysisRequest, Message> checked = entry.check_request(std::get<AnalysisChoices>(coded));
+  // The groups of a text column are typed as its texts.
+  AnalysisChoices typed = choices;
+  typed.group_texts = data.CodesOf(choices.group_var);
+  std::variant<AnalysisRequest, Message> checked = entry.check_request(typed);
   if (Message* message = std::get_if<Message>(&checked)) return Refused(std::move(*message));
   run->Request = std::move(std::get<AnalysisRequest>(checked));
+  if (std::optional<Message> invalid = FirstInvalidEntry(data, VariablesReadBy(run->Request))) {
+    return Refused(std::move(invalid));
+  }
   std::variant<Strata, Message> assigned = AssignStrata(run->Request, data, entry.item_range);
   if (Message* message = std::get_if<Message>(&assigned)) return Refused(std::move(*message));
   const Strata& strata = std::get<Strata>(assigned);
@@ -177,8 +201,10 @@ AnalysisOutcome CheckAndCompute(const CatalogEntry& entry, const DataSet& data, 
   run->Strata = computed.Summary.value_or(strata);
   run->Results = std::move(*computed.Results);
   run->Variables = data.DescriptionsOf(RunVariables(run->Request));
-  const bool dichotomous_items = entry.batch_name.find("dichotomous") != std::string_view::npos;
-  std::vector<std::string> notes = RequestNotes(run->Request, data, dichotomous_items);
+  std::vector<std::string> notes = RequestNotes(run->Request, data, entry.items);
+  if (entry.result_notes != nullptr) {
+    for (std::string& note : entry.result_notes(*run)) notes.push_back(std::move(note));
+  }
   return {std::move(run), std::move(computed.Stopped), std::move(notes)};
 }
 
@@ -186,55 +212,190 @@ AnalysisOutcome CheckAndCompute(const CatalogEntry& entry, const DataSet& data, 
 
 const std::vector<CatalogEntry>& Catalog() {
   static const std::vector<CatalogEntry> entries{
-      {"descriptives", "frmDescriptives", "Descriptives", "mnuDescriptives", "Descriptives", "",
-       DialogKind::Variables, ItemRange::NotGathered, nullptr, Variables<DescriptivesResults, DescribeVariables>,
-       VariableReport<DescriptivesResults, WriteDescriptivesReport>, {}},
-      {"frequencies", "frmFrequencies", "Frequencies", "mnuFrequencies", "Frequencies", "", DialogKind::Variables,
-       ItemRange::NotGathered, nullptr, Variables<FrequenciesResults, CountVariables>,
-       VariableReport<FrequenciesResults, WriteFrequenciesReport>, {}},
-      {"dif-dichotomous", "frmDichotomous", "Dichotomous Models", "mnuDichotomousModels", "Dichotomous Models",
-       "mnuNonparametric", DialogKind::Groups, ItemRange::NotGathered,
-       Refusable<DichotomousDifResults, ComputeDichotomousDifWithPurification>, nullptr,
-       GroupReport<DichotomousDifResults, WriteDichotomousDifReport>,
-       {{"mnuGraphDichotomousLogOddsRatios", "Dichotomous Models", "log-odds-ratios",
-         Drawn<DichotomousDifResults, DichotomousLogOddsRatioPlot>, nullptr, true},
-        {"mnuGraphDichotomousDifferences", "Dichotomous Models", "conditional-differences",
-         Drawn<DichotomousDifResults, DichotomousConditionalDifferencesPlot>},
-        {"mnuGraphDichotomousGroupCurves", "Dichotomous Models", "group-curves", DichotomousCurves,
-         DichotomousCurvesOf}}},
-      {"dif-polytomous", "frmPolytomous", "Polytomous Models", "mnuPolytomousModels", "Polytomous Models",
-       "mnuNonparametric", DialogKind::Groups, ItemRange::Gathered,
-       Refusable<PolytomousDifResults, ComputePolytomousDif>, nullptr,
-       GroupReport<PolytomousDifResults, WritePolytomousDifReport>,
-       {{"mnuGraphPolytomousLogOddsRatios", "Polytomous Models", "log-odds-ratios",
-         Drawn<PolytomousDifResults, PolytomousLogOddsRatioPlot>, nullptr, true},
-        {"mnuGraphPolytomousDifferences", "Polytomous Models", "conditional-differences",
-         Drawn<PolytomousDifResults, PolytomousConditionalDifferencesPlot>},
-        {"mnuGraphPolytomousGroupCurves", "Polytomous Models", "group-curves", PolytomousCurves,
-         PolytomousCurvesOf}}},
-      {"dif-gmh", "frmGeneralizedMH", "Several Focal Groups", "mnuGeneralizedMH", "Several Focal Groups (GMH)",
-       "mnuNonparametric", DialogKind::Groups, ItemRange::NotGathered, SeveralFocalGroups, nullptr,
-       GroupReport<GmhResults, WriteGmhDifReport>,
-       {{"mnuGraphGmhLogOddsRatios", "Several Focal Groups (GMH)", "log-odds-ratios",
-         Drawn<GmhResults, GmhLogOddsRatioPlot>, nullptr, true}},
-       ValidateGmhRequest},
-      {"dtf-dichotomous", "frmDichotomousDTF", "DTF: Dichotomous Models", "mnuDichotomousDTF", "Dichotomous Models",
-       "mnuDifferentialTestFunctioning", DialogKind::Groups, ItemRange::NotGathered,
-       Completing<DtfResults, ComputeDichotomousDtf>, nullptr, GroupReport<DtfResults, WriteDichotomousDtfReport>,
-       {{"mnuGraphDichotomousDTF", "Dichotomous Models", "dtf", DichotomousDtf}}},
-      {"dtf-polytomous", "frmPolytomousDTF", "DTF: Polytomous Models", "mnuPolytomousDTF", "Polytomous Models",
-       "mnuDifferentialTestFunctioning", DialogKind::Groups, ItemRange::Gathered,
-       Refusable<DtfResults, ComputePolytomousDtf>, nullptr, GroupReport<DtfResults, WritePolytomousDtfReport>,
-       {{"mnuGraphPolytomousDTF", "Polytomous Models", "dtf", PolytomousDtf}}},
-      {"dsf-cumulative", "frmDSFCumulative", "DSF: Cumulative", "mnuDSFCumulative", "Cumulative", "mnuDSF",
-       DialogKind::Groups, ItemRange::Gathered, Stoppable<CumulativeDsfItem, ComputeCumulativeDsf>, nullptr,
-       GroupReport<CumulativeDsfResults, WriteCumulativeDsfReport>,
-       {{"mnuGraphDSFCumulative", "Cumulative", "dsf-steps", CumulativeSteps}}},
-      {"dsf-adjacent", "frmDSFAdjacentCategories", "DSF: Adjacent Categories", "mnuDSFAdjacentCategories",
-       "Adjacent Categories", "mnuDSF", DialogKind::Groups, ItemRange::Gathered,
-       Stoppable<AdjacentDsfItem, ComputeAdjacentDsf>, nullptr,
-       GroupReport<AdjacentDsfResults, WriteAdjacentDsfReport>,
-       {{"mnuGraphDSFAdjacentCategories", "Adjacent Categories", "dsf-steps", AdjacentSteps}}},
+      {
+          .batch_name = "descriptives",
+          .form_name = "frmDescriptives",
+          .caption = "Descriptives",
+          .command_name = "mnuDescriptives",
+          .command_caption = "Descriptives",
+          .dialog = DialogKind::Variables,
+          .items = ItemKind::AnyNumber,
+          .dialog_size = {3435, 5235},
+          .variable_compute = Variables<DescriptivesResults, DescribeVariables>,
+          .write_report = VariableReport<DescriptivesResults, WriteDescriptivesReport>,
+      },
+      {
+          .batch_name = "frequencies",
+          .form_name = "frmFrequencies",
+          .caption = "Frequencies",
+          .command_name = "mnuFrequencies",
+          .command_caption = "Frequencies",
+          .dialog = DialogKind::Variables,
+          .items = ItemKind::AnyNumber,
+          // Drawn slightly larger than the Descriptives dialog.
+          .dialog_size = {3510, 5280},
+          .variable_compute = Variables<FrequenciesResults, CountVariables>,
+          .write_report = VariableReport<FrequenciesResults, WriteFrequenciesReport>,
+          .variables_use = VariableUse::Categories,
+      },
+      {
+          .batch_name = "dif-dichotomous",
+          .form_name = "frmDichotomous",
+          .caption = "Dichotomous Models",
+          .command_name = "mnuDichotomousModels",
+          .command_caption = "Dichotomous Models",
+          .submenu = "mnuNonparametric",
+          .dialog = DialogKind::Groups,
+          .items = ItemKind::Dichotomous,
+          .dif_options = FlagRules::Dichotomous,
+          .effect_sizes = true,
+          .group_compute = Refusable<DichotomousDifResults, ComputeDichotomousDifWithPurification>,
+          .write_report = GroupReport<DichotomousDifResults, WriteDichotomousDifReport>,
+          .graphs = {{.command_name = "mnuGraphDichotomousLogOddsRatios",
+                      .caption = "Dichotomous Models",
+                      .kind = "log-odds-ratios",
+                      .plot = Drawn<DichotomousDifResults, DichotomousLogOddsRatioPlot>,
+                      .draws_final_statistics = true},
+                     {.command_name = "mnuGraphDichotomousDifferences",
+                      .caption = "Dichotomous Models",
+                      .kind = "conditional-differences",
+                      .plot = Drawn<DichotomousDifResults, DichotomousConditionalDifferencesPlot>},
+                     {.command_name = "mnuGraphDichotomousGroupCurves",
+                      .caption = "Dichotomous Models",
+                      .kind = "group-curves",
+                      .plot = DichotomousCurves,
+                      .plot_of_item = DichotomousCurvesOf},
+                     {.command_name = "mnuGraphDichotomousDeltaPlot",
+                      .caption = "Dichotomous Models",
+                      .kind = kDeltaPlotKind,
+                      .plot = DichotomousDeltaPlot,
+                      .matched = false,
+                      .exported = DeltaPlotAsked}},
+          .report_card =
+              ReportCardEntry{"mnuReportCardDichotomous", "Report Card: Dichotomous Models", DichotomousCard},
+          .result_notes = DeltaPlotNotes,
+      },
+      {
+          .batch_name = "dif-polytomous",
+          .form_name = "frmPolytomous",
+          .caption = "Polytomous Models",
+          .command_name = "mnuPolytomousModels",
+          .command_caption = "Polytomous Models",
+          .submenu = "mnuNonparametric",
+          .dialog = DialogKind::Groups,
+          .items = ItemKind::Polytomous,
+          .dif_options = FlagRules::Polytomous,
+          .effect_sizes = true,
+          .item_range = ItemRange::Gathered,
+          .group_compute = Refusable<PolytomousDifResults, ComputePolytomousDif>,
+          .write_report = GroupReport<PolytomousDifResults, WritePolytomousDifReport>,
+          .graphs = {{.command_name = "mnuGraphPolytomousLogOddsRatios",
+                      .caption = "Polytomous Models",
+                      .kind = "log-odds-ratios",
+                      .plot = Drawn<PolytomousDifResults, PolytomousLogOddsRatioPlot>,
+                      .draws_final_statistics = true},
+                     {.command_name = "mnuGraphPolytomousDifferences",
+                      .caption = "Polytomous Models",
+                      .kind = "conditional-differences",
+                      .plot = Drawn<PolytomousDifResults, PolytomousConditionalDifferencesPlot>},
+                     {.command_name = "mnuGraphPolytomousGroupCurves",
+                      .caption = "Polytomous Models",
+                      .kind = "group-curves",
+                      .plot = PolytomousCurves,
+                      .plot_of_item = PolytomousCurvesOf}},
+      },
+      {
+          // 0/1 and polytomous items alike, over each item's categories.
+          .batch_name = "dif-gmh",
+          .form_name = "frmGeneralizedMH",
+          .caption = "Several Focal Groups",
+          .command_name = "mnuGeneralizedMH",
+          .command_caption = "Several Focal Groups (GMH)",
+          .submenu = "mnuNonparametric",
+          .dialog = DialogKind::Groups,
+          .items = ItemKind::Polytomous,
+          .dif_options = FlagRules::SeveralFocalGroups,
+          .focal_list = true,
+          .group_compute = SeveralFocalGroups,
+          .write_report = GroupReport<GmhResults, WriteGmhDifReport>,
+          .graphs = {{.command_name = "mnuGraphGmhLogOddsRatios",
+                      .caption = "Several Focal Groups (GMH)",
+                      .kind = "log-odds-ratios",
+                      .plot = Drawn<GmhResults, GmhLogOddsRatioPlot>,
+                      .draws_final_statistics = true}},
+          .check_request = ValidateGmhRequest,
+      },
+      {
+          .batch_name = "dtf-dichotomous",
+          .form_name = "frmDichotomousDTF",
+          .caption = "DTF: Dichotomous Models",
+          .command_name = "mnuDichotomousDTF",
+          .command_caption = "Dichotomous Models",
+          .submenu = "mnuDifferentialTestFunctioning",
+          .dialog = DialogKind::Groups,
+          .items = ItemKind::Dichotomous,
+          .border = DialogBorder::FixedNoMinMax,
+          .group_compute = Completing<DtfResults, ComputeDichotomousDtf>,
+          .write_report = GroupReport<DtfResults, WriteDichotomousDtfReport>,
+          .graphs = {{.command_name = "mnuGraphDichotomousDTF",
+                      .caption = "Dichotomous Models",
+                      .kind = "dtf",
+                      .plot = DichotomousDtf}},
+      },
+      {
+          .batch_name = "dtf-polytomous",
+          .form_name = "frmPolytomousDTF",
+          .caption = "DTF: Polytomous Models",
+          .command_name = "mnuPolytomousDTF",
+          .command_caption = "Polytomous Models",
+          .submenu = "mnuDifferentialTestFunctioning",
+          .dialog = DialogKind::Groups,
+          .items = ItemKind::Polytomous,
+          .border = DialogBorder::FixedNoMinMax,
+          .item_range = ItemRange::Gathered,
+          .group_compute = Refusable<DtfResults, ComputePolytomousDtf>,
+          .write_report = GroupReport<DtfResults, WritePolytomousDtfReport>,
+          .graphs = {{.command_name = "mnuGraphPolytomousDTF",
+                      .caption = "Polytomous Models",
+                      .kind = "dtf",
+                      .plot = PolytomousDtf}},
+      },
+      {
+          .batch_name = "dsf-cumulative",
+          .form_name = "frmDSFCumulative",
+          .caption = "DSF: Cumulative",
+          .command_name = "mnuDSFCumulative",
+          .command_caption = "Cumulative",
+          .submenu = "mnuDSF",
+          .dialog = DialogKind::Groups,
+          .items = ItemKind::Polytomous,
+          .border = DialogBorder::SizableWithMinMax,
+          .item_range = ItemRange::Gathered,
+          .group_compute = Stoppable<CumulativeDsfItem, ComputeCumulativeDsf>,
+          .write_report = GroupReport<CumulativeDsfResults, WriteCumulativeDsfReport>,
+          .graphs = {{.command_name = "mnuGraphDSFCumulative",
+                      .caption = "Cumulative",
+                      .kind = "dsf-steps",
+                      .plot = CumulativeSteps}},
+      },
+      {
+          .batch_name = "dsf-adjacent",
+          .form_name = "frmDSFAdjacentCategories",
+          .caption = "DSF: Adjacent Categories",
+          .command_name = "mnuDSFAdjacentCategories",
+          .command_caption = "Adjacent Categories",
+          .submenu = "mnuDSF",
+          .dialog = DialogKind::Groups,
+          .items = ItemKind::Polytomous,
+          .border = DialogBorder::SizableWithMinMax,
+          .item_range = ItemRange::Gathered,
+          .group_compute = Stoppable<AdjacentDsfItem, ComputeAdjacentDsf>,
+          .write_report = GroupReport<AdjacentDsfResults, WriteAdjacentDsfReport>,
+          .graphs = {{.command_name = "mnuGraphDSFAdjacentCategories",
+                      .caption = "Adjacent Categories",
+                      .kind = "dsf-steps",
+                      .plot = AdjacentSteps}},
+      },
   };
   return entries;
 }
@@ -255,15 +416,28 @@ const std::vector<Submenu>& GraphSubmenus() {
       {"mnuGraphGroupCurves", "Group Curves", "group-curves"},
       {"mnuGraphDSFSteps", "DSF Steps", "dsf-steps"},
       {"mnuGraphDTF", "DTF", "dtf"},
+      {"mnuGraphDeltaPlot", "Delta Plot", kDeltaPlotKind},
   };
   return submenus;
 }
 
-const CatalogEntry* FindAnalysis(std::string_view batch_name) {
-  for (const CatalogEntry& entry : Catalog()) {
+const CatalogEntry* FindAnalysis(std::string_view batch_name) { return FindAnalysis(Catalog(), batch_name); }
+
+const CatalogEntry* FindAnalysis(const std::vector<CatalogEntry>& catalog, std::string_view batch_name) {
+  for (const CatalogEntry& entry : catalog) {
     if (entry.batch_name == batch_name) return &entry;
   }
   return nullptr;
+}
+
+DialogFeatures DialogFeaturesOf(const CatalogEntry& entry) {
+  return {.form_name = entry.form_name,
+          .caption = entry.caption,
+          .border = entry.border,
+          .size = entry.dialog_size,
+          .dif_options = entry.dif_options,
+          .effect_sizes = entry.effect_sizes,
+          .focal_list = entry.focal_list};
 }
 
 const GraphEntry* FindGraph(const CatalogEntry& entry, std::string_view kind) {
@@ -294,7 +468,7 @@ PlotData WithSubtitle(PlotData plot, const GraphEntry& graph, const AnalysisRun&
   plot.Subtitle = (run.DataFile.empty() ? std::string() : run.DataFile + ": ") + std::string(run.Entry->caption) +
                   ", " + ItemsText(run.Request.SelectedItems);
   const DifOptions& dif = run.Request.Dif;
-  if (dif.MatchingChanged()) {
+  if (dif.MatchingChanged() && graph.matched) {
     plot.Subtitle += ", " + (graph.draws_final_statistics ? MatchingName(dif) : MatchingName(DifOptions{}));
   }
   return plot;

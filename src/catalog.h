@@ -7,7 +7,10 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/analysis_features.h"
 #include "analysis/analysis_request.h"
+#include "analysis/dialog_features.h"
+#include "analysis/entry_check.h"
 #include "analysis/output_sink.h"
 #include "analysis/strata.h"
 #include "data/data_set.h"
@@ -21,6 +24,7 @@
 #include "dsf/cumulative_dsf.h"
 #include "dtf/dtf_report.h"
 #include "graphs/plot_data.h"
+#include "graphs/report_card.h"
 
 namespace quarn {
 
@@ -90,24 +94,56 @@ struct GraphEntry {
   // on the final matching sums where the matching changed; the others draw
   // the tables of the sum of all items.
   bool draws_final_statistics = false;
+  // Whether the graph's values depend on the matching score at all, so that
+  // its subtitle names the matching where the run changed it.
+  bool matched = true;
+  // Whether the run's export draws the graph; none: every run's does.
+  bool (*exported)(const AnalysisRun& run) = nullptr;
+};
+
+// The report card of an analysis: one table of every item of its last run,
+// sortable by any column; its command sits in the Graphs menu.
+struct ReportCardEntry {
+  std::string_view command_name;  // objectName of its command
+  std::string_view caption;       // caption of its command
+  ReportCard (*card)(const AnalysisRun& run);
 };
 
 enum class DialogKind { Variables, Groups };
 
+// An analysis: its names, its menu command and dialog, what it accepts
+// beyond the choices every analysis of its kind has, and its functions. The
+// front ends, the notes and the export ask the entry, never the name, what
+// an analysis takes.
 struct CatalogEntry {
   std::string_view batch_name;    // the --analysis name of quarn-batch
   std::string_view form_name;     // objectName of the dialog
   std::string_view caption;       // caption of the dialog
   std::string_view command_name;  // objectName of its command in the Analyses menu
   std::string_view command_caption;
-  std::string_view submenu;       // objectName of the submenu of Analyses it sits in; empty: Analyses itself
+  std::string_view submenu = {};  // objectName of the submenu of Analyses it sits in; empty: Analyses itself
   DialogKind dialog;
-  ItemRange item_range;            // whether AssignStrata gathers ItemMin/ItemMax
-  GroupCompute group_compute;      // for DialogKind::Groups
-  VariableCompute variable_compute;  // for DialogKind::Variables
+  // What its items' responses are, for the notes on a run; every entry says
+  // it (the compiler warns of an entry that leaves it out).
+  ItemKind items;
+  // The purification, anchor items, rest score, p-values and adjustment,
+  // flagging by these rules; none: the analysis takes none of them.
+  std::optional<FlagRules> dif_options = std::nullopt;
+  bool effect_sizes = false;  // the effect sizes block after its report
+  bool focal_list = false;    // several focal values, separated by commas
+  DialogBorder border = DialogBorder::NoMinMax;
+  TwipsSize dialog_size = kGroupDialogSize;
+  ItemRange item_range = ItemRange::NotGathered;  // whether AssignStrata gathers ItemMin/ItemMax
+  GroupCompute group_compute = nullptr;           // for DialogKind::Groups
+  VariableCompute variable_compute = nullptr;     // for DialogKind::Variables
   ReportWriter write_report;
-  std::vector<GraphEntry> graphs;  // in menu order
+  std::vector<GraphEntry> graphs = {};  // in menu order
   RequestCheck check_request = ValidateRequest;  // for DialogKind::Groups
+  VariableUse variables_use = VariableUse::Numbers;  // how a DialogKind::Variables analysis reads its variables
+  std::optional<ReportCardEntry> report_card = std::nullopt;
+  // What the run's results tell beyond the notes on the request, such as a
+  // graph it asks for that cannot be drawn in full; none: nothing.
+  std::vector<std::string> (*result_notes)(const AnalysisRun& run) = nullptr;
 };
 
 // A submenu of the Analyses or the Graphs menu. The Graphs menu has one per
@@ -127,7 +163,12 @@ const std::vector<Submenu>& AnalysisSubmenus();
 // in the order of the catalog.
 const std::vector<Submenu>& GraphSubmenus();
 
+// The analysis of that --analysis name in the catalog, or in `catalog`; none
+// for a name not there.
 const CatalogEntry* FindAnalysis(std::string_view batch_name);
+const CatalogEntry* FindAnalysis(const std::vector<CatalogEntry>& catalog, std::string_view batch_name);
+// The dialog the entry's analysis is chosen in.
+DialogFeatures DialogFeaturesOf(const CatalogEntry& entry);
 // The graph of an analysis of the given kind, or with an empty kind the
 // analysis's first graph; none when the analysis has no such graph.
 const GraphEntry* FindGraph(const CatalogEntry& entry, std::string_view kind);

@@ -6,16 +6,12 @@
 #include "analysis/output_sink.h"
 #include "catalog.h"
 #include "data/data_import.h"
+#include "core_test_support.h"
 
 namespace quarn {
 namespace {
 
-DataSet Imported(const std::string& name) {
-  std::variant<DataSet, Message> imported =
-      ImportDataFile(std::string(QUARN_TEST_DATA) + "/data/" + name, Delimiter::Space);
-  if (const Message* refusal = std::get_if<Message>(&imported)) ADD_FAILURE() << refusal->text;
-  return std::get<DataSet>(std::move(imported));
-}
+using testing::Imported;
 
 AnalysisChoices GroupChoices(std::int32_t last_item, std::int32_t group, std::string reference, std::string focal) {
   AnalysisChoices choices;

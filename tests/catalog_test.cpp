@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace quarn {
 namespace {
@@ -49,6 +52,28 @@ TEST(RunAnalysis, OutOfMemoryIsAMessage) {
   StringSink sink;
   EXPECT_EQ(RunAnalysis(writing, data, OneItemByGroup(), sink), no_memory);
   EXPECT_EQ(sink.Text(), "first block\r\n");
+}
+
+// The notes on a run's responses follow the entry's item kind, whatever its
+// name: an analysis named neither dichotomous nor polytomous gets the notes
+// of the items it says it reads. Item 1 holds 0, 1 and 2 over three cases.
+TEST(ComputeAnalysis, TheEntrysItemKindDecidesTheNotesOnResponses) {
+  DataSet data(3, 2);
+  data.SetCell(2, 1, 1.0f);
+  data.SetCell(3, 1, 2.0f);
+  data.SetCell(1, 2, 1.0f);
+  const std::vector<std::pair<ItemKind, std::vector<std::string>>> cases{
+      {ItemKind::Dichotomous, {"Item 1 has 1 response other than 0 and 1."}},
+      {ItemKind::Polytomous, {}},
+      {ItemKind::AnyNumber, {}},
+  };
+  for (const auto& [kind, notes] : cases) {
+    CatalogEntry made_up = *FindAnalysis("dif-polytomous");
+    made_up.batch_name = "made-up";
+    made_up.items = kind;
+    made_up.group_compute = &ComputeNothing;
+    EXPECT_EQ(ComputeAnalysis(made_up, data, OneItemByGroup()).Notes, notes) << static_cast<int>(kind);
+  }
 }
 
 }  // namespace

@@ -8,26 +8,17 @@
 #include "catalog.h"
 #include "data/data_import.h"
 #include "data/stop_request.h"
+#include "core_test_support.h"
 
 namespace quarn {
 namespace {
 
-DataSet Imported(const std::string& name) {
-  std::variant<DataSet, Message> imported =
-      ImportDataFile(std::string(QUARN_TEST_DATA) + "/data/" + name, Delimiter::Space);
-  if (const Message* refusal = std::get_if<Message>(&imported)) ADD_FAILURE() << refusal->text;
-  return std::get<DataSet>(std::move(imported));
-}
+using testing::Imported;
 
 // Items 1-24 by the group in Var 26, 0 against 1: the README's examples,
 // verbal.txt for the dichotomous analyses and verbal_poly.txt for the others.
 AnalysisChoices ExampleChoices() {
-  AnalysisChoices choices;
-  choices.checked_items.resize(24);
-  std::iota(choices.checked_items.begin(), choices.checked_items.end(), 1);
-  choices.group_var = 26;
-  choices.reference_text = "0";
-  choices.focal_text = "1";
+  AnalysisChoices choices = testing::VerbalChoices();
   choices.print_strata = true;
   choices.threads = 3;
   return choices;

@@ -12,7 +12,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <optional>
-#include <string_view>
 
 #include "analysis/check_list_widget.h"
 #include "analysis/purification_widget.h"
@@ -21,23 +20,6 @@
 
 namespace quarn {
 namespace {
-
-// About one and a quarter times as wide as high.
-constexpr int kDialogWidthTwips = 8400;
-constexpr int kDialogHeightTwips = 6720;
-
-enum class Border { NoMinMax, FixedNoMinMax, SizableWithMinMax };
-
-// The two DIF dialogs have no minimize and maximize buttons, the two DTF
-// dialogs also a fixed border, the two DSF dialogs the ordinary sizable
-// border with both buttons.
-Border BorderOf(std::string_view form_name) {
-  if (form_name == "frmDichotomousDTF" || form_name == "frmPolytomousDTF") return Border::FixedNoMinMax;
-  if (form_name == "frmDSFCumulative" || form_name == "frmDSFAdjacentCategories") {
-    return Border::SizableWithMinMax;
-  }
-  return Border::NoMinMax;
-}
 
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name) {
@@ -56,15 +38,15 @@ QString EntryOf(std::int32_t variable, const std::vector<std::string>& names) {
   return QString::fromStdString(VariableEntry(variable, index < names.size() ? names[index] : std::string()));
 }
 
-// The DIF dialogs offer the effect sizes block after their report.
-bool OffersEffectSizes(std::string_view form_name) {
-  return form_name == "frmDichotomous" || form_name == "frmPolytomous";
-}
-
-// The analysis of several focal groups collects its focal values in a list.
-bool TakesFocalList(std::string_view form_name) { return form_name == "frmGeneralizedMH"; }
-
 }  // namespace
+
+Qt::WindowFlags DialogWindowFlags(DialogBorder border) {
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint;
+  if (border == DialogBorder::SizableWithMinMax) flags |= Qt::WindowMinMaxButtonsHint;
+  if (border == DialogBorder::FixedNoMinMax) flags |= Qt::MSWindowsFixedSizeDialogHint;
+  return flags;
+}
 
 void HideKeepingDialog(QDialog& dialog, int result) {
   // QDialog::done closes the window, and a close destroys a dialog marked
@@ -78,22 +60,21 @@ void HideKeepingDialog(QDialog& dialog, int result) {
 BusyPointer::BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 BusyPointer::~BusyPointer() { QApplication::restoreOverrideCursor(); }
 
-AnalysisDialog::AnalysisDialog(std::string_view form_name, std::string_view caption, std::int32_t variable_count,
-                               RunChoices run, Messages& messages, QWidget* parent,
-                               const std::vector<std::string>& names)
+AnalysisDialog::AnalysisDialog(const DialogFeatures& features, std::int32_t variable_count, RunChoices run,
+                               Messages& messages, QWidget* parent, const std::vector<std::string>& names)
     : QDialog(parent), run_(std::move(run)), messages_(messages) {
-  setObjectName(QString::fromUtf8(form_name.data(), static_cast<qsizetype>(form_name.size())));
-  setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+  setObjectName(QString::fromUtf8(features.form_name.data(), static_cast<qsizetype>(features.form_name.size())));
+  setWindowTitle(QString::fromUtf8(features.caption.data(), static_cast<qsizetype>(features.caption.size())));
   setAttribute(Qt::WA_DeleteOnClose);
-  BuildControls(form_name);
+  BuildControls(features);
   LoadVariables(variable_count, names);
-  AddPurificationControls(form_name, variable_count, names);
-  SetBorder(form_name);
+  if (features.dif_options) AddPurificationControls(*features.dif_options, variable_count, names);
+  SetBorder(features.border, features.size);
 }
 
 void AnalysisDialog::done(int result) { HideKeepingDialog(*this, result); }
 
-void AnalysisDialog::BuildControls(std::string_view form_name) {
+void AnalysisDialog::BuildControls(const DialogFeatures& features) {
   auto* items_frame = Named(new QGroupBox(QStringLiteral("Select Items")), "fraSelectItems");
   items_ = Named(new CheckListWidget, "lstItems");
   ranges_ = Named(new QRadioButton(QStringLiteral("Range of Items")), "optRanges");
@@ -120,7 +101,7 @@ void AnalysisDialog::BuildControls(std::string_view form_name) {
   auto* groups_layout = new QVBoxLayout(groups_frame);
   groups_layout->addWidget(groups_, 1);
   groups_layout->addLayout(values_layout);
-  if (TakesFocalList(form_name)) {
+  if (features.focal_list) {
     focal_label->setText(QStringLiteral("Focal values:"));
     focal_values_ = Named(new QListWidget, "lstFocalValues");
     auto* add = Named(new QPushButton(QStringLiteral("Add")), "cmdAddFocal");
@@ -155,7 +136,7 @@ void AnalysisDialog::BuildControls(std::string_view form_name) {
   auto* options_layout = new QVBoxLayout(options_frame);
   options_layout->addLayout(size_layout);
   options_layout->addWidget(print_strata_);
-  if (OffersEffectSizes(form_name)) {
+  if (features.effect_sizes) {
     effect_sizes_ = Named(new QCheckBox(QStringLiteral("Effect sizes")), "chkEffectSizes");
     options_layout->addWidget(effect_sizes_);
   }
@@ -190,16 +171,8 @@ void AnalysisDialog::BuildControls(std::string_view form_name) {
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void AnalysisDialog::AddPurificationControls(std::string_view form_name, std::int32_t variable_count,
+void AnalysisDialog::AddPurificationControls(FlagRules rules, std::int32_t variable_count,
                                              const std::vector<std::string>& names) {
-  FlagRules rules = FlagRules::Dichotomous;
-  if (form_name == "frmPolytomous") {
-    rules = FlagRules::Polytomous;
-  } else if (form_name == "frmGeneralizedMH") {
-    rules = FlagRules::SeveralFocalGroups;
-  } else if (form_name != "frmDichotomous") {
-    return;
-  }
   by_rest_ = Named(new QRadioButton(QStringLiteral("Stratify by rest score")), "optRest");
   by_external_->parentWidget()->layout()->addWidget(by_rest_);
   QStringList variables;
@@ -220,18 +193,12 @@ void AnalysisDialog::LoadVariables(std::int32_t variable_count, const std::vecto
   if (effect_sizes_ != nullptr) effect_sizes_->setChecked(false);
 }
 
-void AnalysisDialog::SetBorder(std::string_view form_name) {
-  const Border border = BorderOf(form_name);
-  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (border == Border::SizableWithMinMax) flags |= Qt::WindowMinMaxButtonsHint;
-  if (border == Border::FixedNoMinMax) flags |= Qt::MSWindowsFixedSizeDialogHint;
-  setWindowFlags(flags);
-
-  QSize size(TwipsToPixels(kDialogWidthTwips, this), TwipsToPixels(kDialogHeightTwips, this));
+void AnalysisDialog::SetBorder(DialogBorder border, TwipsSize size_in_twips) {
+  setWindowFlags(DialogWindowFlags(border));
+  QSize size(TwipsToPixels(size_in_twips.width, this), TwipsToPixels(size_in_twips.height, this));
   // The purification group adds its own height, so that the frames keep theirs.
   if (purification_ != nullptr) size.rheight() += purification_->sizeHint().height() + layout()->spacing();
-  if (border == Border::FixedNoMinMax) {
+  if (border == DialogBorder::FixedNoMinMax) {
     setFixedSize(size);
   } else {
     resize(size);

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "analysis/analysis_request.h"
+#include "analysis/dialog_features.h"
 #include "data/message.h"
 
 class QLineEdit;
@@ -34,17 +34,20 @@ public:
   BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
+// The window flags of a dialog with this border.
+Qt::WindowFlags DialogWindowFlags(DialogBorder border);
+
 // The dialog of a group analysis (DIF, DTF, DSF): items, grouping variable
-// with the reference and focal values, matching, stratum size. Its OK hands
-// the choices to `run`; the dialog knows nothing of the analysis behind it.
+// with the reference and focal values, matching, stratum size, and the
+// controls its features add. Its OK hands the choices to `run`; the dialog
+// knows nothing of the analysis behind it.
 class AnalysisDialog : public QDialog {
   Q_OBJECT
 
 public:
   // `names` (entry k - 1 for variable k) label the variables in the lists.
-  AnalysisDialog(std::string_view form_name, std::string_view caption, std::int32_t variable_count,
-                 RunChoices run, Messages& messages, QWidget* parent = nullptr,
-                 const std::vector<std::string>& names = {});
+  AnalysisDialog(const DialogFeatures& features, std::int32_t variable_count, RunChoices run, Messages& messages,
+                 QWidget* parent = nullptr, const std::vector<std::string>& names = {});
 
   // The variable of the entry last clicked in lstGroups; 0 before any.
   std::int16_t GroupVar() const { return group_var_; }
@@ -55,13 +58,12 @@ public:
   void done(int result) override;
 
 private:
-  void BuildControls(std::string_view form_name);
-  // The DIF dialogs' group "Purification and adjustment", below the frames,
-  // and the rest score beside the two matching choices.
-  void AddPurificationControls(std::string_view form_name, std::int32_t variable_count,
-                               const std::vector<std::string>& names);
+  void BuildControls(const DialogFeatures& features);
+  // The group "Purification and adjustment", below the frames, and the rest
+  // score beside the two matching choices.
+  void AddPurificationControls(FlagRules rules, std::int32_t variable_count, const std::vector<std::string>& names);
   void LoadVariables(std::int32_t variable_count, const std::vector<std::string>& names);
-  void SetBorder(std::string_view form_name);
+  void SetBorder(DialogBorder border, TwipsSize size);
 
   void ItemToggled(std::int32_t entry);
   void GroupToggled(std::int32_t entry);
@@ -92,8 +94,8 @@ private:
   QCheckBox* print_strata_ = nullptr;
   QRadioButton* by_rest_ = nullptr;
   PurificationWidget* purification_ = nullptr;
-  QCheckBox* effect_sizes_ = nullptr;  // only in the DIF dialogs
-  QListWidget* focal_values_ = nullptr;  // only in the dialog of several focal groups
+  QCheckBox* effect_sizes_ = nullptr;   // only where the features offer effect sizes
+  QListWidget* focal_values_ = nullptr;  // only where the features take a list of focal values
 };
 
 }  // namespace quarn

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "analysis/typed_alpha.h"
+#include "analysis/group_value.h"
 #include "numbers/number_text.h"
 
 namespace quarn {
@@ -37,7 +39,7 @@ std::optional<Message> CheckDifOptions(const AnalysisChoices& choices) {
   if (options.Purify && options.PurifyMaxSteps < 1) {
     return AnalysisError("The maximum number of purification steps must be at least 1.");
   }
-  if (options.Alpha && !(*options.Alpha > 0.0 && *options.Alpha < 1.0)) {
+  if (options.Alpha && !IsAlphaLevel(*options.Alpha)) {
     return AnalysisError("The alpha value provided is not valid.");
   }
   if (options.AdjustEachStep) {
@@ -53,15 +55,10 @@ std::optional<Message> CheckDifOptions(const AnalysisChoices& choices) {
 std::variant<AnalysisRequest, Message> ValidateRequest(const AnalysisChoices& choices) {
   if (choices.checked_items.empty()) return AnalysisError("At least one item must be selected.");
   if (choices.group_var == 0) return AnalysisError("A grouping variable must be selected.");
-  const std::optional<TypedNumber> reference = ReadValidNumberText(choices.reference_text);
-  if (!reference) return AnalysisError("The reference group value provided is not valid.");
-  const std::optional<TypedNumber> focal = ReadValidNumberText(choices.focal_text);
-  if (!focal) return AnalysisError("The focal group value provided is not valid.");
-  // Cases are put in a group by comparing their stored float with these, so
-  // two texts with the same nearest float ("2" and "2.0") name one group.
-  if (reference->nearest_float == focal->nearest_float) {
-    return AnalysisError("The reference and focal group values must differ.");
-  }
+  const std::optional<float> reference = ReadGroupValue(choices.reference_text, choices.group_texts);
+  if (!reference) return GroupValueRefusal("The reference group value provided is not valid.", choices.group_texts);
+  const std::optional<float> focal = ReadGroupValue(choices.focal_text, choices.group_texts);
+  if (!focal) return GroupValueRefusal("The focal group value provided is not valid.", choices.group_texts);
   if (choices.stratify_by_external && choices.strat_var == 0) {
     return AnalysisError("An external stratifying variable must be selected.");
   }
@@ -76,8 +73,8 @@ std::variant<AnalysisRequest, Message> ValidateRequest(const AnalysisChoices& ch
   request.GroupVar = static_cast<std::int16_t>(choices.group_var);
   request.ReferenceText = choices.reference_text;
   request.FocalText = choices.focal_text;
-  request.ReferenceValue = reference->nearest_float;
-  request.FocalValue = focal->nearest_float;
+  request.ReferenceValue = *reference;
+  request.FocalValue = *focal;
   request.StratifyByExternal = choices.stratify_by_external;
   request.StratVar = static_cast<std::int16_t>(choices.strat_var);
   request.StratumSize = stratum_size->value;

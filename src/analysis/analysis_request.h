@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "data/data_set.h"
+#include "analysis/delta_plot_options.h"
 #include "data/message.h"
 #include "data/stop_request.h"
 
@@ -30,18 +32,29 @@ struct DifOptions {
   bool Purify = false;
   std::int32_t PurifyMaxSteps = 10;
   PurificationRule PurifyRule = PurificationRule::ChiSquare;
-  std::optional<double> Alpha;  // none: kDefaultAlpha, and not asked for
+  // The p-values of the items in a block after the report, unadjusted
+  // unless PAdjust says otherwise.
+  bool PValues = false;
+  std::optional<double> Alpha;  // none: kDefaultAlpha
   PAdjustMethod PAdjust = PAdjustMethod::None;
   bool AdjustEachStep = false;  // the adjusted p decides the flags of every step
+  // Angoff's delta plot of a dichotomous run; it never changes the report.
+  DeltaPlotOptions DeltaPlot;
 
   double AlphaLevel() const { return Alpha.value_or(kDefaultAlpha); }
   // Whether items are matched on another score than the sum of all items.
   bool MatchingChanged() const { return Purify || RestScore || !AnchorItems.empty(); }
-  // Whether any option is chosen, so that the report gets the blocks of
-  // the matching score and the p-values.
+  // Whether any option other than a default is chosen, so that the run
+  // computes the p-values of its items (and the steps of its matching) for
+  // the report and the export. The default level given is the level omitted.
   bool Chosen() const {
-    return RestScore || !AnchorItems.empty() || Purify || Alpha.has_value() || PAdjust != PAdjustMethod::None ||
-           AdjustEachStep;
+    return WritesPValues() || AlphaLevel() != kDefaultAlpha || AdjustEachStep;
+  }
+  // Whether the report gets the block of the p-values: a matching other than
+  // the sum of every item, the p-values asked for, or an adjustment. An alpha
+  // alone only sets the level of the flags.
+  bool WritesPValues() const {
+    return MatchingChanged() || PValues || PAdjust != PAdjustMethod::None;
   }
 };
 
@@ -64,6 +77,10 @@ struct AnalysisChoices {
   // Set from another thread to stop the run (it then throws WorkStopped);
   // none: the run always goes to its end. Not a control of the dialog.
   const StopRequest* stop = nullptr;
+  // The texts of the grouping variable when it is a text column, of which
+  // the reference and focal values are then typed; none for a variable of
+  // numbers. Not a control of the dialog: the data set's.
+  const TextCodes* group_texts = nullptr;
 };
 
 // A checked request.
@@ -72,7 +89,8 @@ struct AnalysisRequest {
   std::int16_t GroupVar = 0;
   std::string ReferenceText;
   std::string FocalText;
-  // The typed values as the nearest 32-bit floats, compared with the cells.
+  // The typed values as compared with the cells: their nearest 32-bit
+  // floats, or for a grouping variable that is a text column their texts' codes.
   float ReferenceValue = 0.0f;
   float FocalValue = 0.0f;
   bool StratifyByExternal = false;
@@ -81,7 +99,7 @@ struct AnalysisRequest {
   bool PrintStrata = false;
   bool EffectSizes = false;
   // The focal groups of the generalized Mantel-Haenszel analysis, as typed
-  // and as the nearest 32-bit floats; empty for the other analyses.
+  // and as compared with the cells; empty for the other analyses.
   std::vector<std::string> FocalTexts;
   std::vector<float> FocalValues;
   // Items are computed on up to this many threads; the report never depends on it.

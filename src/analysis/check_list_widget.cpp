@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
+#include "data/plain_text_widget.h"
+
 namespace quarn {
 namespace {
 
@@ -52,7 +54,7 @@ void CheckListWidget::AddEntry(const QString& text) {
 void CheckListWidget::SetEntryToolTips(const std::vector<std::string>& tips) {
   for (std::int32_t entry = 0; entry < EntryCount() && static_cast<std::size_t>(entry) < tips.size(); ++entry) {
     const std::string& tip = tips[static_cast<std::size_t>(entry)];
-    if (!tip.empty()) item(entry)->setToolTip(QString::fromStdString(tip));
+    if (!tip.empty()) item(entry)->setToolTip(PlainToolTip(QString::fromStdString(tip)));
   }
 }
 

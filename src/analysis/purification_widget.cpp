@@ -13,12 +13,11 @@
 #include <limits>
 
 #include "analysis/check_list_widget.h"
-#include "numbers/number_text.h"
+#include "analysis/typed_alpha.h"
 
 namespace quarn {
 namespace {
 
-constexpr const char* kDefaultAlphaText = "0.05";
 constexpr int kAnchorListRows = 4;
 constexpr const char* kSeveralFocalGroupsRule =
     "Several focal groups are flagged by the GMH statistic: the CDR flag and ETS class C belong to one focal "
@@ -65,7 +64,10 @@ PurificationWidget::PurificationWidget(FlagRules rules, const QStringList& varia
   }
   rule_label->setBuddy(rule_);
   auto* alpha_label = Named(new QLabel(QStringLiteral("Alpha:")), "lblAlpha");
-  alpha_ = Named(new QLineEdit(QString::fromLatin1(kDefaultAlphaText)), "txtAlpha");
+  p_values_ = Named(new QCheckBox(QStringLiteral("p-values")), "chkPValues");
+  alpha_ = Named(new QLineEdit(QString::fromLatin1(kDefaultAlphaText.data(),
+                                                   static_cast<qsizetype>(kDefaultAlphaText.size()))),
+                 "txtAlpha");
   alpha_->setAlignment(Qt::AlignCenter);
   alpha_label->setBuddy(alpha_);
   auto* method_label = Named(new QLabel(QStringLiteral("Adjustment:")), "lblPAdjust");
@@ -95,6 +97,7 @@ PurificationWidget::PurificationWidget(FlagRules rules, const QStringList& varia
   grid->addWidget(max_steps_, 1, 1);
   grid->addWidget(rule_label, 2, 0);
   grid->addWidget(rule_, 2, 1);
+  grid->addWidget(p_values_, 3, 0, 1, 2);
   grid->addWidget(alpha_label, 0, 2);
   grid->addWidget(alpha_, 0, 3);
   grid->addWidget(method_label, 1, 2);
@@ -156,12 +159,9 @@ DifOptions PurificationWidget::Choices(bool rest_score) const {
     options.PurifyMaxSteps = max_steps_->value();
     options.PurifyRule = static_cast<PurificationRule>(rule_->currentIndex());
   }
-  const std::string alpha_text = alpha_->text().toStdString();
-  if (alpha_text != kDefaultAlphaText) {
-    const std::optional<TypedNumber> alpha = ReadValidNumberText(alpha_text);
-    // A text that is not a number is an alpha the request check refuses.
-    options.Alpha = alpha ? alpha->value : std::numeric_limits<double>::quiet_NaN();
-  }
+  options.PValues = p_values_->isChecked();
+  // A text that is not a number is an alpha the request check refuses.
+  options.Alpha = ReadAlphaText(alpha_->text().toStdString()).value_or(std::numeric_limits<double>::quiet_NaN());
   options.PAdjust = static_cast<PAdjustMethod>(method_->currentIndex());
   options.AdjustEachStep = each_step_->isEnabled() && each_step_->isChecked();
   if (anchor_items_->isEnabled()) {

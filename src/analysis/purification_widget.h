@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "analysis/analysis_features.h"
 #include "analysis/analysis_request.h"
 
 class QCheckBox;
@@ -16,15 +17,9 @@ namespace quarn {
 
 class CheckListWidget;
 
-// The flag rules a dialog's items have: the MH chi-square, the CDR flag and
-// ETS class C of 0/1 items; the Mantel chi-square only of polytomous items;
-// the GMH statistic only of several focal groups, whose CDR and ETS entries
-// are listed but disabled.
-enum class FlagRules { Dichotomous, Polytomous, SeveralFocalGroups };
-
 // The group "Purification and adjustment" of the DIF dialogs: purify,
-// maximum steps, flag rule, alpha, adjustment method, after the last or at
-// each step, and the anchor items. A control that does not apply to the
+// maximum steps, flag rule, the p-values block, alpha, adjustment method,
+// after the last or at each step, and the anchor items. A control that does not apply to the
 // other choices is disabled, its tooltip saying why, and counts for nothing.
 class PurificationWidget : public QGroupBox {
   Q_OBJECT
@@ -34,7 +29,8 @@ public:
   PurificationWidget(FlagRules rules, const QStringList& variables, QWidget* parent = nullptr);
 
   // The options the controls choose; the rest score is the dialog's
-  // matching choice. The alpha counts as chosen once it is not the default.
+  // matching choice. The alpha is read as typed, the default's text as the
+  // default level.
   DifOptions Choices(bool rest_score) const;
   // Matching on an external variable leaves no sum to purify or anchor.
   void SetExternalMatching(bool external);
@@ -47,6 +43,7 @@ private:
   QCheckBox* purify_ = nullptr;
   QSpinBox* max_steps_ = nullptr;
   QComboBox* rule_ = nullptr;
+  QCheckBox* p_values_ = nullptr;
   QLineEdit* alpha_ = nullptr;
   QComboBox* method_ = nullptr;
   QRadioButton* after_last_step_ = nullptr;

@@ -54,9 +54,11 @@ std::string Responses(std::int64_t count) {
 
 }  // namespace
 
-std::vector<std::string> RequestNotes(const AnalysisRequest& request, const DataSet& data, bool dichotomous_items) {
-  // The items are read on the run's threads, each item's column once.
-  const std::size_t item_count = request.SelectedItems.size();
+std::vector<std::string> RequestNotes(const AnalysisRequest& request, const DataSet& data, ItemKind items) {
+  // The items are read on the run's threads, each item's column once; items
+  // of any number have no responses outside their categories to count.
+  const bool dichotomous_items = items == ItemKind::Dichotomous;
+  const std::size_t item_count = items == ItemKind::AnyNumber ? 0 : request.SelectedItems.size();
   std::vector<std::int64_t> outside(item_count, 0);
   ForEachChunk(item_count, request.Threads, [&](std::size_t first, std::size_t last) {
     std::vector<float> column_scratch;
@@ -86,6 +88,12 @@ std::vector<std::string> RequestNotes(const AnalysisRequest& request, const Data
   }
   if (no_case_has(request.FocalValue)) {
     notes.push_back("No case has the focal value " + request.FocalText + " in " + group + ".");
+  }
+  // The reference test comes first, so with equal values every case of the
+  // value is a reference member.
+  if (request.FocalValues.empty() && request.FocalValue == request.ReferenceValue) {
+    notes.push_back("No case is in the focal group, because the reference value " + request.ReferenceText +
+                    " and the focal value " + request.FocalText + " are equal.");
   }
   return notes;
 }

@@ -7,7 +7,7 @@
 #include "data/twips_widget.h"
 #include "export/export_files.h"
 #include "export/run_export.h"
-#include "graphs/graph_window.h"
+#include "graphs/plot_file_drawing.h"
 
 namespace quarn {
 

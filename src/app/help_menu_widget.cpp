@@ -21,6 +21,10 @@ const QString kVersion = QStringLiteral(QUARN_VERSION);
 
 // The sources of the statistics the reports print, as the README lists them.
 constexpr const char* kReferences[] = {
+    "Benjamini, Y., &amp; Hochberg, Y. (1995). Controlling the false discovery rate: A practical and powerful "
+    "approach to multiple testing. <i>Journal of the Royal Statistical Society, Series B, 57</i>, 289-300.",
+    "Benjamini, Y., &amp; Yekutieli, D. (2001). The control of the false discovery rate in multiple testing under "
+    "dependency. <i>The Annals of Statistics, 29</i>, 1165-1188.",
     "Breslow, N. E., &amp; Day, N. E. (1980). <i>Statistical methods in cancer research, Vol. 1: The analysis "
     "of case-control studies</i>. International Agency for Research on Cancer.",
     "Camilli, G., &amp; Congdon, P. (1999). Application of a method of estimating DIF for polytomous test items. "
@@ -37,10 +41,19 @@ constexpr const char* kReferences[] = {
     "Educational Measurement, 23</i>, 355-368.",
     "Dorans, N. J., &amp; Schmitt, A. P. (1991). <i>Constructed response and differential item functioning: A "
     "pragmatic approach</i> (ETS Research Report 91-47). Educational Testing Service.",
+    "Hochberg, Y. (1988). A sharper Bonferroni procedure for multiple tests of significance. "
+    "<i>Biometrika, 75</i>, 800-802.",
     "Holland, P. W., &amp; Thayer, D. T. (1988). Differential item performance and the Mantel-Haenszel procedure. "
     "In H. Wainer &amp; H. I. Braun (Eds.), <i>Test validity</i> (pp. 129-145). Erlbaum.",
+    "Holm, S. (1979). A simple sequentially rejective multiple test procedure. <i>Scandinavian Journal of "
+    "Statistics, 6</i>, 65-70.",
+    "Hommel, G. (1988). A stagewise rejective multiple test procedure based on a modified Bonferroni test. "
+    "<i>Biometrika, 75</i>, 383-386.",
     "Liu, I.-M., &amp; Agresti, A. (1996). Mantel-Haenszel-type inference for cumulative odds ratios with a "
     "stratified ordinal response. <i>Biometrics, 52</i>, 1223-1234.",
+    "Magis, D., B&eacute;land, S., Tuerlinckx, F., &amp; De Boeck, P. (2010). A general framework and an R "
+    "package for the detection of dichotomous differential item functioning. <i>Behavior Research Methods, "
+    "42</i>, 847-862.",
     "Mantel, N. (1963). Chi-square tests with one degree of freedom: extensions of the Mantel-Haenszel procedure. "
     "<i>Journal of the American Statistical Association, 58</i>, 690-700.",
     "Mantel, N., &amp; Haenszel, W. (1959). Statistical aspects of the analysis of data from retrospective "

@@ -31,6 +31,7 @@
 #include "data/twips_widget.h"
 #include "descriptive/variables_dialog.h"
 #include "graphs/graph_window.h"
+#include "graphs/report_card_window.h"
 
 namespace quarn {
 
@@ -63,11 +64,11 @@ QDialog* BuildCatalogDialog(const CatalogEntry& entry, const DataSet& data, RunC
                             QWidget* parent) {
   QDialog* dialog = nullptr;
   if (entry.dialog == DialogKind::Variables) {
-    dialog = new VariablesDialog(entry.form_name, entry.caption, data.VariableCount(), std::move(run), messages,
-                                 parent, data.VariableNames());
+    dialog = new VariablesDialog(DialogFeaturesOf(entry), data.VariableCount(), std::move(run), messages, parent,
+                                 data.VariableNames());
   } else {
-    dialog = new AnalysisDialog(entry.form_name, entry.caption, data.VariableCount(), std::move(run), messages,
-                                parent, data.VariableNames());
+    dialog = new AnalysisDialog(DialogFeaturesOf(entry), data.VariableCount(), std::move(run), messages, parent,
+                                data.VariableNames());
   }
   ShowVariableLabels(dialog, data.VariableLabels());
   return dialog;
@@ -84,9 +85,11 @@ Widget* Placed(Widget* widget, const char* name, int left, int top, int width, i
   return widget;
 }
 
+// A label that shows a file's name: plain text, as the name is.
 QLabel* BorderedLabel(QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  label->setTextFormat(Qt::PlainText);
   return label;
 }
 
@@ -257,6 +260,16 @@ void MainWindow::BuildMenus() {
       }
     }
     graphs->addMenu(menu);
+  }
+  // The report cards follow the kinds of graph, after a separator.
+  bool cards_begun = false;
+  for (std::size_t analysis = 0; analysis < catalog.size(); ++analysis) {
+    const std::optional<ReportCardEntry>& card = catalog[analysis].report_card;
+    if (!card) continue;
+    if (!cards_begun) graphs->addSeparator()->setObjectName(QStringLiteral("mnuGraphsSub1"));
+    cards_begun = true;
+    connect(AddCommand(graphs, card->command_name, card->caption), &QAction::triggered, this,
+            [this, analysis] { OpenReportCard(analysis); });
   }
 
   QMenu* windows = AddMenu(this, "mnuWindow", "Window");
@@ -578,6 +591,22 @@ void MainWindow::OpenGraph(std::size_t analysis, const GraphEntry& graph) {
   window->show();
 }
 
+// The report card is made from the last run of its analysis, computed first
+// as for a graph where the analysis has not run; it opens in a window of its
+// own, over this one.
+void MainWindow::OpenReportCard(std::size_t analysis) {
+  if (!last_runs_[analysis]) {
+    drawing_graph_ = true;
+    OpenAnalysisDialog(analysis);
+    drawing_graph_ = false;
+    if (!last_runs_[analysis]) return;
+  }
+  auto* window = new ReportCardWindow(Catalog()[analysis].report_card->card(*last_runs_[analysis]), this);
+  window->move(geometry().topLeft() + QPoint(kGraphCascadeStep, menuBar()->height() + kGraphCascadeStep));
+  window->show();
+  window->activateWindow();
+}
+
 // The Window menu lists the open graphs by their titles; choosing one brings
 // it to the front.
 void MainWindow::ListGraphWindows(QMenu* menu) {
@@ -588,7 +617,9 @@ void MainWindow::ListGraphWindows(QMenu* menu) {
     return;
   }
   for (GraphWindow* graph : graphs) {
-    QAction* action = menu->addAction(graph->windowTitle());
+    // A menu entry's "&" marks its shortcut; a title's own "&" is doubled to
+    // show as written.
+    QAction* action = menu->addAction(QString(graph->windowTitle()).replace(QLatin1Char('&'), QStringLiteral("&&")));
     action->setObjectName(QStringLiteral("mnuWindowGraph"));
     connect(action, &QAction::triggered, graph, [graph] {
       graph->show();

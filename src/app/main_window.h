@@ -86,6 +86,7 @@ private:
   RunChoices RunOf(std::size_t analysis);
   void OpenAnalysisDialog(std::size_t analysis);
   void OpenGraph(std::size_t analysis, const GraphEntry& graph);
+  void OpenReportCard(std::size_t analysis);
   void ListGraphWindows(QMenu* menu);
   void ImportActivatedFile(const QString& name);
   void ForgetChosenFile();

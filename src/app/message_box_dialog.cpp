@@ -8,6 +8,8 @@ namespace quarn {
 void MessageBoxDialog::Warn(const Message& message) {
   QMessageBox box(QMessageBox::Warning, QString::fromStdString(message.title), QString::fromStdString(message.text),
                   QMessageBox::Ok, QApplication::activeWindow());
+  // A message may quote names, texts and paths of the data: it is plain text.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
@@ -15,6 +17,7 @@ Answer MessageBoxDialog::Ask(const Message& question) {
   QMessageBox box(QMessageBox::Warning, QString::fromStdString(question.title),
                   QString::fromStdString(question.text), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                   QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::Cancel);
   switch (box.exec()) {

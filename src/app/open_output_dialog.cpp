@@ -28,6 +28,7 @@ OpenOutputDialog::OpenOutputDialog(OutputLogWidget& log, Messages& messages, QWi
   FitLabelToCaption(file_name_label);
   selected_file_->setObjectName(QStringLiteral("lblSelectedFile"));
   selected_file_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  selected_file_->setTextFormat(Qt::PlainText);
   selected_file_->setGeometry(TwipsRect(2880, 2400, 2415, 255, this));
 
   auto* open = new QPushButton(QStringLiteral("Open"), this);

@@ -11,6 +11,7 @@
 #include "catalog.h"
 #include "data/data_import.h"
 #include "data/data_notes.h"
+#include "data/import_messages.h"
 #include "data/parallel_chunks.h"
 #include "export/run_export.h"
 
@@ -62,14 +63,8 @@ int RunBatch(const std::vector<std::string_view>& arguments, std::FILE* out, std
   if (command.version) return WriteOutput(out, err, "quarn-batch " QUARN_VERSION "\n") ? kExitRan : kExitMessage;
 
   const std::int32_t threads = ThreadCount(command.threads);
-  ImportOptions import_options;
+  ImportOptions import_options = command.import;
   import_options.threads = threads;
-  import_options.header = command.header;
-  import_options.short_lines_missing = command.short_lines_missing;
-  import_options.skip_empty_lines = command.skip_empty_lines;
-  import_options.format_given = command.format_given;
-  import_options.format = command.format;
-  import_options.keep_user_missing = command.keep_user_missing;
   std::variant<DataSet, Message> imported = ImportDataFile(command.data_file, command.delimiter, import_options);
   if (const Message* message = std::get_if<Message>(&imported)) {
     Tell(err, MessageLine(*message));
@@ -90,7 +85,10 @@ int RunBatch(const std::vector<std::string_view>& arguments, std::FILE* out, std
   log.Append(ImportReport(command.data_file, data));
   const AnalysisOutcome outcome = RunAndReport(entry, data, std::get<AnalysisChoices>(checked), log, command.data_file);
   TellNotes(err, outcome.Notes);
-  const bool written = WriteOutput(out, err, log.Text());
+  // An invalid entry the run read refuses the data as the import would, so
+  // that standard output holds nothing, the import report neither.
+  const bool data_refused = outcome.Stopped && outcome.Stopped->title == kDataEditorTitle;
+  const bool written = data_refused || WriteOutput(out, err, log.Text());
   if (outcome.Stopped) Tell(err, MessageLine(*outcome.Stopped));
   if (!written || outcome.Stopped) return kExitMessage;
   if (command.plot_file) {

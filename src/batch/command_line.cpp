@@ -3,56 +3,16 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
 #include <set>
-#include <system_error>
 
-#include "catalog.h"
-#include "dif/p_value_adjustment.h"
+#include "batch/command_options.h"
 
 namespace quarn {
 
 namespace {
 
 CommandLineError Error(std::string text) { return CommandLineError{std::move(text)}; }
-
-// A variable number or a count: decimal digits only, within the 32-bit range.
-std::optional<std::int32_t> ReadWholeNumber(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  std::int32_t number = 0;
-  const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (read.ec != std::errc() || read.ptr != text.data() + text.size()) return std::nullopt;
-  return number;
-}
-
-// "1-20,23": numbers and ascending ranges separated by commas.
-std::optional<std::vector<std::pair<std::int32_t, std::int32_t>>> ReadItemList(std::string_view list) {
-  std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
-  while (true) {
-    const std::size_t comma = list.find(',');
-    const std::string_view part = list.substr(0, comma);
-    const std::size_t dash = part.find('-');
-    const std::optional<std::int32_t> first = ReadWholeNumber(part.substr(0, dash));
-    const std::optional<std::int32_t> last =
-        dash == std::string_view::npos ? first : ReadWholeNumber(part.substr(dash + 1));
-    if (!first || !last || *last < *first) return std::nullopt;
-    ranges.emplace_back(*first, *last);
-    if (comma == std::string_view::npos) return ranges;
-    list.remove_prefix(comma + 1);
-  }
-}
-
-std::optional<Delimiter> ReadDelimiter(std::string_view name) {
-  if (name == "space") return Delimiter::Space;
-  if (name == "comma") return Delimiter::Comma;
-  if (name == "tab") return Delimiter::Tab;
-  if (name == "semicolon") return Delimiter::Semicolon;
-  return std::nullopt;
-}
 
 // CLI11 reads "--name=" with nothing after the "=" as "--name" alone, and then
 // takes the next argument as the value; and it reads "--switch=value" as the
@@ -95,30 +55,6 @@ CLI::Option* AddSwitch(CLI::App& app, const std::string& name, const std::string
   return app.add_flag(name, description)->check(TakesNoValue());
 }
 
-std::optional<PurificationRule> ReadPurificationRule(std::string_view name) {
-  if (name == "mh") return PurificationRule::ChiSquare;
-  if (name == "cdr") return PurificationRule::Cdr;
-  if (name == "ets-c") return PurificationRule::EtsC;
-  return std::nullopt;
-}
-
-// A level strictly between 0 and 1, written as a plain decimal number.
-std::optional<double> ReadAlpha(std::string_view text) {
-  double alpha = 0.0;
-  const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), alpha);
-  if (read.ec != std::errc() || read.ptr != text.data() + text.size() || !(alpha > 0.0 && alpha < 1.0)) {
-    return std::nullopt;
-  }
-  return alpha;
-}
-
-std::variant<std::int32_t, CommandLineError> VariableOf(const CLI::Option& option) {
-  const std::string text = option.as<std::string>();
-  const std::optional<std::int32_t> variable = ReadWholeNumber(text);
-  if (!variable) return Error(option.get_name() + ": not a variable number: \"" + text + "\"");
-  return *variable;
-}
-
 bool InRange(std::int32_t variable, std::int32_t variable_count) {
   return variable >= 1 && variable <= variable_count;
 }
@@ -149,102 +85,6 @@ class HelpFormatter : public CLI::Formatter {
   }
 };
 
-// The options of quarn-batch, added to a CLI11 App that is to read them.
-struct Options {
-  explicit Options(CLI::App& app)
-      : data_file(app.add_option("DATAFILE")->required()->transform(WithoutAttachedMark)),
-        analysis(AddValueOption(app, "--analysis", "NAME",
-                                "descriptives, frequencies, dif-dichotomous, dif-polytomous,\n"
-                                "dtf-dichotomous, dtf-polytomous, dsf-cumulative, dsf-adjacent,\n"
-                                "dif-gmh")
-                     ->required()),
-        delimiter(
-            AddValueOption(app, "--delimiter", "space|comma|tab|semicolon",
-                           "the delimiter of the data file (default space);\n"
-                           "with semicolon a decimal comma is read")),
-        items(AddValueOption(app, "--items", "LIST", "the items, such as 1-20,23")),
-        group(AddValueOption(app, "--group", "N", "the grouping variable")),
-        reference(AddValueOption(app, "--reference", "TEXT", "the reference group value, as typed")),
-        focal(AddValueOption(app, "--focal", "TEXT",
-                             "the focal group value, as typed; for dif-gmh two or more,\n"
-                             "separated by commas, such as 1,2,3")),
-        external(AddValueOption(app, "--external", "N", "stratify by the external variable N")),
-        external_unset(AddSwitch(app, "--external-unset", "stratify by external with no variable chosen")),
-        stratum_size(AddValueOption(app, "--stratum-size", "TEXT", "the stratum size, as typed (default 1)")),
-        print_strata(AddSwitch(app, "--print-strata", "print the stratum frequencies")),
-        effect_sizes(AddSwitch(app, "--effect-sizes",
-                               "dif-polytomous: SMD and the ETS classes; dif-dichotomous:\n"
-                               "STD P-DIF; in a block after the report")),
-        threads(AddValueOption(app, "--threads", "N", "use at most N cores (default all); the output is the same")),
-        plot(AddValueOption(app, "--plot", "FILE", "also draw the graph of the run into FILE (.png, .svg or .pdf)")),
-        plot_kind(AddValueOption(app, "--plot-kind", "KIND",
-                                 "log-odds-ratios (default), conditional-differences or\n"
-                                 "group-curves for dif-dichotomous and dif-polytomous;\n"
-                                 "dsf-steps for dsf-cumulative and dsf-adjacent;\n"
-                                 "dtf for dtf-dichotomous and dtf-polytomous")),
-        plot_size(AddValueOption(app, "--plot-size", "WxH",
-                                 "the graph's width and height in pixels, each 100 to 10000\n"
-                                 "(default 960x600, taller for a chart of many rows)")),
-        results(AddValueOption(app, "--results", "BASE",
-                               "also write the results as CSV files BASE_items.csv ...;\n"
-                               "FILE.json: one JSON document; FILE.html: one HTML page")),
-        purify(AddSwitch(app, "--purify", "purify the matching sum step by step (DIF analyses)")),
-        purify_max(AddValueOption(app, "--purify-max", "N", "at most N purification steps (default 10)")),
-        purify_rule(AddValueOption(app, "--purify-rule", "mh|cdr|ets-c",
-                                   "what flags an item (default mh: the chi-square; dif-gmh: mh only)")),
-        alpha(AddValueOption(app, "--alpha", "A", "the level of the flags and p-values (default 0.05)")),
-        p_adjust(AddValueOption(app, "--p-adjust", "METHOD", "none, bonferroni, holm, hochberg, hommel, bh or by")),
-        adjust_each_step(AddSwitch(app, "--adjust-each-step", "the adjusted p decides the flags of every step")),
-        anchors(AddValueOption(app, "--anchors", "LIST", "the items of the matching sum, such as 1-5")),
-        match(AddValueOption(app, "--match", "rest", "match each item on the sum of the other items")),
-        header(AddSwitch(app, "--header", "the first line of the data file holds the variable names")),
-        short_lines(AddValueOption(app, "--short-lines", "missing",
-                                   "the cells a short line lacks are missing (default 0)")),
-        empty_lines(AddValueOption(app, "--empty-lines", "skip", "empty lines are no cases (default: cases of 0)")),
-        format(AddValueOption(app, "--format", "text|sav|zsav|por|dta|sas7bdat|xpt",
-                              "the data file's format (default: by its extension)")),
-        user_missing(AddValueOption(app, "--user-missing", "values",
-                                    "an SPSS file's user-defined missing codes are values")) {
-    app.add_flag("--help")->description("this text")->trigger_on_parse()->each([](const std::string&) {
-      throw HelpRequested{};
-    });
-    app.add_flag("--version")->description("the program's name and version")->trigger_on_parse()->each(
-        [](const std::string&) { throw VersionRequested{}; });
-  }
-
-  CLI::Option* data_file;
-  CLI::Option* analysis;
-  CLI::Option* delimiter;
-  CLI::Option* items;
-  CLI::Option* group;
-  CLI::Option* reference;
-  CLI::Option* focal;
-  CLI::Option* external;
-  CLI::Option* external_unset;
-  CLI::Option* stratum_size;
-  CLI::Option* print_strata;
-  CLI::Option* effect_sizes;
-  CLI::Option* threads;
-  CLI::Option* plot;
-  CLI::Option* plot_kind;
-  CLI::Option* plot_size;
-  CLI::Option* results;
-  CLI::Option* purify;
-  CLI::Option* purify_max;
-  CLI::Option* purify_rule;
-  CLI::Option* alpha;
-  CLI::Option* p_adjust;
-  CLI::Option* adjust_each_step;
-  CLI::Option* anchors;
-  CLI::Option* match;
-  CLI::Option* header;
-  CLI::Option* short_lines;
-  CLI::Option* empty_lines;
-  CLI::Option* format;
-  CLI::Option* user_missing;
-};
-
-// The App that reads the command line of quarn-batch and writes its help.
 void SetUp(CLI::App& app) {
   app.set_help_flag();
   app.formatter(std::make_shared<HelpFormatter>());
@@ -262,101 +102,6 @@ void SetUp(CLI::App& app) {
   app.allow_windows_style_options(false);
   // Arguments CLI11 cannot place are named in this program's own words.
   app.allow_extras();
-}
-
-// A size WxH of two whole numbers of pixels, each within the sides a graph
-// may have.
-std::optional<PlotSize> ReadPlotSize(std::string_view text) {
-  const std::size_t cross = text.find_first_of("xX");
-  if (cross == std::string_view::npos) return std::nullopt;
-  const std::optional<std::int32_t> width = ReadWholeNumber(text.substr(0, cross));
-  const std::optional<std::int32_t> height = ReadWholeNumber(text.substr(cross + 1));
-  const auto fits = [](std::optional<std::int32_t> side) {
-    return side && *side >= kPlotSideAtLeast && *side <= kPlotSideAtMost;
-  };
-  if (!fits(width) || !fits(height)) return std::nullopt;
-  return PlotSize{*width, *height};
-}
-
-// The purification and adjustment options, read and checked as far as the
-// command line alone allows; the rest is the request's check.
-std::optional<CommandLineError> ReadDifOptions(const Options& options, BatchCommand& command) {
-  DifOptions& dif = command.dif_options;
-  const bool any = options.purify->count() + options.purify_max->count() + options.purify_rule->count() +
-                       options.alpha->count() + options.p_adjust->count() + options.adjust_each_step->count() +
-                       options.anchors->count() + options.match->count() >
-                   0;
-  if (!any) return std::nullopt;
-  if (command.analysis != "dif-dichotomous" && command.analysis != "dif-polytomous" && command.analysis != "dif-gmh") {
-    return Error("--purify, --purify-max, --purify-rule, --alpha, --p-adjust, --adjust-each-step, --anchors and "
-                 "--match apply to dif-dichotomous, dif-polytomous and dif-gmh only");
-  }
-  dif.Purify = options.purify->count() > 0;
-  if (options.purify_max->count() > 0) {
-    const std::string text = options.purify_max->as<std::string>();
-    const std::optional<std::int32_t> steps = ReadWholeNumber(text);
-    if (!steps || *steps < 1) return Error("--purify-max: not a number of steps (1 or more): \"" + text + "\"");
-    dif.PurifyMaxSteps = *steps;
-  }
-  if (options.purify_rule->count() > 0) {
-    const std::string name = options.purify_rule->as<std::string>();
-    const std::optional<PurificationRule> rule = ReadPurificationRule(name);
-    if (!rule) return Error("unknown purification rule: " + name + " (mh, cdr or ets-c)");
-    if (command.analysis == "dif-gmh" && *rule != PurificationRule::ChiSquare) {
-      return Error("--purify-rule " + name + ": dif-gmh flags by the GMH statistic; its only rule is mh");
-    }
-    if (command.analysis == "dif-polytomous" && *rule != PurificationRule::ChiSquare) {
-      return Error("--purify-rule " + name + ": dif-polytomous flags by the Mantel chi-square; its only rule is mh");
-    }
-    dif.PurifyRule = *rule;
-  }
-  if (!dif.Purify && (options.purify_max->count() > 0 || options.purify_rule->count() > 0)) {
-    return Error(std::string(options.purify_max->count() > 0 ? "--purify-max" : "--purify-rule") + " needs --purify");
-  }
-  if (options.alpha->count() > 0) {
-    const std::string text = options.alpha->as<std::string>();
-    dif.Alpha = ReadAlpha(text);
-    if (!dif.Alpha) return Error("--alpha: not a level between 0 and 1: \"" + text + "\"");
-  }
-  if (options.p_adjust->count() > 0) {
-    const std::string name = options.p_adjust->as<std::string>();
-    const std::optional<PAdjustMethod> method = PAdjustMethodNamed(name);
-    if (!method) {
-      return Error("unknown adjustment method: " + name + " (none, bonferroni, holm, hochberg, hommel, bh or by)");
-    }
-    dif.PAdjust = *method;
-  }
-  dif.AdjustEachStep = options.adjust_each_step->count() > 0;
-  if (dif.AdjustEachStep && !dif.Purify) return Error("--adjust-each-step needs --purify");
-  if (dif.AdjustEachStep && dif.PAdjust == PAdjustMethod::None) {
-    return Error("--adjust-each-step needs --p-adjust with a method");
-  }
-  if (options.anchors->count() > 0) {
-    const std::string list = options.anchors->as<std::string>();
-    auto ranges = ReadItemList(list);
-    if (!ranges) return Error("--anchors: not a list of variable numbers and ranges: \"" + list + "\"");
-    command.anchor_ranges = std::move(*ranges);
-  }
-  return std::nullopt;
-}
-
-// The graph --plot asks for, if it is one the analysis has.
-std::optional<CommandLineError> PlotError(const BatchCommand& command) {
-  if (!command.plot_file) {
-    if (!command.plot_kind.empty()) return Error("--plot-kind needs --plot");
-    if (command.plot_size) return Error("--plot-size needs --plot");
-    return std::nullopt;
-  }
-  if (command.plot_file->empty()) return Error("--plot needs a file name");
-  if (!GraphFileTypeOf(*command.plot_file)) {
-    return Error("--plot: the file name must end in .png, .svg or .pdf: \"" + *command.plot_file + "\"");
-  }
-  const CatalogEntry& entry = *FindAnalysis(command.analysis);
-  if (FindGraph(entry, command.plot_kind) != nullptr) return std::nullopt;
-  if (entry.graphs.empty()) return Error("--plot: the analysis " + command.analysis + " has no graph");
-  std::string names;
-  for (const GraphEntry& graph : entry.graphs) names += (names.empty() ? "" : ", ") + std::string(graph.kind);
-  return Error("--plot-kind: " + command.plot_kind + " is not a graph of " + command.analysis + " (" + names + ")");
 }
 
 // The refusal of the first argument CLI11 could not place, if there is one.
@@ -377,114 +122,94 @@ std::optional<CommandLineError> ExtraArgumentError(const std::vector<std::string
   return std::nullopt;
 }
 
-// The command the options ask for, once CLI11 has read the arguments; each
-// option given holds its last value.
-std::variant<BatchCommand, CommandLineError> CommandFrom(const Options& options,
-                                                         const std::vector<CLI::Option*>& parse_order) {
-  BatchCommand command;
-  command.data_file = options.data_file->as<std::string>();
-  command.analysis = options.analysis->as<std::string>();
-  if (FindAnalysis(command.analysis) == nullptr) return Error("unknown analysis: " + command.analysis);
-  if (options.delimiter->count() > 0) {
-    const std::string name = options.delimiter->as<std::string>();
-    const std::optional<Delimiter> read = ReadDelimiter(name);
-    if (!read) return Error("unknown delimiter: " + name);
-    command.delimiter = *read;
-  }
-  if (options.items->count() > 0) {
-    const std::string list = options.items->as<std::string>();
-    auto ranges = ReadItemList(list);
-    if (!ranges) return Error("--items: not a list of variable numbers and ranges: \"" + list + "\"");
-    command.item_ranges = std::move(*ranges);
-  }
-  if (options.group->count() > 0) {
-    const std::variant<std::int32_t, CommandLineError> variable = VariableOf(*options.group);
-    if (const CommandLineError* error = std::get_if<CommandLineError>(&variable)) return *error;
-    command.group_var = std::get<std::int32_t>(variable);
-  }
-  if (options.reference->count() > 0) command.reference_text = options.reference->as<std::string>();
-  if (options.focal->count() > 0) command.focal_text = options.focal->as<std::string>();
-  if (options.stratum_size->count() > 0) command.stratum_size_text = options.stratum_size->as<std::string>();
-  command.print_strata = options.print_strata->count() > 0;
-  command.effect_sizes = options.effect_sizes->count() > 0;
-  if (command.effect_sizes && command.analysis != "dif-dichotomous" && command.analysis != "dif-polytomous") {
-    return Error("--effect-sizes applies to dif-dichotomous and dif-polytomous only");
-  }
+// The options of quarn-batch as added to a CLI11 App that is to read them:
+// DATAFILE, --analysis, those of the table in its order, --help and --version.
+struct AddedOptions {
+  CLI::Option* data_file = nullptr;
+  CLI::Option* analysis = nullptr;
+  std::vector<CLI::Option*> table;  // one for each option of the table
+};
 
-  if (std::optional<CommandLineError> error = ReadDifOptions(options, command)) return *error;
-
-  // Of --external N, --external-unset and --match the later one decides, as
-  // of the dialog's option buttons.
-  const auto last_external = std::find_if(parse_order.rbegin(), parse_order.rend(), [&](const CLI::Option* option) {
-    return option == options.external || option == options.external_unset || option == options.match;
+AddedOptions AddOptions(CLI::App& app, const std::vector<CommandOption>& table,
+                        const std::vector<CatalogEntry>& catalog) {
+  AddedOptions added;
+  added.data_file = app.add_option("DATAFILE")->required()->transform(WithoutAttachedMark);
+  added.analysis = AddValueOption(app, "--analysis", "NAME", AnalysisNamesHelp(catalog))->required();
+  for (const CommandOption& option : table) {
+    added.table.push_back(option.value_name.empty()
+                              ? AddSwitch(app, option.name, option.description)
+                              : AddValueOption(app, option.name, option.value_name, option.description));
+  }
+  app.add_flag("--help")->description("this text")->trigger_on_parse()->each([](const std::string&) {
+    throw HelpRequested{};
   });
-  if (last_external != parse_order.rend() && *last_external == options.match) {
-    const std::string name = options.match->as<std::string>();
-    if (name != "rest" && name != "sum") return Error("--match: unknown matching score: " + name + " (sum or rest)");
-    command.dif_options.RestScore = name == "rest";
-  } else if (last_external != parse_order.rend()) {
-    command.stratify_by_external = true;
-    if (*last_external == options.external) {
-      const std::variant<std::int32_t, CommandLineError> variable = VariableOf(*options.external);
-      if (const CommandLineError* error = std::get_if<CommandLineError>(&variable)) return *error;
-      command.strat_var = std::get<std::int32_t>(variable);
-    }
-  }
+  app.add_flag("--version")->description("the program's name and version")->trigger_on_parse()->each(
+      [](const std::string&) { throw VersionRequested{}; });
+  return added;
+}
 
-  if (options.threads->count() > 0) {
-    const std::string text = options.threads->as<std::string>();
-    const std::optional<std::int32_t> count = ReadWholeNumber(text);
-    if (!count || *count < 1) return Error("--threads: not a number of threads (1 or more): \"" + text + "\"");
-    command.threads = *count;
+// Of the dialog's matching choices given, the one given last; none when none is.
+const CLI::Option* LastMatchingChoice(const std::vector<CommandOption>& table, const AddedOptions& added,
+                                      const std::vector<CLI::Option*>& parse_order) {
+  const auto is_matching_choice = [&](const CLI::Option* parsed) {
+    for (std::size_t k = 0; k < table.size(); ++k) {
+      if (added.table[k] == parsed) return table[k].matching_choice;
+    }
+    return false;
+  };
+  const auto last = std::find_if(parse_order.rbegin(), parse_order.rend(), is_matching_choice);
+  return last == parse_order.rend() ? nullptr : *last;
+}
+
+bool Given(const std::vector<CommandOption>& table, const AddedOptions& added, std::string_view name) {
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    if (table[k].name == name) return added.table[k]->count() > 0;
   }
-  if (options.plot->count() > 0) command.plot_file = options.plot->as<std::string>();
-  if (options.plot_kind->count() > 0) command.plot_kind = options.plot_kind->as<std::string>();
-  if (options.plot_size->count() > 0) {
-    const std::string text = options.plot_size->as<std::string>();
-    command.plot_size = ReadPlotSize(text);
-    if (!command.plot_size) {
-      return Error("--plot-size: not a width x height of whole numbers from 100 to 10000, such as 960x600: \"" + text +
-                   "\"");
+  return false;
+}
+
+// The command the options ask for, once CLI11 has read the arguments; each
+// option given holds its last value. The options are read in the order of
+// the table, each checked against the analysis; then what each needs of the
+// others.
+std::variant<BatchCommand, CommandLineError> CommandFrom(const std::vector<CommandOption>& table,
+                                                         const AddedOptions& added,
+                                                         const std::vector<CLI::Option*>& parse_order,
+                                                         const std::vector<CatalogEntry>& catalog) {
+  BatchCommand command;
+  command.data_file = added.data_file->as<std::string>();
+  command.analysis = added.analysis->as<std::string>();
+  const CatalogEntry* named = FindAnalysis(catalog, command.analysis);
+  if (named == nullptr) return Error("unknown analysis: " + command.analysis);
+  const CatalogEntry& analysis = *named;
+  const CLI::Option* matching = LastMatchingChoice(table, added, parse_order);
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    const CommandOption& option = table[k];
+    const CLI::Option& given = *added.table[k];
+    if (given.count() == 0) continue;
+    if (option.scope != nullptr && !option.scope->takes(analysis)) return OutOfScope(*option.scope, catalog);
+    if (option.matching_choice && &given != matching) continue;
+    const OptionReading reading{analysis, option.name, command};
+    if (CommandLineRefusal refusal = option.read(given.as<std::string>(), reading)) return *refusal;
+  }
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    const CommandOption& option = table[k];
+    if (!option.needs.empty() && added.table[k]->count() > 0 && !Given(table, added, option.needs)) {
+      return Error(option.name + " needs " + std::string(option.needs));
     }
   }
-  command.header = options.header->count() > 0;
-  if (options.short_lines->count() > 0) {
-    const std::string reading = options.short_lines->as<std::string>();
-    if (reading != "missing") return Error("--short-lines: the only reading is \"missing\", not \"" + reading + "\"");
-    command.short_lines_missing = true;
-  }
-  if (options.format->count() > 0) {
-    const std::string name = options.format->as<std::string>();
-    command.format_given = true;
-    if (name != "text") {
-      command.format = StatFileKindOf("." + name);
-      if (!command.format) return Error("unknown format: " + name);
-    }
-  }
-  if (options.user_missing->count() > 0) {
-    const std::string reading = options.user_missing->as<std::string>();
-    if (reading != "values") return Error("--user-missing: the only reading is \"values\", not \"" + reading + "\"");
-    command.keep_user_missing = true;
-  }
-  if (options.empty_lines->count() > 0) {
-    const std::string reading = options.empty_lines->as<std::string>();
-    if (reading != "skip") return Error("--empty-lines: the only reading is \"skip\", not \"" + reading + "\"");
-    command.skip_empty_lines = true;
-  }
-  if (std::optional<CommandLineError> error = PlotError(command)) return *error;
-  if (options.results->count() > 0) {
-    command.results_file = options.results->as<std::string>();
-    if (command.results_file->empty()) return Error("--results needs a file name");
-  }
+  if (CommandLineRefusal refusal = CheckReadTogether(command, analysis)) return *refusal;
   return command;
 }
 
 }  // namespace
 
-std::variant<BatchCommand, CommandLineError> ParseCommandLine(const std::vector<std::string_view>& arguments) {
+std::variant<BatchCommand, CommandLineError> ParseCommandLine(const std::vector<std::string_view>& arguments,
+                                                             const std::vector<CatalogEntry>& catalog) {
   CLI::App app;
   SetUp(app);
-  const Options options(app);
+  const std::vector<CommandOption> table = CommandOptions(catalog);
+  const AddedOptions added = AddOptions(app, table, catalog);
   // CLI11 reads its arguments from the back of the list.
   std::vector<std::string> reversed;
   for (auto argument = arguments.rbegin(); argument != arguments.rend(); ++argument) {
@@ -503,13 +228,13 @@ std::variant<BatchCommand, CommandLineError> ParseCommandLine(const std::vector<
     return Error(error.what());
   }
   if (std::optional<CommandLineError> error = ExtraArgumentError(app.remaining())) return *error;
-  return CommandFrom(options, app.parse_order());
+  return CommandFrom(table, added, app.parse_order(), catalog);
 }
 
-std::string UsageText() {
+std::string UsageText(const std::vector<CatalogEntry>& catalog) {
   CLI::App app;
   SetUp(app);
-  const Options options(app);
+  AddOptions(app, CommandOptions(catalog), catalog);
   return app.help();
 }
 

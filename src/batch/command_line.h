@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/analysis_request.h"
+#include "catalog.h"
 #include "data/data_import.h"
 #include "graphs/plot_data.h"
 
@@ -41,20 +42,14 @@ struct BatchCommand {
   std::optional<PlotSize> plot_size;
   // --results BASE, FILE.json or FILE.html: where the run's results go.
   std::optional<std::string> results_file;
-  // --purify, --purify-max, --purify-rule, --alpha, --p-adjust,
+  // --purify, --purify-max, --purify-rule, --alpha, --p-values, --p-adjust,
   // --adjust-each-step and --match rest; the anchor items of --anchors as
   // ranges, checked against the data file with the items.
   DifOptions dif_options;
   std::vector<std::pair<std::int32_t, std::int32_t>> anchor_ranges;
-  // --header, --short-lines missing and --empty-lines skip.
-  bool header = false;
-  bool short_lines_missing = false;
-  bool skip_empty_lines = false;
-  // --format: the file's format when its extension does not say it.
-  bool format_given = false;
-  std::optional<StatFileKind> format;
-  // --user-missing values: an SPSS file's user-defined missing codes are values.
-  bool keep_user_missing = false;
+  // --header, --short-lines missing, --empty-lines skip, --format and
+  // --user-missing values; the import's threads are those of the run.
+  ImportOptions import;
 };
 
 // Why a command line cannot be understood.
@@ -66,10 +61,12 @@ struct CommandLineError {
 // the next argument or after "=", and is taken as typed even when it is empty
 // or begins with "-"; a repeated option counts once, with its last value; a
 // bare "--" ends the options; --help and --version answer wherever they stand.
-std::variant<BatchCommand, CommandLineError> ParseCommandLine(const std::vector<std::string_view>& arguments);
+// The analysis is one of `catalog`, whose entries say which options each takes.
+std::variant<BatchCommand, CommandLineError> ParseCommandLine(const std::vector<std::string_view>& arguments,
+                                                             const std::vector<CatalogEntry>& catalog = Catalog());
 
 // The text --help prints: the usage, the options and the conventions.
-std::string UsageText();
+std::string UsageText(const std::vector<CatalogEntry>& catalog = Catalog());
 
 // The dialog choices of the command, once every variable number it uses has
 // been found to lie within 1..variable_count; otherwise the error that names

@@ -18,9 +18,10 @@ inline constexpr const char* kPlotModuleFile = "libquarn-plot.so";
 inline constexpr const char* kSavePlotSymbol = "quarn_save_plot_v1";
 inline constexpr const char* kRenderSvgSymbol = "quarn_render_svg_v1";
 
-// Draws `plot` into the file `path` at width x height pixels: SVG when the
-// name ends in ".svg", PNG otherwise. Returns true when the file was written;
-// otherwise fills `refusal` with the reason.
+// Draws `plot` into the file `path` at width x height pixels, of the type its
+// name ends in (".png", ".svg" or ".pdf"), as the graph window saves it.
+// Returns true when the file was written; otherwise fills `refusal` with the
+// reason.
 using SavePlotFunction = bool (*)(const PlotData* plot, const char* path, int width, int height, Message* refusal);
 
 // Draws `plot` at width x height pixels as the text of an SVG document into

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "data/data_notes.h"
 #include "data/file_start.h"
 #include "data/delimited_record.h"
 #include "data/field_import.h"
@@ -18,7 +19,7 @@
 #include "data/stat_file_import.h"
 #include "data/regular_file.h"
 #include "data/token_fill.h"
-#include "data/word_columns.h"
+#include "data/text_columns.h"
 
 namespace quarn {
 
@@ -256,12 +257,12 @@ RaggedLines RaggedLinesOf(const LineWidthCounts& lines_of_width) {
   return ragged;
 }
 
-// The filling reads quoted fields, "NA", decimal commas and words as well;
+// The filling reads quoted fields, "NA", decimal commas and texts as well;
 // `read_as_fields` tells that the file is for the one-thread reading of
 // fields all the same: a refusal that reading may word otherwise (an invalid
 // entry, a refusal after entries of spreadsheet files), a quoted field that
-// holds a line end, words that the text codes cannot be made of here (see
-// CodeWordColumns), or a reading of short or empty lines other than the
+// holds a line end, texts that the columns cannot be made of here (see
+// CodeTextColumns), or a reading of short or empty lines other than the
 // rules' is asked for and the file has such lines.
 std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimiter, const ImportOptions& options,
                                             bool& read_as_fields) {
@@ -284,6 +285,11 @@ std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimi
   RegularFile file(path);
   if (!file.IsOpen()) return ReadFailure(path);
   const std::size_t count = measured.stretches.size();
+  // The short lines as measured: the filling counts the widths down.
+  std::vector<std::vector<std::int64_t>> lines_short_of(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    lines_short_of[k] = LinesShortOfColumns(measured.stretches[k].lines_of_width, data.ColumnCount());
+  }
   std::vector<FillPlan> plans(count);
   std::size_t line_cell = 0;
   for (std::size_t k = 0; k < count; ++k) {
@@ -303,6 +309,8 @@ std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimi
     }
   });
   bool field_entries = false;
+  // The first case holds a number, so that row 1 is no line of names.
+  bool row_1_numbers = false;
   std::vector<FilledStretch> filled(count);
   FillOutcome one_pass;
   for (std::size_t k = 0; k < count; ++k) {
@@ -319,52 +327,62 @@ std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimi
       ragged.first_short_row = one_pass.first_short_row;
       ragged.first_empty_row = one_pass.first_empty_row;
       field_entries = one_pass.field_entries;
-      filled.assign(1, FilledStretch{measured.data_start, -1, 0, static_cast<std::size_t>(data.CaseCount()),
-                                     &one_pass.words, one_pass.numbers_beside_words,
-                                     one_pass.number_is_missing_code});
+      row_1_numbers = one_pass.first_line_numbers;
+      lines_short_of.assign(1, LinesShortOfColumns(measured.lines_of_width, data.ColumnCount()));
+      filled.assign(1, FilledStretch{0, static_cast<std::size_t>(data.CaseCount()), &one_pass.words,
+                                     &lines_short_of.front()});
       break;
     }
     field_entries = field_entries || outcome.field_entries;
     if (std::optional<Message> refusal = RefusalOf(outcome, path, field_entries, read_as_fields)) return *refusal;
     if (ragged.first_short_row == 0) ragged.first_short_row = outcome.first_short_row;
     if (ragged.first_empty_row == 0) ragged.first_empty_row = outcome.first_empty_row;
+    row_1_numbers = row_1_numbers || outcome.first_line_numbers;
     const std::size_t next_case =
         k + 1 < count ? measured.stretches[k + 1].first_case : static_cast<std::size_t>(data.CaseCount());
-    filled[k] = FilledStretch{plans[k].begin, plans[k].end, plans[k].first_case, next_case - plans[k].first_case,
-                              &outcome.words, outcome.numbers_beside_words, outcome.number_is_missing_code};
+    filled[k] = FilledStretch{plans[k].first_case, next_case - plans[k].first_case, &outcome.words,
+                              &lines_short_of[k]};
   }
+  if (options.header) data.SetVariableNames(SplitNames(measured.names_line, delimiter));
   if (field_entries) {
-    switch (CodeWordColumns(file, delimiter, options.header, filled, options.threads, options.stop, data)) {
-      case WordCoding::Coded: break;
-      case WordCoding::ReadAsFields: read_as_fields = true; return DataSet();
-      case WordCoding::ReadFailure: return ReadFailure(path);
+    const TextColumnCoding coding = CodeTextColumns(options.header, row_1_numbers, filled, options.threads,
+                                                    options.stop, data, options.max_texts);
+    switch (coding.kind) {
+      case TextColumnCoding::Kind::Coded: break;
+      case TextColumnCoding::Kind::ReadAsFields: read_as_fields = true; return DataSet();
+      case TextColumnCoding::Kind::TooManyTexts:
+        return TooManyTexts(ColumnCalled(data, coding.column), options.max_texts);
     }
   }
   if (ragged.empty_lines == 0) ragged.first_empty_row = 0;
   data.SetRagged(ragged);
   data.IndexLines();
-  if (options.header) data.SetVariableNames(SplitNames(measured.names_line, delimiter));
   return data;
 }
 
-// The whole file read as quoted fields, words and all.
+// The whole file read as quoted fields, texts and all.
 std::variant<DataSet, Message> ReadFields(const std::string& path, char delimiter, const ImportOptions& options) {
   RegularFile file(path);
   if (!file.IsOpen()) return ReadFailure(path);
   const FileStart start = FindFileStart(file, options.header);
   if (start.read_failed) return ReadFailure(path);
   if (start.names_too_long) return NamesLineTooLong();
-  std::string text(static_cast<std::size_t>(std::max<std::int64_t>(file.Size() - start.data_start, 0)), '\0');
+  // The text is read only to where it shows its first record too long, if
+  // it has one: a file with a quote never closed at its start is refused
+  // without being held in memory.
+  std::int64_t end = file.Size();
+  const LongRecord long_record = FindFirstLongRecord(file, start.data_start, delimiter,
+                                                     BlockSizeFor(1, end - start.data_start, options), options.stop);
+  if (long_record.read_failed) return ReadFailure(path);
+  if (long_record.start >= 0) end = std::min(end, long_record.start + static_cast<std::int64_t>(MAX_LINE_LENGTH) + 1);
+  std::string text(static_cast<std::size_t>(std::max<std::int64_t>(end - start.data_start, 0)), '\0');
   int error = 0;
   const std::int64_t read = file.ReadAt(start.data_start, text.data(), text.size(), error);
   if (read != static_cast<std::int64_t>(text.size())) return ReadFailure(path);
-  const FieldReading reading{delimiter, options.header, options.max_cases, options.short_lines_missing,
-                             options.skip_empty_lines, options.stop};
-  std::variant<DataSet, Message> imported = ImportFields(text, reading, path);
-  if (DataSet* data = std::get_if<DataSet>(&imported); data != nullptr && options.header) {
-    data->SetVariableNames(SplitNames(start.names_line, delimiter));
-  }
-  return imported;
+  FieldReading reading{delimiter, options.header, options.max_cases, options.short_lines_missing,
+                       options.skip_empty_lines, options.stop, options.max_texts, {}};
+  if (options.header) reading.names = SplitNames(start.names_line, delimiter);
+  return ImportFields(text, reading, path);
 }
 
 std::optional<Message> RefusedEncoding(const std::string& path) {

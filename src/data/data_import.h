@@ -12,6 +12,7 @@
 #include "data/message.h"
 #include "data/stat_file_import.h"
 #include "data/stop_request.h"
+#include "data/text_codes.h"
 
 namespace quarn {
 
@@ -31,9 +32,10 @@ struct ImportOptions {
   // An SPSS file's user-defined missing codes are kept as values.
   bool keep_user_missing = false;
   // Lower limits than these let tests try the refusal of a file with too
-  // many lines, and stretches and read blocks of a few characters, on small
-  // files.
+  // many lines or a text column of too many texts, and stretches and read
+  // blocks of a few characters, on small files.
   std::int32_t max_cases = INT32_MAX;
+  std::size_t max_texts = kMostTextCodes;
   std::size_t block_size = kImportBlockSize;
   // The whole file is read by the one-thread reading of fields, which the
   // import keeps for the files its threaded reading leaves to it, so that

@@ -23,6 +23,11 @@ std::string ColumnCalled(const DataSet& data, std::int32_t variable) { return "C
 std::vector<std::string> ImportNotes(const DataSet& data, bool short_lines_missing) {
   std::vector<std::string> notes;
   for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
+    if (const InvalidEntries* invalid = data.InvalidEntriesOf(variable)) {
+      notes.push_back(ColumnCalled(data, variable) + " holds numbers and texts, the first text \"" +
+                      invalid->first_text + "\" at row " + std::to_string(invalid->first_row) +
+                      ": its texts are invalid entries, and an analysis that reads the column stops there.");
+    }
     const TextCodes* codes = data.CodesOf(variable);
     if (codes == nullptr) continue;
     std::string note = ColumnCalled(data, variable) + " holds words, read as the codes ";

@@ -8,7 +8,8 @@
 namespace quarn {
 
 // What an import found that is likely a mistake though the data set holds it
-// as the rules say: the codes that words became, short lines and empty
+// as the rules say: the codes that the texts of a text column became and the
+// first text of a mixed column (column by column), short lines and empty
 // lines. One sentence for each, in that order; none for a clean file.
 // `short_lines_missing` tells how the cells a short line lacks were read.
 std::vector<std::string> ImportNotes(const DataSet& data, bool short_lines_missing);

@@ -144,6 +144,18 @@ void DataSet::SetCodes(std::int32_t variable, TextCodes codes) {
   codes_[index] = std::move(codes);
 }
 
+const InvalidEntries* DataSet::InvalidEntriesOf(std::int32_t variable) const {
+  const std::size_t index = static_cast<std::size_t>(variable - 1);
+  return variable >= 1 && index < invalid_entries_.size() && invalid_entries_[index] ? &*invalid_entries_[index]
+                                                                                       : nullptr;
+}
+
+void DataSet::SetInvalidEntries(std::int32_t variable, InvalidEntries entries) {
+  const std::size_t index = static_cast<std::size_t>(variable - 1);
+  if (invalid_entries_.size() <= index) invalid_entries_.resize(index + 1);
+  invalid_entries_[index] = std::move(entries);
+}
+
 const std::string& DataSet::VariableLabel(std::int32_t variable) const {
   static const std::string kNoLabel;
   const std::size_t index = static_cast<std::size_t>(variable - 1);

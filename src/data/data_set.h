@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -49,14 +50,27 @@ inline constexpr std::int32_t MAX_VARIABLES = 1000;
 // case or an item does not have holds the same value.
 inline constexpr std::int32_t MISSING_CODE = 9999999;
 
-// A variable whose entries were words: code k (from 1) stands for texts[k - 1],
-// the distinct texts in sorted order. The first word and its row (from 1)
-// name the entry when the variable is refused as an item.
+// A text column, a variable whose entries are all texts (or missing): code k
+// (from 1) stands for texts[k - 1], the distinct texts in sorted order. The
+// first text and its row (from 1) name the entry where an analysis reads the
+// column as numbers.
 struct TextCodes {
   std::vector<std::string> texts;
   std::int32_t first_word_row = 0;
   std::string first_word;
 };
+
+// A mixed column, a variable that holds numbers and texts: its numbers
+// stand, its texts are invalid entries for analysis, their cells
+// kInvalidEntryCell. The first text and its row (from 1).
+struct InvalidEntries {
+  std::int32_t first_row = 0;
+  std::string first_text;
+};
+
+// The cell of an invalid entry: a NaN, which no number of a file reads as and
+// no comparison matches.
+inline constexpr float kInvalidEntryCell = std::bit_cast<float>(0xFFC00000u);
 
 // The texts a variable's codes stand for, such as 1 -> "Male".
 using ValueLabels = std::map<float, std::string>;
@@ -168,6 +182,9 @@ public:
   const TextCodes* CodesOf(std::int32_t variable) const;
   // Also makes each text the value label of its code.
   void SetCodes(std::int32_t variable, TextCodes codes);
+  // The texts of a mixed column; null for a variable without invalid entries.
+  const InvalidEntries* InvalidEntriesOf(std::int32_t variable) const;
+  void SetInvalidEntries(std::int32_t variable, InvalidEntries entries);
   // The statistics package whose data file this is ("SPSS", "Stata", "SAS");
   // empty for a text file.
   const std::string& SourcePackage() const { return source_package_; }
@@ -201,6 +218,7 @@ private:
   // variables have no name or no text codes.
   std::vector<std::string> names_;
   std::vector<std::optional<TextCodes>> codes_;
+  std::vector<std::optional<InvalidEntries>> invalid_entries_;
   std::vector<std::string> labels_;
   std::vector<ValueLabels> value_labels_;
   RaggedLines ragged_;

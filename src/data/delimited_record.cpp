@@ -1,5 +1,7 @@
 #include "data/delimited_record.h"
 
+#include <algorithm>
+
 namespace quarn {
 
 bool RecordReader::Next(std::vector<Field>& fields, std::size_t& count) {
@@ -10,8 +12,10 @@ bool RecordReader::Next(std::vector<Field>& fields, std::size_t& count) {
   bool closed = true;
   if (at < size && !IsLineEnd(text_[at])) {
     for (;;) {
-      if (fields.size() == count) fields.emplace_back();
-      Field& field = fields[count++];
+      // The fields after the last one kept share its place.
+      const std::size_t place = std::min(count++, kFieldsKept - 1);
+      if (fields.size() == place) fields.emplace_back();
+      Field& field = fields[place];
       field.text.clear();
       field.quoted = at < size && text_[at] == '"';
       if (field.quoted) {
@@ -58,7 +62,7 @@ std::vector<std::string> SplitNames(std::string_view line, char delimiter) {
   std::size_t count = 0;
   reader.Next(fields, count);
   std::vector<std::string> names;
-  for (std::size_t k = 0; k < count; ++k) {
+  for (std::size_t k = 0; k < std::min<std::size_t>(count, MAX_VARIABLES); ++k) {
     std::string_view name = TrimBlanks(fields[k].text);
     // A name in quotes after a blank, as in "id", "score".
     if (!fields[k].quoted && name.size() >= 2 && name.front() == '"' && name.back() == '"') {

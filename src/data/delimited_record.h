@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/data_set.h"
+
 namespace quarn {
 
 // One field of a line as a spreadsheet writes it: a field that starts with a
@@ -24,10 +26,13 @@ public:
   RecordReader(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {}
 
   bool AtEnd() const { return position_ >= text_.size(); }
-  // Reads the next line: its fields are fields[0..count - 1], the vector
-  // grows as needed and keeps its strings for the next line. False when a
-  // quote opened in the line is never closed.
+  // Reads the next line, of `count` fields: fields[k] holds field k for k
+  // up to kFieldsKept - 2, and the last place the last field (no line has
+  // more than MAX_VARIABLES variables, so that the fields beyond are only
+  // counted). The vector grows as needed and keeps its strings for the next
+  // line. False when a quote opened in the line is never closed.
   bool Next(std::vector<Field>& fields, std::size_t& count);
+  static constexpr std::size_t kFieldsKept = MAX_VARIABLES + 1;
   // The characters of the line last read, its line end not counted.
   std::size_t LineLength() const { return line_length_; }
   // Where the next line starts.
@@ -43,7 +48,8 @@ private:
 };
 
 // The fields of one line, unquoted, blanks and tabs around them removed:
-// the names of a first line of variable names.
+// the names of a first line of variable names, up to MAX_VARIABLES of them
+// (a name beyond names no variable).
 std::vector<std::string> SplitNames(std::string_view line, char delimiter);
 
 // The text without blanks and tabs at its start and end.

@@ -11,15 +11,6 @@ namespace quarn {
 
 namespace {
 
-// A word has a letter or a character beyond ASCII; other texts that are no
-// number (a lone sign, two blanks, a number out of range) are invalid.
-bool IsWord(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    return u >= 0x80 || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-  });
-}
-
 // Digits alone, up to seven of them: the common response codes, whose float
 // is exact.
 bool ReadWholeNumber(std::string_view text, float& value) {
@@ -37,10 +28,9 @@ bool ReadWholeNumber(std::string_view text, float& value) {
 }  // namespace
 
 EntryKind ClassifyEntry(std::string_view text, bool quoted, char delimiter, std::string& scratch, float& value) {
-  const std::string_view entry = text;
   if (ReadWholeNumber(text, value)) return EntryKind::Number;
   value = static_cast<float>(MISSING_CODE);
-  if (StartsWithLetter(text)) return IsNaAfterLetter(text) ? EntryKind::Missing : EntryKind::Word;
+  if (StartsWithLetter(text)) return IsNaAfterLetter(text) ? EntryKind::Missing : EntryKind::Text;
   if (quoted && text.empty()) return EntryKind::Missing;
   if (text.empty() || text == " " || text == "." || TrimBlanks(text) == "NA") return EntryKind::Missing;
   if (delimiter == ';' && std::count(text.begin(), text.end(), ',') == 1 && text.find('.') == std::string_view::npos) {
@@ -48,9 +38,18 @@ EntryKind ClassifyEntry(std::string_view text, bool quoted, char delimiter, std:
     std::replace(scratch.begin(), scratch.end(), ',', '.');
     text = scratch;
   }
-  const TokenNumber number = ReadTokenNumber(text, value);
-  if (number == TokenNumber::Number) return EntryKind::Number;
-  return number == TokenNumber::NotANumber && IsWord(entry) ? EntryKind::Word : EntryKind::Invalid;
+  switch (ReadTokenNumber(text, value)) {
+    case TokenNumber::Number: return EntryKind::Number;
+    case TokenNumber::NotANumber: break;
+    case TokenNumber::OutOfRange: return EntryKind::Invalid;
+  }
+  value = static_cast<float>(MISSING_CODE);
+  return EntryKind::Text;
+}
+
+std::string_view TextOfEntry(std::string_view entry) {
+  const std::string_view trimmed = TrimBlanks(entry);
+  return trimmed.empty() ? entry : trimmed;
 }
 
 }  // namespace quarn

@@ -7,10 +7,12 @@
 namespace quarn {
 
 // What an entry of a delimited file is by the rules of spreadsheet files: a
-// number, missing (empty, " ", ".", "NA", a quoted empty field), a word (a
-// letter or a character beyond ASCII in a text that is no number) or none of
-// these. With a semicolon as delimiter a decimal comma ("0,5") is a number.
-enum class EntryKind { Number, Missing, Word, Invalid };
+// number, missing (empty, " ", ".", "NA", a quoted empty field) or a text
+// (anything else: a word, a date, a time, an identifier such as 12345-6789,
+// a lone sign); Invalid only for a number beyond the range of a 32-bit
+// float, which no cell can hold. With a semicolon as delimiter a decimal
+// comma ("0,5") is a number.
+enum class EntryKind { Number, Missing, Text, Invalid };
 
 // `text` is the entry unquoted ("" inside standing for one), `quoted` tells
 // that it started with a double quote. The value of a number, MISSING_CODE
@@ -19,7 +21,7 @@ EntryKind ClassifyEntry(std::string_view text, bool quoted, char delimiter, std:
 
 // A number starts with a blank, a tab, a sign, a digit or a point: a text
 // that starts with a letter is "NA" (blanks and tabs after it allowed) or a
-// word. The common case of ClassifyEntry, told without reading a number.
+// text. The common case of ClassifyEntry, told without reading a number.
 inline bool StartsWithLetter(std::string_view text) {
   return !text.empty() && static_cast<unsigned char>((text.front() | 0x20) - 'a') < 26;
 }
@@ -30,5 +32,9 @@ inline bool IsNaAfterLetter(std::string_view text) {
   }
   return true;
 }
+
+// The text a text entry stands for: without the blanks and tabs around it,
+// or as it stands when it is nothing else.
+std::string_view TextOfEntry(std::string_view entry);
 
 }  // namespace quarn

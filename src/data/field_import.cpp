@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <optional>
 #include <vector>
 
+#include "data/data_notes.h"
 #include "data/delimited_record.h"
 #include "data/entry_kind.h"
 #include "data/import_messages.h"
@@ -19,9 +19,11 @@ constexpr std::int64_t kStopCheckLines = 4096;
 
 // What the first reading saw of a column.
 struct ColumnSeen {
-  std::int64_t first_word_row = 0;
-  std::string first_word;
-  bool word_after_row_1 = false;
+  std::int64_t first_text_row = 0;
+  std::string first_text;
+  bool text_after_row_1 = false;
+  // A number that is not the missing code.
+  bool number = false;
   bool number_after_row_1 = false;
 };
 
@@ -68,26 +70,32 @@ std::optional<Message> ReadEntries(std::string_view text, const FieldReading& re
 std::variant<DataSet, Message> ImportFields(std::string_view text, const FieldReading& reading,
                                             const std::string& path) {
   // First reading: the size of the data set, the refusals, and which
-  // columns hold words.
+  // columns hold texts and numbers.
   std::int64_t cases = 0;
   std::int32_t widest = 0;
   ColumnsSeen seen;
   // Only the lines narrower than the widest matter, but which those are is
   // known only at the end.
   std::vector<std::pair<std::int64_t, std::size_t>> line_widths;
+  // Whether row 1 holds texts, and numbers.
+  bool row_1_texts = false;
+  bool row_1_numbers = false;
   std::optional<Message> refusal =
       ReadEntries(text, reading, path, cases,
-                  [&](std::int64_t row, std::int32_t column, const Field& field, EntryKind kind, float) {
+                  [&](std::int64_t row, std::int32_t column, const Field& field, EntryKind kind, float value) {
                     widest = std::max(widest, column);
                     ColumnSeen& in_column = seen[static_cast<std::size_t>(column)];
-                    if (kind == EntryKind::Word) {
-                      if (in_column.first_word_row == 0) {
-                        in_column.first_word_row = row;
-                        in_column.first_word = std::string(TrimBlanks(field.text));
+                    if (kind == EntryKind::Text) {
+                      if (in_column.first_text_row == 0) {
+                        in_column.first_text_row = row;
+                        in_column.first_text = std::string(TextOfEntry(field.text));
                       }
-                      if (row > 1) in_column.word_after_row_1 = true;
-                    } else if (kind == EntryKind::Number && row > 1) {
-                      in_column.number_after_row_1 = true;
+                      if (row > 1) in_column.text_after_row_1 = true;
+                      if (row == 1) row_1_texts = true;
+                    } else if (kind == EntryKind::Number && !IsMissing(value)) {
+                      in_column.number = true;
+                      if (row > 1) in_column.number_after_row_1 = true;
+                      if (row == 1) row_1_numbers = true;
                     }
                   },
                   [&](std::int64_t row, std::size_t count) { line_widths.emplace_back(row, count); });
@@ -100,30 +108,36 @@ std::variant<DataSet, Message> ImportFields(std::string_view text, const FieldRe
     ++(width == 0 ? ragged.empty_lines : ragged.short_lines);
   }
 
-  // Words in row 1 only, over numbers: a line of names read as a case.
-  if (!reading.names_given) {
+  // Row 1 of texts, some of them over numbers alone: a line of names read
+  // as a case.
+  if (!reading.names_given && row_1_texts && !row_1_numbers) {
     const bool names_in_row_1 = std::any_of(seen.begin(), seen.end(), [](const ColumnSeen& column) {
-      return column.first_word_row == 1 && !column.word_after_row_1 && column.number_after_row_1;
+      return column.first_text_row == 1 && !column.text_after_row_1 && column.number_after_row_1;
     });
     if (names_in_row_1) {
       for (std::int32_t column = 1; column <= widest; ++column) {
-        if (seen[static_cast<std::size_t>(column)].first_word_row == 1) {
-          return NamesInFirstRow(column, seen[static_cast<std::size_t>(column)].first_word);
+        if (seen[static_cast<std::size_t>(column)].first_text_row == 1) {
+          return NamesInFirstRow(column, seen[static_cast<std::size_t>(column)].first_text);
         }
       }
     }
   }
 
-  // Second reading: the cells. Every entry of a column with words, numbers
-  // too, is a text, so that the codes follow the sorted texts.
+  // Second reading: the cells. The texts of a text column are kept for its
+  // codes; those of a mixed column are invalid entries.
   DataSet data(static_cast<std::int32_t>(cases), widest);
+  data.SetVariableNames(reading.names);
   std::vector<std::vector<std::pair<std::int32_t, std::string>>> texts(static_cast<std::size_t>(widest) + 1);
   std::int64_t rows = 0;
   ReadEntries(text, reading, path, rows,
               [&](std::int64_t row, std::int32_t column, const Field& field, EntryKind kind, float value) {
                 const auto case_number = static_cast<std::int32_t>(row);
-                if (kind != EntryKind::Missing && seen[static_cast<std::size_t>(column)].first_word_row > 0) {
-                  texts[static_cast<std::size_t>(column)].emplace_back(case_number, TrimBlanks(field.text));
+                if (kind == EntryKind::Text) {
+                  if (seen[static_cast<std::size_t>(column)].number) {
+                    data.SetCell(case_number, column, kInvalidEntryCell);
+                  } else {
+                    texts[static_cast<std::size_t>(column)].emplace_back(case_number, TextOfEntry(field.text));
+                  }
                   return;
                 }
                 data.SetCell(case_number, column, value);
@@ -136,21 +150,21 @@ std::variant<DataSet, Message> ImportFields(std::string_view text, const FieldRe
               });
   data.SetRagged(ragged);
   for (std::int32_t column = 1; column <= widest; ++column) {
-    const ColumnSeen& in_column = seen[static_cast<std::size_t>(column)];
-    if (in_column.first_word_row == 0) continue;
-    std::map<std::string, std::int32_t> codes;
-    for (const auto& [row, entry] : texts[static_cast<std::size_t>(column)]) codes.emplace(entry, 0);
-    TextCodes text_codes;
-    for (auto& [entry, code] : codes) {
-      text_codes.texts.push_back(entry);
-      code = static_cast<std::int32_t>(text_codes.texts.size());
+    ColumnSeen& in_column = seen[static_cast<std::size_t>(column)];
+    if (in_column.first_text_row == 0) continue;
+    const auto first_row = static_cast<std::int32_t>(in_column.first_text_row);
+    if (in_column.number) {
+      data.SetInvalidEntries(column, InvalidEntries{first_row, std::move(in_column.first_text)});
+      continue;
     }
-    for (const auto& [row, entry] : texts[static_cast<std::size_t>(column)]) {
-      data.SetCell(row, column, static_cast<float>(codes[entry]));
-    }
-    text_codes.first_word_row = static_cast<std::int32_t>(in_column.first_word_row);
-    text_codes.first_word = in_column.first_word;
-    data.SetCodes(column, std::move(text_codes));
+    const std::vector<std::pair<std::int32_t, std::string>>& column_texts = texts[static_cast<std::size_t>(column)];
+    std::vector<std::string_view> entries;
+    entries.reserve(column_texts.size());
+    for (const auto& [row, entry] : column_texts) entries.emplace_back(entry);
+    std::optional<SortedTexts> coded = SortTexts(entries, reading.max_texts);
+    if (!coded) return TooManyTexts(ColumnCalled(data, column), reading.max_texts);
+    for (std::size_t k = 0; k < column_texts.size(); ++k) data.SetCell(column_texts[k].first, column, coded->codes[k]);
+    data.SetCodes(column, TextCodes{std::move(coded->sorted), first_row, std::move(in_column.first_text)});
   }
   return data;
 }

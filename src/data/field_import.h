@@ -5,22 +5,25 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "data/data_set.h"
 #include "data/message.h"
 #include "data/stop_request.h"
+#include "data/text_codes.h"
 
 namespace quarn {
 
 // Reads the cases of a delimited text as spreadsheets and R write them, the
 // reading of the files the plain reading refuses: fields in double quotes
 // ("" inside for one), a quoted empty field and "NA" as missing, with a
-// semicolon as delimiter a decimal comma ("0,5"), and a column that holds
-// words as text codes: its distinct texts in sorted order become the codes
-// 1, 2, ... Everything the plain reading accepts reads the same here.
+// semicolon as delimiter a decimal comma ("0,5"), and texts. A text column
+// (texts alone) gets text codes: its distinct texts in sorted order become
+// the codes 1, 2, ...; in a mixed column (numbers and texts) the texts are
+// invalid entries. Everything the plain reading accepts reads the same here.
 // `text` is the file from its first case on; `names_given` tells that the
-// line before it held the variable names, else words in row 1 over columns
-// of numbers are refused as a line of names not declared.
+// line before it held the variable names (`names`), else a row 1 of texts
+// over columns of numbers is refused as a line of names not declared.
 struct FieldReading {
   char delimiter = ' ';
   bool names_given = false;
@@ -30,6 +33,8 @@ struct FieldReading {
   // Looked at once every few thousand lines: when set, the reading ends with
   // WorkStopped.
   const StopRequest* stop = nullptr;
+  std::size_t max_texts = kMostTextCodes;
+  std::vector<std::string> names;
 };
 std::variant<DataSet, Message> ImportFields(std::string_view text, const FieldReading& reading,
                                             const std::string& path);

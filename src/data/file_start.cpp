@@ -68,7 +68,7 @@ std::optional<std::string> UnreadableEncoding(std::string_view bytes) {
   if (starts_with("\xFF\xFE"sv)) return "UTF-16 (little-endian)";
   if (starts_with("\xFE\xFF"sv)) return "UTF-16 (big-endian)";
   // ASCII text in UTF-16 has a NUL in every other byte; a text file with a
-  // stray NUL does not, and is refused at its entry instead.
+  // stray NUL does not, and the entry that holds it is a text instead.
   constexpr std::size_t kFewestPairs = 8;
   const std::size_t pairs = bytes.size() / 2;
   if (pairs < kFewestPairs) return std::nullopt;

@@ -31,6 +31,12 @@ inline Message NamesInFirstRow(std::int64_t column, const std::string& entry) {
                        "line holds variable names\", or --header.");
 }
 
+// `column` as ColumnCalled gives it.
+inline Message TooManyTexts(const std::string& column, std::size_t most) {
+  return ImportRefusal(column + " holds more than " + std::to_string(most) +
+                       " different texts, more than its codes can tell apart.");
+}
+
 inline Message UnclosedQuote(std::int64_t row, std::int64_t column) {
   return ImportRefusal("Row " + std::to_string(row) + " of Column " + std::to_string(column) +
                        " opens a double quote that is never closed.");

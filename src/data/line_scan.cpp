@@ -236,6 +236,75 @@ private:
   LineWidthCounts widths_{};
 };
 
+// Follows the records and their lengths (their line ends not counted) as the
+// reading of fields reads them, to the first that is longer than the longest
+// line. A quoted field's characters are skipped to its next quote at once.
+// The LF of a CR LF is taken for an empty record, which is never too long,
+// so that the next record starts after it as it should.
+class LongRecordFinder {
+public:
+  LongRecordFinder(char delimiter, std::int64_t begin) : delimiter_(delimiter), offset_(begin), record_start_(begin) {}
+
+  // The bytes from the offset where the last ones ended (the first from
+  // `begin`, which starts a record whatever the byte before it); false once a
+  // record is known to be too long.
+  bool Scan(const char* bytes, std::size_t count) {
+    std::size_t i = 0;
+    while (i < count) {
+      if (state_ == State::Quoted) {
+        const void* quote = std::memchr(bytes + i, '"', count - i);
+        if (quote == nullptr) break;
+        i = static_cast<std::size_t>(static_cast<const char*>(quote) - bytes) + 1;
+        state_ = State::QuoteInQuoted;
+        continue;
+      }
+      const char c = bytes[i];
+      if (state_ == State::QuoteInQuoted) {
+        // "" inside a quoted field stands for one quote; a lone quote ends it,
+        // and what follows up to the next delimiter belongs to the field.
+        if (c == '"') {
+          state_ = State::Quoted;
+          ++i;
+          continue;
+        }
+        state_ = State::AfterFieldStart;
+      }
+      if (c == '\r' || c == '\n') {
+        const std::int64_t end = offset_ + static_cast<std::int64_t>(i);
+        if (TooLong(end)) return false;
+        record_start_ = end + 1;
+        state_ = State::FieldStart;
+      } else if (c == delimiter_) {
+        state_ = State::FieldStart;
+      } else {
+        state_ = state_ == State::FieldStart && c == '"' ? State::Quoted : State::AfterFieldStart;
+      }
+      ++i;
+    }
+    offset_ += static_cast<std::int64_t>(count);
+    return !TooLong(offset_);
+  }
+
+  std::int64_t LongStart() const { return long_start_; }
+
+private:
+  enum class State { FieldStart, AfterFieldStart, Quoted, QuoteInQuoted };
+
+  // The record that has reached `end` (its line end or the end of what was
+  // read) is too long.
+  bool TooLong(std::int64_t end) {
+    if (end - record_start_ <= static_cast<std::int64_t>(MAX_LINE_LENGTH)) return false;
+    long_start_ = record_start_;
+    return true;
+  }
+
+  char delimiter_;
+  std::int64_t offset_;
+  std::int64_t record_start_;
+  State state_ = State::FieldStart;
+  std::int64_t long_start_ = -1;
+};
+
 void ScanBlock(LineEndCounter& counter, const char* bytes, std::size_t count) {
 #if defined(__x86_64__) && defined(__GNUC__)
   static const bool has_popcount = __builtin_cpu_supports("popcnt");
@@ -301,6 +370,18 @@ StretchRead ReadStretch(const RegularFile& file, std::int64_t begin, std::int64_
 }
 
 }  // namespace
+
+LongRecord FindFirstLongRecord(const RegularFile& file, std::int64_t begin, char delimiter, std::size_t block_size,
+                               const StopRequest* stop) {
+  LongRecord found;
+  std::optional<LongRecordFinder> finder;
+  const auto start = [&](bool) { finder.emplace(delimiter, begin); };
+  const auto scan = [&](const char* bytes, std::size_t count) { return finder->Scan(bytes, count); };
+  const StretchRead read = ReadStretch(file, begin, -1, block_size, stop, start, scan);
+  found.read_failed = read.read_failed;
+  found.start = finder ? finder->LongStart() : -1;
+  return found;
+}
 
 ScannedLines ScanLines(const RegularFile& file, std::int64_t begin, std::int64_t end, char delimiter,
                        std::size_t block_size, const StopRequest* stop) {

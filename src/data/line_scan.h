@@ -80,4 +80,19 @@ struct QuotedWidths {
 QuotedWidths CountQuotedWidths(const RegularFile& file, std::int64_t begin, std::int64_t end, char delimiter,
                                std::size_t block_size, const StopRequest* stop = nullptr);
 
+// Where the first record longer than MAX_LINE_LENGTH starts, as the reading
+// of fields splits the records of the bytes from `begin` to the end of the
+// file: a field that starts with a double quote runs to the next lone double
+// quote, line ends and all, and a quote never closed runs to the end. The
+// reading of fields needs no byte past that record's first MAX_LINE_LENGTH
+// + 1 to refuse it (or a row before it). A stop request set before a block
+// ends the search with WorkStopped.
+struct LongRecord {
+  bool read_failed = false;
+  // -1 when no record is longer.
+  std::int64_t start = -1;
+};
+LongRecord FindFirstLongRecord(const RegularFile& file, std::int64_t begin, char delimiter, std::size_t block_size,
+                               const StopRequest* stop = nullptr);
+
 }  // namespace quarn

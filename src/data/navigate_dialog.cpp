@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "data/plain_text_widget.h"
 #include "data/twips_widget.h"
 #include "numbers/number_format.h"
 
@@ -11,9 +12,11 @@ namespace quarn {
 
 namespace {
 
+// The labels show names and cells of the data: plain text, never markup.
 QLabel* NamedLabel(const char* name, QWidget* parent, QRect place) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
+  label->setTextFormat(Qt::PlainText);
   label->setGeometry(place);
   return label;
 }
@@ -90,9 +93,9 @@ void NavigateDialog::ShowPosition() {
   column_->setText(QStringLiteral("Column: %1").arg(current_column_));
   const std::string& name = data_.VariableName(current_column_);
   column_name_->setText(name.empty() ? QString() : QStringLiteral("Variable: %1").arg(QString::fromStdString(name)));
-  column_name_->setToolTip(QString::fromStdString(data_.VariableLabel(current_column_)));
+  column_name_->setToolTip(PlainToolTip(QString::fromStdString(data_.VariableLabel(current_column_))));
   cell_->setText(CellText(data_, current_row_, current_column_));
-  cell_->setToolTip(ValueLabelOf(data_, current_row_, current_column_));
+  cell_->setToolTip(PlainToolTip(ValueLabelOf(data_, current_row_, current_column_)));
 }
 
 }  // namespace quarn

@@ -12,6 +12,9 @@
 #include <new>
 #include <stdexcept>
 #include <system_error>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "data/line_reader.h"
 
@@ -73,11 +76,15 @@ struct TemporaryFile {
   fs::path name;
 };
 
+// The name is the file's once it is made (a move, which cannot fail).
 int CreateNamedTemporary(const fs::path& folder, const fs::path& target, TemporaryFile& file) {
   for (;;) {
-    file.name = TemporaryName(folder, target);
-    file.descriptor = ::open(file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (file.descriptor >= 0) return 0;
+    fs::path name = TemporaryName(folder, target);
+    file.descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file.descriptor >= 0) {
+      file.name = std::move(name);
+      return 0;
+    }
     if (errno != EEXIST) return errno;
   }
 }
@@ -95,9 +102,9 @@ int CreateTemporary(const fs::path& folder, const fs::path& target, TemporaryFil
 int NameTemporary(const fs::path& folder, const fs::path& target, TemporaryFile& file) {
   const std::string open_file = "/proc/self/fd/" + std::to_string(file.descriptor);
   for (;;) {
-    const fs::path name = TemporaryName(folder, target);
+    fs::path name = TemporaryName(folder, target);
     if (::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      file.name = name;
+      file.name = std::move(name);
       return 0;
     }
     if (errno != EEXIST) return errno;
@@ -133,28 +140,100 @@ int WriteTemporary(const fs::path& target, const fs::file_status& existing, std:
   }
   if (error == 0 && file.name.empty()) error = NameTemporary(folder, target, file);
   if (::close(file.descriptor) != 0 && error == 0) error = errno;
-  if (error != 0 && !file.name.empty()) ::unlink(file.name.c_str());
+  file.descriptor = -1;
+  if (error != 0 && !file.name.empty()) {
+    ::unlink(file.name.c_str());
+    file.name.clear();
+  }
   return error;
 }
+
+// Why a set of files was not written: the file (from 0) that failed, the
+// reason, and how many files of the set were already in place (0 unless
+// renaming that file failed).
+struct FileSetFailure {
+  std::size_t file = 0;
+  std::string reason;
+  std::size_t replaced = 0;
+};
+
+// A file of a set on its way to its target.
+struct PendingFile {
+  std::string_view path;
+  std::string_view bytes;
+  fs::path target;
+  fs::file_status existing;
+  TemporaryFile temporary;
+};
+
+// The files of a set, their temporaries closed and removed on every way
+// out (running out of memory too) unless renamed over their targets; which
+// file is being dealt with and how many are in place.
+struct PendingFiles {
+  PendingFiles() = default;
+  PendingFiles(const PendingFiles&) = delete;
+  PendingFiles& operator=(const PendingFiles&) = delete;
+  ~PendingFiles() {
+    for (const PendingFile& file : files) {
+      if (file.temporary.descriptor >= 0) ::close(file.temporary.descriptor);
+      if (!file.temporary.name.empty()) ::unlink(file.temporary.name.c_str());
+    }
+  }
+  std::vector<PendingFile> files;
+  std::size_t current = 0;
+  std::size_t replaced = 0;
+};
 
 // Writing over a symbolic link writes the file it points to and leaves the
 // link in place; a folder, FIFO or device in the way is refused, and it is
 // never opened, so a FIFO cannot make the write wait.
-std::optional<std::string> ReplaceOver(const std::string& path, std::string_view bytes) {
+std::optional<std::string> CheckTarget(PendingFile& file) {
   std::error_code error_code;
-  const fs::path target = FinalTarget(path, error_code);
+  file.target = FinalTarget(fs::path(file.path), error_code);
   if (error_code) return error_code.message();
   std::error_code ignored;
-  const fs::file_status existing = fs::status(target, ignored);
-  if (fs::exists(existing) && !fs::is_regular_file(existing)) return kNotARegularFile;
-  TemporaryFile file;
-  if (const int error = WriteTemporary(target, existing, bytes, file); error != 0) return std::strerror(error);
-  if (::rename(file.name.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(file.name.c_str());
-    return std::strerror(error);
+  file.existing = fs::status(file.target, ignored);
+  if (fs::exists(file.existing) && !fs::is_regular_file(file.existing)) return kNotARegularFile;
+  return std::nullopt;
+}
+
+// Every target checked, then every file written beside its target, then
+// the temporaries renamed over the targets in order.
+std::optional<FileSetFailure> ReplaceAll(PendingFiles& set) {
+  std::vector<PendingFile>& files = set.files;
+  for (set.current = 0; set.current < files.size(); ++set.current) {
+    if (std::optional<std::string> refused = CheckTarget(files[set.current])) {
+      return FileSetFailure{set.current, *refused, 0};
+    }
+  }
+  for (set.current = 0; set.current < files.size(); ++set.current) {
+    PendingFile& file = files[set.current];
+    if (const int error = WriteTemporary(file.target, file.existing, file.bytes, file.temporary); error != 0) {
+      return FileSetFailure{set.current, std::strerror(error), 0};
+    }
+  }
+  for (set.current = 0; set.current < files.size(); ++set.current) {
+    PendingFile& file = files[set.current];
+    if (::rename(file.temporary.name.c_str(), file.target.c_str()) != 0) {
+      return FileSetFailure{set.current, std::strerror(errno), set.replaced};
+    }
+    file.temporary.name.clear();
+    ++set.replaced;
   }
   return std::nullopt;
+}
+
+// Writes the files, given as (path, bytes); why the set was not written.
+std::optional<FileSetFailure> ReplaceSet(const std::vector<std::pair<std::string_view, std::string_view>>& files) {
+  PendingFiles set;
+  try {
+    set.files.resize(files.size());
+    for (std::size_t k = 0; k < files.size(); ++k) std::tie(set.files[k].path, set.files[k].bytes) = files[k];
+    return ReplaceAll(set);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return FileSetFailure{set.current, kNotEnoughMemory, set.replaced};
 }
 
 std::variant<std::string, Message> ReadLines(const std::string& path) {
@@ -188,7 +267,9 @@ std::string FilePathIn(std::string_view directory, std::string_view name) {
 
 std::optional<std::string> ReplaceFileContents(const std::string& path, std::string_view bytes) {
   try {
-    return ReplaceOver(path, bytes);
+    std::optional<FileSetFailure> failure = ReplaceSet({{path, bytes}});
+    if (!failure) return std::nullopt;
+    return std::move(failure->reason);
   } catch (const std::bad_alloc&) {
     return kNotEnoughMemory;
   } catch (const std::length_error&) {
@@ -205,6 +286,25 @@ std::optional<Message> SaveOutputFile(const std::string& path, std::string_view 
     return SaveFailure(path, kNotEnoughMemory);
   } catch (const std::length_error&) {
     return SaveFailure(path, kNotEnoughMemory);
+  }
+}
+
+std::optional<Message> SaveOutputFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+  try {
+    const std::optional<FileSetFailure> failure =
+        ReplaceSet(std::vector<std::pair<std::string_view, std::string_view>>(files.begin(), files.end()));
+    if (!failure) return std::nullopt;
+    Message message = SaveFailure(files[failure->file].first, failure->reason);
+    if (failure->replaced > 0) {
+      message.text += ". The files before it were saved:";
+      for (std::size_t k = 0; k < failure->replaced; ++k) message.text += (k > 0 ? ", " : " ") + files[k].first;
+      message.text += "; the others are as they were.";
+    }
+    return message;
+  } catch (const std::bad_alloc&) {
+    return SaveFailure(files.front().first, kNotEnoughMemory);
+  } catch (const std::length_error&) {
+    return SaveFailure(files.front().first, kNotEnoughMemory);
   }
 }
 

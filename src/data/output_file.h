@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "data/message.h"
 
@@ -34,6 +36,20 @@ std::optional<std::string> ReplaceFileContents(const std::string& path, std::str
 // "Save Output" message on failure, and when the target is not a regular
 // file (a folder, a FIFO, a device).
 std::optional<Message> SaveOutputFile(const std::string& path, std::string_view log_text);
+
+// Writes a set of files, given as (path, bytes), as ReplaceFileContents
+// writes one, and renames them only once every file of the set is written:
+// every target is checked first (a folder, a FIFO or a device refused before
+// anything is opened), then every file is written to a temporary beside its
+// target, then the temporaries are renamed over their targets in order. A
+// check or a write that fails leaves every file of the set as it was and no
+// temporary behind. A rename that fails (which a written temporary beside
+// its target leaves to rare cases: a folder put in the target's place
+// meanwhile, another user's file in a sticky folder) leaves the files before
+// it replaced and it and the files after it as they were. Returns the "Save
+// Output" message for the file that could not be written, which then names
+// the files replaced before it.
+std::optional<Message> SaveOutputFiles(const std::vector<std::pair<std::string, std::string>>& files);
 
 // Reads the whole file; a line ends at CR LF, a lone CR or a lone LF. Returns
 // the new log text, every line followed by CR LF, or the "Open Output"

@@ -33,6 +33,7 @@ constexpr std::int32_t kMostTextSlots = 32;
 // file's header and dictionary records.
 struct SavLayout {
   bool compressed = false;
+  // Negative when the header does not give the number of cases.
   std::int32_t cases = 0;
   std::int64_t data_start = 0;
   // Per variable: whether it is a string and its number of 8-byte slots.
@@ -245,8 +246,10 @@ bool ReadLayout(const RegularFile& file, SavLayout& layout) {
   std::memcpy(&header.bias, header_bytes + 84, 8);
   if (header.layout_code != 2 && header.layout_code != 3) return false;
   if (header.compression != 0 && header.compression != 1) return false;
-  if (header.cases <= 0) return false;
   layout.compressed = header.compression == 1;
+  // A compressed file of an unknown number of cases (-1 in the header) is
+  // left to ReadStat, which reads it to its end.
+  if (header.cases == 0 || (header.cases < 0 && layout.compressed)) return false;
   if (layout.compressed && header.bias != 100.0) return false;
   layout.cases = header.cases;
   while (true) {
@@ -534,9 +537,11 @@ SavCases DecodeSavCases(const std::string& path, const std::vector<SavVariable>&
     }
   }
   // No more cases than the data could hold: each takes at least one byte a
-  // slot when compressed, 8 when not.
+  // slot when compressed, 8 when not. Where the header does not count them,
+  // the cases are every whole case of the data.
   const std::int64_t data_bytes = file.Size() - layout.data_start;
   const std::int64_t most_cases = data_bytes / (static_cast<std::int64_t>(layout.slots) * (layout.compressed ? 1 : 8));
+  if (layout.cases < 0) layout.cases = static_cast<std::int32_t>(std::min<std::int64_t>(most_cases, INT32_MAX));
   const auto capacity = static_cast<std::int32_t>(std::min<std::int64_t>(layout.cases, most_cases));
   CaseWriter writer(layout, variables, keep_user_missing, capacity, text_rule, code_page, cases);
   const bool decoded =

@@ -23,8 +23,9 @@ enum class SavCasesOutcome {
   // The data ends before the number of cases the header announces.
   TooFewCases,
   // Something this decoder leaves to ReadStat: another byte order, the
-  // zlib compression or another bias, very long strings, no case count in
-  // the header, declared missing texts, a text other than printable ASCII,
+  // zlib compression or another bias, very long strings, a header that
+  // counts no case or (when compressed) does not count them, declared
+  // missing texts, a text other than printable ASCII,
   // printable UTF-8 in a UTF-8 file or text of a single-byte code page, a
   // record it does not know.
   NotHandled,

@@ -13,8 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "data/data_notes.h"
 #include "data/import_messages.h"
+#include "data/readstat_source.h"
+#include "data/regular_file.h"
 #include "data/sav_cases.h"
+#include "data/text_codes.h"
 
 namespace quarn {
 
@@ -166,15 +170,22 @@ int OnValue(int case_index, readstat_variable_t* variable, readstat_value_t valu
 
 // Reads the file with ReadStat: its dictionary alone when `values` is
 // false, else every value as well. None when no parser could be made.
-std::optional<readstat_error_t> Parse(const std::string& path, StatFileKind kind, Gathered& gathered, bool values) {
+std::optional<readstat_error_t> Parse(const RegularFile& file, const std::string& path, StatFileKind kind,
+                                      Gathered& gathered, bool values) {
   readstat_parser_t* parser = readstat_parser_init();
   if (parser == nullptr) return std::nullopt;
+  ReadStatSource source{&file};
+  ReadThrough(parser, source);
   readstat_set_metadata_handler(parser, OnMetadata);
   readstat_set_variable_handler(parser, OnVariable);
   readstat_set_value_label_handler(parser, OnValueLabel);
   gathered.reading_values = values;
   gathered.kind = kind;
   if (values) readstat_set_value_handler(parser, OnValue);
+  // Without a limit ReadStat reads no case of an uncompressed .sav file
+  // whose header does not count them; with one it reads them to the end of
+  // the data, and a counted file's cases as before.
+  readstat_set_row_limit(parser, INT32_MAX);
   readstat_error_t error = READSTAT_OK;
   switch (kind) {
     case StatFileKind::Sav:
@@ -201,27 +212,22 @@ std::optional<Message> RefusalOf(const Gathered& gathered, readstat_error_t erro
 }
 
 // A string variable whose cells hold 0 where it has a text: the distinct
-// texts in sorted order become the codes 1, 2, ...
-void CodeTexts(DataSet& data, std::int32_t variable, const std::vector<std::string>& strings) {
-  std::map<std::string, std::int32_t> codes;
-  for (std::int32_t row = 1; row <= data.CaseCount(); ++row) {
-    if (!IsMissing(data.Cell(row, variable))) codes.emplace(strings[static_cast<std::size_t>(row - 1)], 0);
-  }
-  TextCodes text_codes;
-  for (auto& [text, code] : codes) {
-    text_codes.texts.push_back(text);
-    code = static_cast<std::int32_t>(text_codes.texts.size());
-  }
+// texts in sorted order become the codes 1, 2, ... False when they are more
+// than the codes tell apart.
+bool CodeTexts(DataSet& data, std::int32_t variable, const std::vector<std::string>& strings) {
+  std::vector<std::int32_t> rows;
+  std::vector<std::string_view> texts;
   for (std::int32_t row = 1; row <= data.CaseCount(); ++row) {
     if (IsMissing(data.Cell(row, variable))) continue;
-    const std::string& text = strings[static_cast<std::size_t>(row - 1)];
-    data.SetCell(row, variable, static_cast<float>(codes[text]));
-    if (text_codes.first_word_row == 0) {
-      text_codes.first_word_row = row;
-      text_codes.first_word = text;
-    }
+    rows.push_back(row);
+    texts.emplace_back(strings[static_cast<std::size_t>(row - 1)]);
   }
-  if (!text_codes.texts.empty()) data.SetCodes(variable, std::move(text_codes));
+  if (texts.empty()) return true;
+  std::optional<SortedTexts> coded = SortTexts(texts);
+  if (!coded) return false;
+  for (std::size_t k = 0; k < rows.size(); ++k) data.SetCell(rows[k], variable, coded->codes[k]);
+  data.SetCodes(variable, TextCodes{std::move(coded->sorted), rows.front(), std::string(texts.front())});
+  return true;
 }
 
 bool IsFinite(float value) {
@@ -258,11 +264,13 @@ std::optional<Message> CheckNumbers(DataSet& data, const Gathered& gathered) {
 std::variant<DataSet, Message> Finish(DataSet data, const std::vector<std::vector<std::string>>& strings,
                                       Gathered& gathered, StatFileKind kind) {
   if (std::optional<Message> refusal = CheckNumbers(data, gathered)) return *refusal;
+  data.SetVariableNames(std::move(gathered.names));
   for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
     const auto k = static_cast<std::size_t>(variable - 1);
-    if (gathered.is_string[k]) CodeTexts(data, variable, strings[k]);
+    if (gathered.is_string[k] && !CodeTexts(data, variable, strings[k])) {
+      return TooManyTexts(ColumnCalled(data, variable), kMostTextCodes);
+    }
   }
-  data.SetVariableNames(std::move(gathered.names));
   for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
     ValueLabels labels = LabelsFromSet(gathered, static_cast<std::size_t>(variable - 1), data.CodesOf(variable));
     if (!labels.empty()) data.SetValueLabels(variable, std::move(labels));
@@ -310,11 +318,14 @@ const char* PackageOf(StatFileKind kind) {
 }
 
 std::variant<DataSet, Message> ImportStatFile(const std::string& path, StatFileKind kind, bool keep_user_missing) {
+  // A folder, a FIFO or a device is refused as the text import refuses it.
+  const RegularFile file(path);
+  if (file.IsNotRegularFile()) return ReadFailure(path);
   if (kind == StatFileKind::Sav || kind == StatFileKind::Zsav) {
     // ReadStat reads the dictionary; the cases are decoded here unless the
     // file is of a kind left to ReadStat.
     Gathered dictionary;
-    const std::optional<readstat_error_t> error = Parse(path, kind, dictionary, false);
+    const std::optional<readstat_error_t> error = Parse(file, path, kind, dictionary, false);
     if (!error) return NotEnoughMemory(path);
     if (std::optional<Message> refusal = RefusalOf(dictionary, *error, path, kind)) return *refusal;
     SavCases decoded = DecodeSavCases(path, SavVariablesOf(dictionary), keep_user_missing);
@@ -330,9 +341,11 @@ std::variant<DataSet, Message> ImportStatFile(const std::string& path, StatFileK
 
 std::variant<DataSet, Message> ImportStatFileThroughReadStat(const std::string& path, StatFileKind kind,
                                                              bool keep_user_missing) {
+  const RegularFile file(path);
+  if (file.IsNotRegularFile()) return ReadFailure(path);
   Gathered gathered;
   gathered.keep_user_missing = keep_user_missing;
-  const std::optional<readstat_error_t> error = Parse(path, kind, gathered, true);
+  const std::optional<readstat_error_t> error = Parse(file, path, kind, gathered, true);
   if (!error) return NotEnoughMemory(path);
   if (std::optional<Message> refusal = RefusalOf(gathered, *error, path, kind)) return *refusal;
   if (gathered.cases > INT32_MAX) return TooManyCases(path, INT32_MAX);

@@ -4,15 +4,15 @@
 
 namespace quarn {
 
-bool HoldsNumbers(std::span<const float> cells) {
+std::int64_t CountNumberCells(std::span<const float> cells) {
   const std::uint32_t missing = std::bit_cast<std::uint32_t>(static_cast<float>(MISSING_CODE));
-  // Without an early end, so that the loop runs on whole vectors of cells.
-  std::uint32_t numbers = 0;
+  // A sum without a branch, so that the loop runs on whole vectors of cells.
+  std::int64_t numbers = 0;
   for (const float cell : cells) {
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(cell);
-    numbers |= static_cast<std::uint32_t>(!IsTextIdBits(bits) && bits != missing);
+    numbers += static_cast<std::int64_t>(!IsTextIdBits(bits) && bits != missing);
   }
-  return numbers != 0;
+  return numbers;
 }
 
 // A text not among the few looked through, or any text once there are more.

@@ -49,7 +49,7 @@ private:
   std::map<std::string, std::uint32_t, std::less<>> index_;
 };
 
-// Until the codes of a column of words are known, a cell of a text holds the
+// Until the codes of a column of texts are known, a cell of a text holds the
 // text's id as the payload of a quiet NaN, which no number of a file reads as.
 inline constexpr std::uint32_t kTextIdLimit = std::uint32_t{1} << 22;
 inline float TextIdCell(std::uint32_t id) { return std::bit_cast<float>(0x7FC00000u | id); }
@@ -61,13 +61,12 @@ inline bool ReadTextIdCell(float cell, std::uint32_t& id) {
   return true;
 }
 
-// Whether cells of a column of words hold a number: a cell that is neither
-// a text's id nor missing (a cell a short line does not reach reads 0, like
-// a number, and counts as one).
-bool HoldsNumbers(std::span<const float> cells);
+// How many cells of a column with texts hold a number: neither a text's id
+// nor missing. A cell a short line does not reach reads 0 and counts as one.
+std::int64_t CountNumberCells(std::span<const float> cells);
 
-// The words of one column met in a stretch: where the first and the last
-// are (lines of the stretch from 0) and the distinct texts.
+// The texts of one column met in a stretch: where the first and the last
+// are (lines of the stretch from 0), the first one and the distinct texts.
 struct ColumnWords {
   std::int64_t first_word_line = -1;
   std::int64_t last_word_line = -1;
@@ -75,11 +74,11 @@ struct ColumnWords {
   TextIds ids;
 };
 
-// The words a stretch holds, by column (from 1).
+// The texts a stretch holds, by column (from 1).
 struct StretchWords {
   std::vector<ColumnWords> columns;
 
-  // A word (its blanks and tabs around it removed) at a line of the stretch:
+  // A text (as TextOfEntry gives it) at a line of the stretch:
   // the cell that holds its id. False when the column has more distinct
   // texts in the stretch than ids.
   bool AddWord(std::size_t column, std::int64_t line, std::string_view text, float& cell) {

@@ -86,16 +86,6 @@ public:
     if (std::any_of(left.begin(), left.end(), [](std::int64_t lines) { return lines != 0; })) {
       Stop(plan_.strict ? FillOutcome::Kind::Inconsistent : FillOutcome::Kind::ReadFailure);
     }
-    // Looked at here, by the thread that filled these cells and while they
-    // are fresh in its cache.
-    std::vector<float> no_scratch;
-    const std::vector<ColumnWords>& columns = outcome_.words.columns;
-    for (std::size_t column = 1; column < columns.size() && !outcome_.numbers_beside_words; ++column) {
-      if (columns[column].first_word_line < 0) continue;
-      if (column > static_cast<std::size_t>(data_.ColumnCount())) break;
-      outcome_.numbers_beside_words =
-          HoldsNumbers(data_.Column(static_cast<std::int32_t>(column), no_scratch).subspan(plan_.first_case, lines_));
-    }
     return std::move(outcome_);
   }
   FillOutcome& outcome() { return outcome_; }
@@ -165,7 +155,7 @@ bool LineFiller::ReadFieldEntry(const char* line_start, const char* token, const
     }
   }
   if (StartsWithLetter(text)) {
-    // "NA" or a word, as ClassifyEntry tells, without reading a number.
+    // "NA" or a text, as ClassifyEntry tells, without reading a number.
     if (IsNaAfterLetter(text)) {
       cells_[column] = static_cast<float>(MISSING_CODE);
       return true;
@@ -180,14 +170,12 @@ bool LineFiller::ReadFieldEntry(const char* line_start, const char* token, const
   float value = 0.0f;
   switch (ClassifyEntry(text, quoted, delimiter_, scratch_, value)) {
     case EntryKind::Invalid: return RefuseToken(line_start, token, FillOutcome::Kind::InvalidEntry, column);
-    case EntryKind::Word:
-      if (!outcome_.words.AddWord(column + 1, static_cast<std::int64_t>(lines_), TrimBlanks(text), value)) {
+    case EntryKind::Text:
+      if (!outcome_.words.AddWord(column + 1, static_cast<std::int64_t>(lines_), TextOfEntry(text), value)) {
         return Stop(FillOutcome::Kind::NeedsFields);
       }
       break;
     case EntryKind::Number:
-      if (IsMissing(value)) outcome_.number_is_missing_code = true;
-      break;
     case EntryKind::Missing: break;
   }
   cells_[column] = value;
@@ -206,7 +194,9 @@ bool LineFiller::StoreLine(std::size_t tokens) {
   --left;
   if (plan_.strict && left < 0) return Stop(FillOutcome::Kind::Inconsistent);
   const std::size_t case_index = plan_.first_case + lines_;
-  if (!data_.StoreLine(case_index, line_cell_, std::span<const float>(cells_.data(), tokens))) {
+  const std::span<const float> cells(cells_.data(), tokens);
+  if (lines_ == 0 && plan_.at_file_start) outcome_.first_line_numbers = CountNumberCells(cells) > 0;
+  if (!data_.StoreLine(case_index, line_cell_, cells)) {
     return Stop(plan_.strict ? FillOutcome::Kind::Inconsistent : FillOutcome::Kind::ReadFailure);
   }
   line_cell_ += data_.LineCellsOf(tokens);
@@ -261,13 +251,11 @@ bool LineFiller::ReadLines(const char* text, std::size_t size) {
           }
           const char next = *p;
           if (next == delimiter) {
-            if (whole == static_cast<std::uint32_t>(MISSING_CODE)) [[unlikely]] outcome_.number_is_missing_code = true;
             cells_[tokens++] = static_cast<float>(whole);
             ++p;
             continue;
           }
           if (IsLineEnd(next)) {
-            if (whole == static_cast<std::uint32_t>(MISSING_CODE)) [[unlikely]] outcome_.number_is_missing_code = true;
             cells_[tokens++] = static_cast<float>(whole);
             break;
           }
@@ -284,7 +272,6 @@ bool LineFiller::ReadLines(const char* text, std::size_t size) {
             if (!ReadFieldEntry(line_start, token, p, tokens)) return false;
             ++tokens;
           } else {
-            if (IsMissing(value) && !IsMissingToken(text_of_token)) outcome_.number_is_missing_code = true;
             cells_[tokens++] = value;
           }
         }

@@ -51,23 +51,20 @@ struct FillOutcome {
   std::int64_t first_short_row = 0;
   std::int64_t first_empty_row = 0;
   // Entries that only the rules of spreadsheet files read (a quoted field,
-  // "NA", a decimal comma, a word) came before the outcome.
+  // "NA", a decimal comma, a text) came before the outcome.
   bool field_entries = false;
-  // The words of the stretch, their cells holding the ids of their texts.
+  // The texts of the stretch, their cells holding the ids of their texts.
   StretchWords words;
-  // Some column with words in the stretch holds numbers there too (or cells
-  // a short line does not reach), which are texts of that column as well.
-  bool numbers_beside_words = false;
-  // A number of the stretch is the missing code itself: its cell reads as
-  // missing, but in a column of words it is a text like any other number.
-  bool number_is_missing_code = false;
+  // The stretch starts the file, and its first line holds a number that is
+  // not the missing code.
+  bool first_line_numbers = false;
 };
 
 // Reads the stretch in blocks of block_size, classifies its tokens and
 // stores its lines in the data set. Entries are read by the rules of
 // spreadsheet files: a field in double quotes without a line end in it (the
 // first reading counted its delimiters as the field's own), "NA", with a
-// semicolon as delimiter a decimal comma, and words. A stop request set
+// semicolon as delimiter a decimal comma, and texts. A stop request set
 // before a block ends the reading with WorkStopped.
 FillOutcome FillLines(const RegularFile& file, const FillPlan& plan, char delimiter, std::size_t block_size,
                       DataSet& data, const StopRequest* stop = nullptr);

@@ -3,9 +3,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSize>
 #include <optional>
-#include <string_view>
 
 #include "analysis/analysis_dialog.h"
 #include "analysis/check_list_widget.h"
@@ -14,12 +12,6 @@
 
 namespace quarn {
 namespace {
-
-// The window sizes in twips; the Frequencies dialog is drawn slightly larger.
-QSize SizeInTwips(std::string_view form_name) {
-  if (form_name == "frmFrequencies") return QSize(3510, 5280);
-  return QSize(3435, 5235);
-}
 
 template <typename Widget>
 Widget* Placed(Widget* widget, const char* name, int left, int top, int width, int height) {
@@ -30,22 +22,19 @@ Widget* Placed(Widget* widget, const char* name, int left, int top, int width, i
 
 }  // namespace
 
-VariablesDialog::VariablesDialog(std::string_view form_name, std::string_view caption, std::int32_t variable_count,
-                                 RunChoices run, Messages& messages, QWidget* parent,
-                                 const std::vector<std::string>& names)
+VariablesDialog::VariablesDialog(const DialogFeatures& features, std::int32_t variable_count, RunChoices run,
+                                 Messages& messages, QWidget* parent, const std::vector<std::string>& names)
     : QDialog(parent), run_(std::move(run)), messages_(messages) {
-  setObjectName(QString::fromUtf8(form_name.data(), static_cast<qsizetype>(form_name.size())));
-  setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+  setObjectName(QString::fromUtf8(features.form_name.data(), static_cast<qsizetype>(features.form_name.size())));
+  setWindowTitle(QString::fromUtf8(features.caption.data(), static_cast<qsizetype>(features.caption.size())));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(DialogWindowFlags(features.border));
   BuildControls();
   for (std::int32_t variable = 1; variable <= variable_count; ++variable) {
     const std::size_t index = static_cast<std::size_t>(variable - 1);
     items_->AddEntry(QString::fromStdString(VariableEntry(variable, index < names.size() ? names[index] : "")));
   }
-  const QSize size = SizeInTwips(form_name);
-  setFixedSize(TwipsToPixels(size.width(), this), TwipsToPixels(size.height(), this));
+  setFixedSize(TwipsToPixels(features.size.width, this), TwipsToPixels(features.size.height, this));
 }
 
 void VariablesDialog::done(int result) { HideKeepingDialog(*this, result); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/analysis_request.h"
+#include "analysis/dialog_features.h"
 #include "data/message.h"
 
 class QRadioButton;
@@ -23,9 +24,10 @@ class VariablesDialog : public QDialog {
 
 public:
   // `names` (entry k - 1 for variable k) label the variables in the list.
-  VariablesDialog(std::string_view form_name, std::string_view caption, std::int32_t variable_count,
-                  RunChoices run, Messages& messages, QWidget* parent = nullptr,
-                  const std::vector<std::string>& names = {});
+  // The dialog has the features' name, caption, border and size, always
+  // fixed; it has no controls beyond the variables.
+  VariablesDialog(const DialogFeatures& features, std::int32_t variable_count, RunChoices run, Messages& messages,
+                  QWidget* parent = nullptr, const std::vector<std::string>& names = {});
 
   void done(int result) override;
 

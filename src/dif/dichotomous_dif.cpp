@@ -91,7 +91,7 @@ DichotomousDifResults ComputeDichotomousDif(const DataSet& data, const AnalysisR
                           DichotomousConditionalDifferences(counts, results.Bounds), GroupScoresOf(counts)};
       if (request.EffectSizes) results.EffectSizes[k] = {item, ComputeDichotomousEffectSize(counts)};
     }
-    if (last == item_count) results.Frequencies = GroupFrequencies(counts);
+    if (last == item_count) results.StratumFrequencies = GroupFrequencies(counts);
   });
   return results;
 }
@@ -100,6 +100,7 @@ std::variant<DichotomousDifResults, Message> ComputeDichotomousDifWithPurificati
                                                                                    const AnalysisRequest& request,
                                                                                    const Strata& strata) {
   DichotomousDifResults results = ComputeDichotomousDif(data, request, strata);
+  results.DeltaPlot = ComputeDeltaPlot(data, request);
   if (request.Dif.Chosen()) {
     if (std::optional<Message> refused = PurifyDichotomousItems(data, request, strata, results)) return *refused;
   }
@@ -111,12 +112,12 @@ void WriteDichotomousDifReport(const DichotomousDifResults& results, const Analy
   ResultGrid grid{DichotomousHeadingRow()};
   std::vector<ConditionalDifferenceRow> difference_rows;
   for (const DichotomousItemResult& item : results.Items) {
-    grid.push_back(DichotomousItemRow(item.Item, item.Statistics));
-    difference_rows.push_back({VariableName(item.Item), item.Differences});
+    grid.push_back(DichotomousItemRow(item.Variable, item.Statistics));
+    difference_rows.push_back({VariableName(item.Variable), item.Differences});
   }
   sink.Append(WriteHeaderBlock(kDifTitle, request, strata));
   if (request.PrintStrata) {
-    sink.Append(WriteStratumTable(strata, results.Frequencies.Reference, results.Frequencies.Focal));
+    sink.Append(WriteStratumTable(strata, results.StratumFrequencies.Reference, results.StratumFrequencies.Focal));
   }
   sink.Append(WriteStatisticsTable(kDichotomousStatisticsTitle, grid) + kCrLf + kCrLf);
   sink.Append(WriteConditionalDifferencesTable(results.Bounds, difference_rows));

@@ -12,6 +12,7 @@
 #include "analysis/strata.h"
 #include "data/data_set.h"
 #include "data/message.h"
+#include "dif/delta_plot.h"
 #include "dif/dichotomous_counts.h"
 #include "dif/effect_sizes.h"
 #include "dif/group_scores.h"
@@ -54,7 +55,7 @@ std::array<Result, INTERVAL_COUNT> DichotomousConditionalDifferences(const Dicho
 // The results of a dichotomous DIF run, as the report prints them, with
 // each item's group members and scores per stratum for its group curves.
 struct DichotomousItemResult {
-  std::int32_t Item = 0;
+  std::int32_t Variable = 0;
   DichotomousItemStatistics Statistics;
   std::array<Result, INTERVAL_COUNT> Differences;
   std::vector<StratumGroupScores> GroupScores;
@@ -63,7 +64,7 @@ struct DichotomousDifResults {
   IntervalBounds Bounds;
   std::vector<DichotomousItemResult> Items;  // in the order of SelectedItems
   // The members of each group per stratum who answered the last item with 0 or 1.
-  StratumGroupFrequencies Frequencies;
+  StratumGroupFrequencies StratumFrequencies;
   // The purified, anchor or rest-score matching and the p-values, when the
   // request's options ask for them.
   std::optional<PurificationResults> Purification;
@@ -74,6 +75,8 @@ struct DichotomousDifResults {
   // the run's answer is. Empty otherwise.
   std::vector<DichotomousItemStatistics> FinalStatistics;
   std::vector<DichotomousEffectSizeRow> FinalEffectSizes;
+  // Angoff's delta plot of the items, with the request's delta plot options.
+  DeltaPlotResults DeltaPlot;
 };
 
 // The statistics of the item at `position` that the run gives as its answer:

@@ -6,13 +6,21 @@
 
 #include "dif/chi_square_p_values.h"
 #include "dif/dichotomous_counts.h"
+#include "dif/purified_items.h"
 
 namespace quarn {
 
 namespace {
 
+// An item's statistics and effect sizes on one step's matching sum.
+struct MatchedItem {
+  DichotomousItemStatistics Statistics;
+  DichotomousEffectSizeRow EffectSize;
+};
+
 // What the purification reads of an item's statistics on one step's sums.
-MatchedItemOutcome OutcomeOf(const DichotomousItemStatistics& statistics) {
+MatchedItemOutcome OutcomeOf(const MatchedItem& item) {
+  const DichotomousItemStatistics& statistics = item.Statistics;
   return {UnroundedStatistic(statistics.MhChi), statistics.MhChi, 1.0, statistics.Cdr == "Flag",
           statistics.Ets == "C"};
 }
@@ -21,43 +29,25 @@ MatchedItemOutcome OutcomeOf(const DichotomousItemStatistics& statistics) {
 
 std::optional<Message> PurifyDichotomousItems(const DataSet& data, const AnalysisRequest& request,
                                               const Strata& strata, DichotomousDifResults& results) {
-  const std::size_t item_count = request.SelectedItems.size();
-  // The statistics and effect sizes of every step, so that the final step's
-  // stand whichever step it is.
-  std::vector<std::vector<DichotomousItemStatistics>> statistics_of_step;
-  std::vector<std::vector<DichotomousEffectSizeRow>> effect_sizes_of_step;
-  const MatchedStep step = [&](const MatchingSet& matching,
-                               std::size_t step_number) -> std::variant<std::vector<MatchedItemOutcome>, Message> {
-    statistics_of_step.resize(step_number + 1);
-    effect_sizes_of_step.resize(step_number + 1);
-    std::vector<DichotomousItemStatistics>& statistics = statistics_of_step[step_number];
-    std::vector<DichotomousEffectSizeRow>& effect_sizes = effect_sizes_of_step[step_number];
-    statistics.assign(item_count, UnformedDichotomousStatistics());
-    if (request.EffectSizes) effect_sizes.assign(item_count, {});
-    const std::optional<Message> refused =
-        ForEachMatchedItem(data, request, strata, matching, [&](std::size_t position, const ItemMatching& matched) {
-          const std::int32_t item = request.SelectedItems[position];
-          if (request.EffectSizes) effect_sizes[position].Variable = item;
-          if (matched.ItemStrata == nullptr) return std::optional<Message>();
-          DichotomousCounts counts = EmptyDichotomousCounts(*matched.ItemStrata);
-          CountDichotomousItem(data, item, *matched.ItemStrata, counts);
-          statistics[position] = ComputeDichotomousItemStatistics(counts);
-          if (request.EffectSizes) effect_sizes[position].Values = ComputeDichotomousEffectSize(counts);
-          return std::optional<Message>();
-        });
-    if (refused) return *refused;
-    std::vector<MatchedItemOutcome> outcomes;
-    for (const DichotomousItemStatistics& item : statistics) outcomes.push_back(OutcomeOf(item));
-    return outcomes;
+  const auto compute = [&](std::size_t position, const Strata* matched) -> std::variant<MatchedItem, Message> {
+    const std::int32_t item = request.SelectedItems[position];
+    MatchedItem computed{UnformedDichotomousStatistics(), {item, {}}};
+    if (matched == nullptr) return computed;
+    DichotomousCounts counts = EmptyDichotomousCounts(*matched);
+    CountDichotomousItem(data, item, *matched, counts);
+    computed.Statistics = ComputeDichotomousItemStatistics(counts);
+    if (request.EffectSizes) computed.EffectSize.Values = ComputeDichotomousEffectSize(counts);
+    return computed;
   };
-  std::variant<PurificationResults, Message> purified = Purify(request, step);
+  std::variant<PurifiedItems<MatchedItem>, Message> purified =
+      PurifyItems<MatchedItem>(data, request, strata, compute, OutcomeOf);
   if (Message* message = std::get_if<Message>(&purified)) return std::move(*message);
-  PurificationResults& purification = std::get<PurificationResults>(purified);
-  if (request.Dif.MatchingChanged()) {
-    results.FinalStatistics = std::move(statistics_of_step[purification.FinalStep]);
-    results.FinalEffectSizes = std::move(effect_sizes_of_step[purification.FinalStep]);
+  PurifiedItems<MatchedItem>& items = std::get<PurifiedItems<MatchedItem>>(purified);
+  for (MatchedItem& item : items.FinalItems) {
+    results.FinalStatistics.push_back(std::move(item.Statistics));
+    if (request.EffectSizes) results.FinalEffectSizes.push_back(item.EffectSize);
   }
-  results.Purification = std::move(purification);
+  results.Purification = std::move(items.Purification);
   return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/parallel_chunks.h"
+#include "dif/focal_lor_se.h"
 #include "numbers/number_format.h"
 #include "numbers/p_values.h"
 
@@ -46,6 +47,7 @@ std::vector<Cell> GmhHeadingRow(std::size_t focal_groups) {
 PrintedGmhItem PrintedValuesOf(const GmhItem& item) {
   PrintedGmhItem printed{Printed(item.Gmh.Statistic), Printed(item.P, kPDecimals), {}};
   for (const std::optional<double>& lor : item.LogOddsRatios) printed.LogOddsRatios.push_back(Printed(lor));
+  for (const std::optional<double>& se : item.LogOddsRatioSes) printed.LogOddsRatioSes.push_back(Printed(se));
   return printed;
 }
 
@@ -128,7 +130,10 @@ GmhItem ComputeGmhItem(std::int32_t variable, const GroupCategoryCounts& counts)
   if (item.Gmh.Statistic) {
     item.P = ChiSquareUpperTail(*item.Gmh.Statistic, static_cast<double>(item.Gmh.DegreesOfFreedom));
   }
-  for (std::size_t k = 1; k < counts.GroupCount; ++k) item.LogOddsRatios.push_back(FocalLogOddsRatio(counts, k));
+  for (std::size_t k = 1; k < counts.GroupCount; ++k) {
+    item.LogOddsRatios.push_back(FocalLogOddsRatio(counts, k));
+    item.LogOddsRatioSes.push_back(FocalLogOddsRatioSe(counts, k));
+  }
   return item;
 }
 
@@ -137,6 +142,7 @@ GmhItem UnformedGmhItem(std::int32_t variable, std::size_t focal_groups) {
   item.Variable = variable;
   item.GroupMembers.assign(focal_groups + 1, 0);
   item.LogOddsRatios.assign(focal_groups, std::nullopt);
+  item.LogOddsRatioSes.assign(focal_groups, std::nullopt);
   return item;
 }
 

@@ -44,6 +44,7 @@ struct GmhItem {
   GmhStatistic Gmh;
   std::optional<double> P;  // chi-square upper tail of Gmh with its degrees of freedom
   std::vector<std::optional<double>> LogOddsRatios;  // focal group 1..K against the reference
+  std::vector<std::optional<double>> LogOddsRatioSes;  // their standard errors
 };
 
 // The statistic, its p-value, the members counted and the log odds ratios
@@ -84,6 +85,7 @@ struct PrintedGmhItem {
   Result Gmh;
   Result P;
   std::vector<Result> LogOddsRatios;
+  std::vector<Result> LogOddsRatioSes;  // to 4 decimals; exported, not printed
 };
 PrintedGmhItem PrintedValuesOf(const GmhItem& item);
 

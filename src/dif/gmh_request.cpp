@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "numbers/number_text.h"
+#include "analysis/group_value.h"
 
 namespace quarn {
 
@@ -27,21 +27,18 @@ std::variant<AnalysisRequest, Message> ValidateGmhRequest(const AnalysisChoices&
   AnalysisRequest request = std::get<AnalysisRequest>(std::move(checked));
 
   for (const std::string& piece : pieces) {
-    const std::optional<TypedNumber> value = ReadValidNumberText(piece);
-    if (!value) return Message{kAnalysisErrorTitle, "The focal group value provided is not valid."};
-    request.FocalValues.push_back(value->nearest_float);
-  }
-  if (pieces.size() < 2) {
-    return Message{kAnalysisErrorTitle, "At least two focal group values must be provided."};
+    const std::optional<float> value = ReadGroupValue(piece, choices.group_texts);
+    if (!value) return GroupValueRefusal("The focal group value provided is not valid.", choices.group_texts);
+    request.FocalValues.push_back(*value);
   }
   for (std::size_t k = 0; k < request.FocalValues.size(); ++k) {
     const float value = request.FocalValues[k];
-    const bool repeated = value == request.ReferenceValue ||
-                          std::find(request.FocalValues.begin(), request.FocalValues.begin() + static_cast<std::ptrdiff_t>(k),
-                                    value) != request.FocalValues.begin() + static_cast<std::ptrdiff_t>(k);
-    if (repeated) {
-      return Message{kAnalysisErrorTitle, "The focal group value " + pieces[k] +
-                                              " is given twice or equals the reference group value."};
+    const auto before = request.FocalValues.begin() + static_cast<std::ptrdiff_t>(k);
+    if (std::find(request.FocalValues.begin(), before, value) != before) {
+      return Message{kAnalysisErrorTitle, "The focal group value " + pieces[k] + " is given twice."};
+    }
+    if (value == request.ReferenceValue) {
+      return Message{kAnalysisErrorTitle, "The focal group value " + pieces[k] + " equals the reference group value."};
     }
   }
   request.FocalText = choices.focal_text;

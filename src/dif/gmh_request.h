@@ -16,9 +16,10 @@ std::vector<std::string> SplitFocalList(std::string_view text);
 
 // The checks of every group analysis (in their order, the first focal value
 // standing for the focal text), then those of the focal list: every piece a
-// valid number, at least two of them, each different from the reference
-// value and from the others. The request carries the whole text in
-// FocalText, the pieces in FocalTexts and their values in FocalValues.
+// valid group value (a number, or a text of a text column), one or more of
+// them, none given twice or equal to the reference value. The request
+// carries the whole text in FocalText, the pieces in FocalTexts and their
+// values in FocalValues.
 std::variant<AnalysisRequest, Message> ValidateGmhRequest(const AnalysisChoices& choices);
 
 }  // namespace quarn

@@ -6,8 +6,23 @@
 
 #include "dif/category_counts.h"
 #include "dif/chi_square_p_values.h"
+#include "dif/purified_items.h"
 
 namespace quarn {
+
+namespace {
+
+// An item's statistics and effect sizes on one step's matching sum.
+struct MatchedItem {
+  PolytomousItemStatistics Statistics;
+  PolytomousEffectSizeRow EffectSize;
+};
+
+MatchedItemOutcome OutcomeOf(const MatchedItem& item) {
+  return {UnroundedStatistic(item.Statistics.Mantel), item.Statistics.Mantel, 1.0, false, false};
+}
+
+}  // namespace
 
 std::optional<Message> PurifyPolytomousItems(const DataSet& data, const AnalysisRequest& request,
                                              const Strata& strata, PolytomousDifResults& results) {
@@ -16,47 +31,26 @@ std::optional<Message> PurifyPolytomousItems(const DataSet& data, const Analysis
                    "The CDR and ETS flag rules are those of dichotomous items; polytomous items are purified by "
                    "the Mantel chi-square."};
   }
-  const std::size_t item_count = request.SelectedItems.size();
-  // The statistics and effect sizes of every step, so that the final step's
-  // stand whichever step it is.
-  std::vector<std::vector<PolytomousItemStatistics>> statistics_of_step;
-  std::vector<std::vector<PolytomousEffectSizeRow>> effect_sizes_of_step;
-  const MatchedStep step = [&](const MatchingSet& matching,
-                               std::size_t step_number) -> std::variant<std::vector<MatchedItemOutcome>, Message> {
-    statistics_of_step.resize(step_number + 1);
-    effect_sizes_of_step.resize(step_number + 1);
-    std::vector<PolytomousItemStatistics>& statistics = statistics_of_step[step_number];
-    std::vector<PolytomousEffectSizeRow>& effect_sizes = effect_sizes_of_step[step_number];
-    statistics.assign(item_count, {});
-    if (request.EffectSizes) effect_sizes.assign(item_count, {});
-    const std::optional<Message> refused =
-        ForEachMatchedItem(data, request, strata, matching, [&](std::size_t position, const ItemMatching& matched) {
-          if (request.EffectSizes) effect_sizes[position].Variable = request.SelectedItems[position];
-          if (matched.ItemStrata == nullptr) return std::optional<Message>();
-          CategoryCounts counts(*matched.ItemStrata);
-          if (std::optional<Message> message =
-                  CountItemResponses(data, request, position, *matched.ItemStrata, counts)) {
-            return message;
-          }
-          statistics[position] = ComputePolytomousItemStatistics(counts);
-          if (request.EffectSizes) effect_sizes[position].Values = ComputePolytomousEffectSize(counts);
-          return std::optional<Message>();
-        });
-    if (refused) return *refused;
-    std::vector<MatchedItemOutcome> outcomes;
-    for (const PolytomousItemStatistics& item : statistics) {
-      outcomes.push_back({UnroundedStatistic(item.Mantel), item.Mantel, 1.0, false, false});
+  const auto compute = [&](std::size_t position, const Strata* matched) -> std::variant<MatchedItem, Message> {
+    MatchedItem computed{{}, {request.SelectedItems[position], {}}};
+    if (matched == nullptr) return computed;
+    CategoryCounts counts(*matched);
+    if (std::optional<Message> message = CountItemResponses(data, request, position, *matched, counts)) {
+      return std::move(*message);
     }
-    return outcomes;
+    computed.Statistics = ComputePolytomousItemStatistics(counts);
+    if (request.EffectSizes) computed.EffectSize.Values = ComputePolytomousEffectSize(counts);
+    return computed;
   };
-  std::variant<PurificationResults, Message> purified = Purify(request, step);
+  std::variant<PurifiedItems<MatchedItem>, Message> purified =
+      PurifyItems<MatchedItem>(data, request, strata, compute, OutcomeOf);
   if (Message* message = std::get_if<Message>(&purified)) return std::move(*message);
-  PurificationResults& purification = std::get<PurificationResults>(purified);
-  if (request.Dif.MatchingChanged()) {
-    results.FinalStatistics = std::move(statistics_of_step[purification.FinalStep]);
-    results.FinalEffectSizes = std::move(effect_sizes_of_step[purification.FinalStep]);
+  PurifiedItems<MatchedItem>& items = std::get<PurifiedItems<MatchedItem>>(purified);
+  for (MatchedItem& item : items.FinalItems) {
+    results.FinalStatistics.push_back(std::move(item.Statistics));
+    if (request.EffectSizes) results.FinalEffectSizes.push_back(item.EffectSize);
   }
-  results.Purification = std::move(purification);
+  results.Purification = std::move(items.Purification);
   return std::nullopt;
 }
 

@@ -1,8 +1,6 @@
 #include "dif/purification.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "dif/chi_square_p_values.h"
 #include "dif/p_value_adjustment.h"
@@ -21,7 +19,6 @@ constexpr std::size_t kPValueWidth = 14;
 constexpr std::size_t kAnchorNamesPerLine = 8;
 constexpr std::size_t kAnchorKeep = 9;
 constexpr std::size_t kAnchorWidth = 10;
-constexpr int kPValueDigits = 7;
 
 double FlagQuantile(const DifOptions& options, double degrees_of_freedom) {
   return ChiSquareQuantile(1.0 - options.AlphaLevel(), degrees_of_freedom);
@@ -185,13 +182,7 @@ std::optional<double> CommonDegreesOfFreedom(const PurificationResults& results)
 
 std::string DegreesOfFreedomText(double df) { return std::to_string(static_cast<std::int64_t>(df)) + " df"; }
 
-// A p-value to 7 significant digits, as R prints it; "." for none.
-Result PValueResult(const std::optional<double>& p) {
-  if (!p) return Result::Missing();
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*E", kPValueDigits - 1, *p);
-  return Result::Double(std::strtod(text, nullptr));
-}
+Result PValueResult(const std::optional<double>& p) { return p ? RoundedPValue(*p) : Result::Missing(); }
 
 std::string ScoreName(const DifOptions& options, bool lower_case = false) {
   if (lower_case) return options.RestScore ? "rest score" : "matching sum";
@@ -373,7 +364,7 @@ void WritePurificationReport(const PurificationResults& results, const MatchingR
     sink.Append(layout.FinalEffectSizes);
   }
   if (options.Purify || !options.AnchorItems.empty()) sink.Append(AnchorBlock(results));
-  sink.Append(PValueBlock(results, layout));
+  if (options.WritesPValues()) sink.Append(PValueBlock(results, layout));
 }
 
 }  // namespace quarn

@@ -36,7 +36,7 @@ AdjacentDsfItem ComputeAdjacentDsfItem(const CategoryCounts& counts, std::int32_
   }
 
   AdjacentDsfItem results;
-  results.Item = item;
+  results.Variable = item;
   if (a_i > 0.0 && b_i > 0.0) {
     const float psi_i = static_cast<float>(a_i / b_i);
     results.ItemLevelLor = RoundedStatistic(-std::log(static_cast<double>(psi_i)), 3);
@@ -48,7 +48,7 @@ AdjacentDsfItem ComputeAdjacentDsfItem(const CategoryCounts& counts, std::int32_
 }
 
 std::string WriteAdjacentDsfBlock(const AdjacentDsfItem& results) {
-  return WriteDsfBlock(results.Item, "AC-LOR", results.Steps, "Item-Level LOR = " + FormatResult(results.ItemLevelLor));
+  return WriteDsfBlock(results.Variable, "AC-LOR", results.Steps, "Item-Level LOR = " + FormatResult(results.ItemLevelLor));
 }
 
 DsfRun<AdjacentDsfItem> ComputeAdjacentDsf(const DataSet& data, const AnalysisRequest& request, const Strata& strata) {

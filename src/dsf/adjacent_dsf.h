@@ -21,7 +21,7 @@ namespace quarn {
 // of neighbouring categories, the lower against the upper, and the common
 // log odds ratio pooled over every step and stratum (3 decimals).
 struct AdjacentDsfItem {
-  std::int32_t Item = 0;
+  std::int32_t Variable = 0;
   std::vector<DsfStepRow> Steps;
   Result ItemLevelLor;
 };

@@ -37,7 +37,7 @@ std::vector<std::vector<StepTable>> CumulativeStepTables(const CategoryCounts& c
 
 CumulativeDsfItem ComputeCumulativeDsfItem(const CategoryCounts& counts, std::int32_t item) {
   CumulativeDsfItem results;
-  results.Item = item;
+  results.Variable = item;
   const LiuAgrestiValues liu_agresti = LiuAgrestiEstimate(counts);
   if (liu_agresti.LogOddsRatio) results.LiuAgrestiLor = RoundedStatistic(*liu_agresti.LogOddsRatio, 3);
   if (liu_agresti.Variance) results.LorSe = RoundedStatistic(std::sqrt(*liu_agresti.Variance), 3);
@@ -50,7 +50,7 @@ CumulativeDsfItem ComputeCumulativeDsfItem(const CategoryCounts& counts, std::in
 }
 
 std::string WriteCumulativeDsfBlock(const CumulativeDsfItem& results) {
-  return WriteDsfBlock(results.Item, "CU-LOR", results.Steps,
+  return WriteDsfBlock(results.Variable, "CU-LOR", results.Steps,
                        "L-A LOR = " + FormatResult(results.LiuAgrestiLor) + "   LOR SE = " + FormatResult(results.LorSe));
 }
 

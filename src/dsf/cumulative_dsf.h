@@ -21,7 +21,7 @@ namespace quarn {
 // the responses at or below it against those above it, and the item's
 // Liu-Agresti log odds ratio with its standard error (3 decimals each).
 struct CumulativeDsfItem {
-  std::int32_t Item = 0;
+  std::int32_t Variable = 0;
   std::vector<DsfStepRow> Steps;
   Result LiuAgrestiLor;
   Result LorSe;

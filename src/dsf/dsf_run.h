@@ -18,12 +18,12 @@ namespace quarn {
 
 // The results of a DSF run: the items whose blocks the report holds, in list
 // order (all selected items, or those before the first that could not be
-// counted), and the group totals of the first item's strata, which the
-// stratum table shows.
+// counted), and the group totals of each stratum over the first item's
+// categories, which the stratum table shows.
 template <typename Item>
 struct DsfResults {
   std::vector<Item> Items;
-  StratumGroupFrequencies FirstItemFrequencies;
+  StratumGroupFrequencies StratumFrequencies;
 };
 
 // What a DSF run computed, and the message that stopped it part way.
@@ -49,7 +49,7 @@ DsfRun<Item> ComputeDsfItems(const DataSet& data, const AnalysisRequest& request
   const std::optional<ItemRefusal> refused =
       ForEachCountedItem(data, request, strata, [&](std::size_t position, const CategoryCounts& counts) {
         run.Results.Items[position] = compute(counts, request.SelectedItems[position]);
-        if (position == 0) run.Results.FirstItemFrequencies = GroupFrequencies(counts);
+        if (position == 0) run.Results.StratumFrequencies = GroupFrequencies(counts);
       });
   if (refused) {
     run.Results.Items.resize(refused->Position);
@@ -68,8 +68,8 @@ void WriteDsfReport(std::string_view title, const DsfResults<Item>& results, con
   if (results.Items.empty()) return;
   sink.Append(WriteHeaderBlock(title, request, strata));
   if (request.PrintStrata) {
-    sink.Append(WriteStratumTable(strata, results.FirstItemFrequencies.Reference,
-                                  results.FirstItemFrequencies.Focal, StratumTableEnd::OneEmptyLine));
+    sink.Append(WriteStratumTable(strata, results.StratumFrequencies.Reference,
+                                  results.StratumFrequencies.Focal, StratumTableEnd::OneEmptyLine));
   }
   for (const Item& item : results.Items) sink.Append(block(item));
   if (results.Items.size() == request.SelectedItems.size()) {

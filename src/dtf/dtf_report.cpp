@@ -19,7 +19,7 @@ std::string WriteDtfTable(std::string_view title, const std::vector<DtfRow>& row
   std::string text = std::string(title) + kCrLf + hyphens + DtfLine({std::string("Statistic"), std::string("Value"), std::string("SE"), std::string("Z")}) +
                      hyphens;
   for (const DtfRow& row : rows) {
-    text += DtfLine({row.statistic, row.estimate.Value, row.estimate.Se, row.estimate.Z});
+    text += DtfLine({row.Statistic, row.Estimate.Value, row.Estimate.Se, row.Estimate.Z});
   }
   text += hyphens;
   text += std::string(kCrLf) + kCrLf + kCrLf;

@@ -14,8 +14,8 @@
 namespace quarn {
 
 struct DtfRow {
-  std::string statistic;
-  DtfEstimate estimate;
+  std::string Statistic;
+  DtfEstimate Estimate;
 };
 
 // The results of one DTF run: the estimators' inputs of every selected item

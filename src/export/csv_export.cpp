@@ -1,6 +1,6 @@
 #include "export/csv_export.h"
 
-#include "export/number_text.h"
+#include "export/unrounded_text.h"
 
 namespace quarn {
 

@@ -12,8 +12,7 @@ bool EndsWith(const std::string& text, std::string_view ending) {
   return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
-std::optional<Message> SaveFile(const std::string& path, std::string_view text) {
-  std::optional<Message> failed = SaveOutputFile(path, text);
+std::optional<Message> UnderExportTitle(std::optional<Message> failed) {
   if (failed) failed->title = kExportResultsTitle;
   return failed;
 }
@@ -38,14 +37,11 @@ std::string ExportTargetName(const std::string& typed_name, ExportFormat format)
 std::optional<Message> WriteExport(const std::string& target, ExportFormat format, const ExportDocument& document,
                                    const std::string& title, const std::vector<HtmlGraph>& graphs) {
   switch (format) {
-    case ExportFormat::Json: return SaveFile(target, JsonDocument(document));
-    case ExportFormat::Html: return SaveFile(target, HtmlPage(title, document, graphs));
+    case ExportFormat::Json: return UnderExportTitle(SaveOutputFile(target, JsonDocument(document)));
+    case ExportFormat::Html: return UnderExportTitle(SaveOutputFile(target, HtmlPage(title, document, graphs)));
     case ExportFormat::Csv: break;
   }
-  for (const auto& [path, text] : CsvFiles(target, document)) {
-    if (std::optional<Message> failed = SaveFile(path, text)) return failed;
-  }
-  return std::nullopt;
+  return UnderExportTitle(SaveOutputFiles(CsvFiles(target, document)));
 }
 
 }  // namespace quarn

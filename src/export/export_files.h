@@ -26,8 +26,10 @@ std::string ExportTargetName(const std::string& typed_name, ExportFormat format)
 // Writes the export of a run: the CSV files BASE_run.csv and BASE_name.csv
 // of every table, or the one JSON or HTML file. Each file goes to a
 // temporary file beside it that is renamed over it once written in full, so
-// no file is ever left half-written. The first file that cannot be written
-// stops the export with its "Export Results" message.
+// no file is ever left half-written; the CSV files are renamed only once
+// every one of them is written (see SaveOutputFiles), so that a failed
+// export leaves the files of the one before it together. The file that
+// cannot be written stops the export with its "Export Results" message.
 std::optional<Message> WriteExport(const std::string& target, ExportFormat format, const ExportDocument& document,
                                    const std::string& title, const std::vector<HtmlGraph>& graphs);
 

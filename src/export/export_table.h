@@ -11,8 +11,16 @@ namespace quarn {
 
 // A p-value or another number the report does not print: a double that may be
 // NaN where it cannot be formed.
+//
+// Its destructor, which does nothing, is its own on purpose. GCC 12's
+// std::variant takes a variant whose alternatives are all trivially copyable
+// or strings to be never valueless, so that a copy of a text cell that runs
+// out of memory destroys the string it never made, and the program crashes
+// where std::bad_alloc belongs. One alternative that is not trivially
+// copyable makes the variant check, and the export ends with its message.
 struct Unprinted {
   double value = 0.0;
+  ~Unprinted() {}
 };
 
 // One cell of an exported table: nothing (NA), a text, a whole number, a flag,

@@ -1,15 +1,11 @@
 #include "export/html_export.h"
 
-#include <charconv>
-#include <cmath>
-
+#include "graphs/markup_text.h"
 #include "numbers/number_format.h"
 
 namespace quarn {
 
 namespace {
-
-constexpr int kPValueDigits = 4;
 
 constexpr const char* kStyle =
     "body{font-family:sans-serif;margin:2em;color:#222}"
@@ -18,37 +14,13 @@ constexpr const char* kStyle =
     "th{background:#eee}td.number{text-align:right;font-variant-numeric:tabular-nums}"
     "figure{margin:0 0 2em 0}svg{max-width:100%;height:auto}";
 
-std::string Escaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-std::string PValueText(double p) {
-  if (!std::isfinite(p)) return ".";
-  char buffer[64];
-  const std::to_chars_result written =
-      std::to_chars(buffer, buffer + sizeof buffer, p, std::chars_format::general, kPValueDigits);
-  return std::string(buffer, written.ptr);
-}
-
 // The printed text of a cell and whether it is a number.
 std::pair<std::string, bool> PrintedCell(const ExportCell& cell) {
-  if (const std::string* text = std::get_if<std::string>(&cell)) return {Escaped(*text), false};
+  if (const std::string* text = std::get_if<std::string>(&cell)) return {MarkupEscaped(*text), false};
   if (const bool* flag = std::get_if<bool>(&cell)) return {*flag ? "TRUE" : "FALSE", false};
   if (const std::int64_t* whole = std::get_if<std::int64_t>(&cell)) return {std::to_string(*whole), true};
   if (const Result* result = std::get_if<Result>(&cell)) return {FormatResult(*result, "."), true};
-  if (const Unprinted* number = std::get_if<Unprinted>(&cell)) return {PValueText(number->value), true};
+  if (const Unprinted* number = std::get_if<Unprinted>(&cell)) return {FormatResult(RoundedPValue(number->value), "."), true};
   return {".", true};
 }
 
@@ -65,8 +37,8 @@ void AppendRow(std::string& out, const std::vector<ExportCell>& cells) {
 
 void AppendTable(std::string& out, std::string_view caption, const std::vector<std::string>& columns,
                  const std::vector<std::vector<ExportCell>>& rows) {
-  out += "<h2>" + Escaped(caption) + "</h2>\n<table>\n<thead><tr>";
-  for (const std::string& column : columns) out += "<th>" + Escaped(column) + "</th>";
+  out += "<h2>" + MarkupEscaped(caption) + "</h2>\n<table>\n<thead><tr>";
+  for (const std::string& column : columns) out += "<th>" + MarkupEscaped(column) + "</th>";
   out += "</tr></thead>\n<tbody>\n";
   for (const std::vector<ExportCell>& row : rows) AppendRow(out, row);
   out += "</tbody>\n</table>\n";
@@ -84,8 +56,8 @@ std::string_view SvgElement(std::string_view svg) {
 
 std::string HtmlPage(std::string_view title, const ExportDocument& document, const std::vector<HtmlGraph>& graphs) {
   std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-                    Escaped(title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<h1>" +
-                    Escaped(title) + "</h1>\n";
+                    MarkupEscaped(title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<h1>" +
+                    MarkupEscaped(title) + "</h1>\n";
   std::vector<std::vector<ExportCell>> settings;
   for (const SettingRow& row : document.settings) settings.push_back({row.key, row.value});
   AppendTable(out, "run", {"key", "value"}, settings);
@@ -96,7 +68,7 @@ std::string HtmlPage(std::string_view title, const ExportDocument& document, con
     // than leaving an empty frame.
     const std::string_view svg = SvgElement(graph.svg);
     out += svg.empty() ? std::string_view("<p>This graph could not be drawn.</p>") : svg;
-    out += "\n<figcaption>" + Escaped(graph.caption) + "</figcaption>\n</figure>\n";
+    out += "\n<figcaption>" + MarkupEscaped(graph.caption) + "</figcaption>\n</figure>\n";
   }
   out += "</body>\n</html>\n";
   return out;

@@ -15,8 +15,8 @@ struct HtmlGraph {
 };
 
 // The run as one self-contained HTML page: the settings, every table with
-// the numbers rounded as the report prints them (p-values, which the report
-// does not print, to 4 significant digits; "." where the report has "."),
+// the numbers rounded as the report prints them (p-values to the report's 7
+// significant digits; "." where the report has "."),
 // and the graphs inline as SVG. The page loads no file and runs no script.
 std::string HtmlPage(std::string_view title, const ExportDocument& document, const std::vector<HtmlGraph>& graphs);
 

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "export/number_text.h"
+#include "export/unrounded_text.h"
 
 namespace quarn {
 
@@ -28,27 +28,60 @@ Json CellJson(const ExportCell& cell) {
   return value;
 }
 
+// nlohmann's json frees a filled array or object through a vector that it
+// allocates, which would end the program from a destructor where the memory
+// has run out. The document is emptied from its leaves up instead: an empty
+// array or object is freed without allocating.
+void EmptyFromTheLeaves(Json& value) {
+  if (value.is_array()) {
+    Json::array_t& items = value.get_ref<Json::array_t&>();
+    while (!items.empty()) {
+      EmptyFromTheLeaves(items.back());
+      items.pop_back();
+    }
+  } else if (value.is_object()) {
+    Json::object_t& members = value.get_ref<Json::object_t&>();
+    while (!members.empty()) {
+      EmptyFromTheLeaves(members.back().second);
+      members.pop_back();
+    }
+  }
+}
+
+// The document, built in place and emptied from its leaves up however its
+// writing ends.
+struct JsonTree {
+  JsonTree() = default;
+  JsonTree(const JsonTree&) = delete;
+  JsonTree& operator=(const JsonTree&) = delete;
+  ~JsonTree() { EmptyFromTheLeaves(root); }
+  Json root = Json::object();
+};
+
 }  // namespace
 
 std::string JsonDocument(const ExportDocument& document) {
-  Json settings = Json::object();
+  JsonTree tree;
+  // An object that grows copies its members (their keys are const), and then
+  // frees the old copies, which for a filled member allocates: the objects
+  // that hold arrays and objects are given their room first.
+  tree.root.get_ref<Json::object_t&>().reserve(2);
+  Json& settings = tree.root["settings"] = Json::object();
   for (const SettingRow& row : document.settings) settings[row.key] = CellJson(row.value);
-  Json tables = Json::object();
+  Json& tables = tree.root["tables"] = Json::object();
+  tables.get_ref<Json::object_t&>().reserve(document.tables.size());
   for (const ExportTable& table : document.tables) {
-    Json rows = Json::array();
+    Json& rows = tables[table.name] = Json::array();
     for (const std::vector<ExportCell>& cells : table.rows) {
-      Json row = Json::object();
-      for (std::size_t i = 0; i < table.columns.size() && i < cells.size(); ++i) row[table.columns[i]] = CellJson(cells[i]);
-      rows.push_back(std::move(row));
+      Json& row = rows.emplace_back(Json::object());
+      for (std::size_t i = 0; i < table.columns.size() && i < cells.size(); ++i) {
+        row[table.columns[i]] = CellJson(cells[i]);
+      }
     }
-    tables[table.name] = std::move(rows);
   }
-  Json root = Json::object();
-  root["settings"] = std::move(settings);
-  root["tables"] = std::move(tables);
   // A text that is not UTF-8 (a Latin-1 file name) has its bad bytes replaced
   // rather than failing the export.
-  return root.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+  return tree.root.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace quarn

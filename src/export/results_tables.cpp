@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/delta_plot_options.h"
+#include "analysis/purification_rule_names.h"
 #include "dif/p_value_adjustment.h"
 #include "export/effect_sizes_export.h"
 #include "numbers/number_format.h"
@@ -143,25 +145,14 @@ void AddPValueTables(ExportDocument& document, const std::vector<std::int32_t>& 
   if (purification && purification->Options.Purify) document.tables.push_back(PurificationTable(*purification));
 }
 
-std::string_view PurificationRuleName(PurificationRule rule) {
-  switch (rule) {
-    case PurificationRule::ChiSquare: return "mh";
-    case PurificationRule::Cdr: return "cdr";
-    case PurificationRule::EtsC: return "ets-c";
-  }
-  return "mh";
-}
-
 std::string_view MatchingName(const AnalysisRequest& request) {
   if (request.StratifyByExternal) return "external";
   return request.Dif.RestScore ? "rest" : "sum";
 }
 
 // The matching and purification options of a DIF run as quarn-batch names
-// them, after the settings every group analysis has; effect_sizes where the
-// analysis offers them.
-void AddDifOptionSettings(std::vector<SettingRow>& settings, std::string_view analysis,
-                          const AnalysisRequest& request) {
+// them, after the settings every group analysis has.
+void AddDifOptionSettings(std::vector<SettingRow>& settings, const AnalysisRequest& request) {
   const DifOptions& dif = request.Dif;
   const std::vector<SettingRow> options{{"purify", dif.Purify},
                                         {"purify_max", Number(dif.PurifyMaxSteps)},
@@ -172,16 +163,13 @@ void AddDifOptionSettings(std::vector<SettingRow>& settings, std::string_view an
                                         {"anchors", Text(NumberList(dif.AnchorItems))},
                                         {"match", Text(MatchingName(request))}};
   settings.insert(settings.end(), options.begin(), options.end());
-  if (analysis == "dif-dichotomous" || analysis == "dif-polytomous") {
-    settings.push_back({"effect_sizes", request.EffectSizes});
-  }
 }
 
 }  // namespace
 
-std::vector<SettingRow> GroupRunSettings(std::string_view data_file, std::string_view analysis,
+std::vector<SettingRow> GroupRunSettings(std::string_view data_file, const CatalogEntry& analysis,
                                          const AnalysisRequest& request, const StrataSummary& strata) {
-  std::vector<SettingRow> settings = CommonSettings(data_file, analysis);
+  std::vector<SettingRow> settings = CommonSettings(data_file, analysis.batch_name);
   const std::vector<SettingRow> group_settings{
       {"items", Text(NumberList(request.SelectedItems))},
       {"grouping_variable", Number(request.GroupVar)},
@@ -197,7 +185,8 @@ std::vector<SettingRow> GroupRunSettings(std::string_view data_file, std::string
       {"max_stratum", Number(strata.MaxStratum)},
       {"number_of_strata", Number(static_cast<std::int64_t>(strata.MaxStratum) - strata.MinStratum + 1)}};
   settings.insert(settings.end(), group_settings.begin(), group_settings.end());
-  if (analysis.starts_with("dif-")) AddDifOptionSettings(settings, analysis, request);
+  if (analysis.dif_options) AddDifOptionSettings(settings, request);
+  if (analysis.effect_sizes) settings.push_back({"effect_sizes", request.EffectSizes});
   return settings;
 }
 
@@ -250,6 +239,35 @@ constexpr const char* kFullSumTable = "items_full_sum";
 
 }  // namespace
 
+namespace {
+
+ExportCell OptionalNumber(const std::optional<double>& value) { return Unprinted{value ? *value : kNotFormed}; }
+
+// The delta plot's values of every item, the proportions before they were
+// kept within bounds; the plot's settings go into the run table.
+void AddDeltaPlot(ExportDocument& document, const DeltaPlotResults& plot) {
+  ExportTable table{"delta_plot",
+                    {"variable", "name", "p_reference", "p_focal", "delta_reference", "delta_focal", "distance",
+                     "flagged"},
+                    {}};
+  for (const DeltaPlotItem& item : plot.Items) {
+    table.rows.push_back({Number(item.Variable), Text(VariableName(item.Variable)),
+                          OptionalNumber(item.Reference.Proportion()), OptionalNumber(item.Focal.Proportion()),
+                          OptionalNumber(item.DeltaReference), OptionalNumber(item.DeltaFocal),
+                          OptionalNumber(item.Distance), item.Distance ? ExportCell{item.Flagged} : ExportCell{}});
+  }
+  document.tables.push_back(std::move(table));
+  const std::vector<SettingRow> settings{
+      {"delta_purify", Text(DeltaPurificationName(plot.Options.Purification))},
+      {"delta_axis_a", OptionalNumber(plot.Axis ? std::optional<double>(plot.Axis->A) : std::nullopt)},
+      {"delta_axis_b", OptionalNumber(plot.Axis ? std::optional<double>(plot.Axis->B) : std::nullopt)},
+      {"delta_threshold", OptionalNumber(plot.Threshold)},
+      {"delta_purify_steps", Number(plot.PurificationSteps)}};
+  document.settings.insert(document.settings.end(), settings.begin(), settings.end());
+}
+
+}  // namespace
+
 ExportDocument DichotomousDifExport(std::vector<SettingRow> settings, const DichotomousDifResults& results,
                                     const StrataSummary& strata) {
   std::vector<std::int32_t> variables;
@@ -258,7 +276,7 @@ ExportDocument DichotomousDifExport(std::vector<SettingRow> settings, const Dich
   std::vector<const DichotomousItemStatistics*> answers;
   for (std::size_t k = 0; k < results.Items.size(); ++k) {
     const DichotomousItemResult& item = results.Items[k];
-    variables.push_back(item.Item);
+    variables.push_back(item.Variable);
     differences.push_back(&item.Differences);
     on_sum.push_back(&item.Statistics);
     answers.push_back(&AnswerStatistics(results, k));
@@ -272,10 +290,11 @@ ExportDocument DichotomousDifExport(std::vector<SettingRow> settings, const Dich
     document.tables.push_back(DichotomousItemsTable(kFullSumTable, variables, on_sum, results.EffectSizes));
   }
   document.tables.push_back(ConditionalTable(results.Bounds, variables, differences));
-  document.tables.push_back(StrataTable(results.Frequencies, strata));
+  document.tables.push_back(StrataTable(results.StratumFrequencies, strata));
   std::vector<const Result*> chi_squares;
   for (const DichotomousItemStatistics* s : on_sum) chi_squares.push_back(&s->MhChi);
   AddPValueTables(document, variables, chi_squares, results.Purification);
+  if (results.DeltaPlot.Options.Given()) AddDeltaPlot(document, results.DeltaPlot);
   return document;
 }
 
@@ -314,7 +333,10 @@ ExportTable GmhItemsTable(std::string name, std::size_t focal_groups, const std:
   ExportTable table{std::move(name), {"variable", "name", "n_reference"}, {}};
   for (std::size_t k = 1; k <= focal_groups; ++k) table.columns.push_back("n_focal_" + std::to_string(k));
   for (const char* column : {"gmh", "gmh_df", "gmh_p"}) table.columns.emplace_back(column);
-  for (std::size_t k = 1; k <= focal_groups; ++k) table.columns.push_back("lor_" + std::to_string(k));
+  for (std::size_t k = 1; k <= focal_groups; ++k) {
+    table.columns.push_back("lor_" + std::to_string(k));
+    table.columns.push_back("lor_se_" + std::to_string(k));
+  }
   for (const GmhItem* item : items) {
     const PrintedGmhItem printed = PrintedValuesOf(*item);
     std::vector<ExportCell> row{Number(item->Variable), Text(VariableName(item->Variable))};
@@ -322,7 +344,10 @@ ExportTable GmhItemsTable(std::string name, std::size_t focal_groups, const std:
     row.push_back(printed.Gmh);
     row.push_back(Number(item->Gmh.DegreesOfFreedom));
     row.push_back(printed.P);
-    for (const Result& lor : printed.LogOddsRatios) row.push_back(lor);
+    for (std::size_t k = 0; k < printed.LogOddsRatios.size(); ++k) {
+      row.push_back(printed.LogOddsRatios[k]);
+      row.push_back(k < printed.LogOddsRatioSes.size() ? ExportCell{printed.LogOddsRatioSes[k]} : ExportCell{});
+    }
     table.rows.push_back(std::move(row));
   }
   return table;
@@ -362,8 +387,8 @@ ExportDocument GmhExport(std::vector<SettingRow> settings, const GmhResults& res
 ExportDocument DtfExport(std::vector<SettingRow> settings, const DtfResults& results, const StrataSummary& strata) {
   ExportTable dtf{"dtf", {"statistic", "value", "se", "z", "z_p"}, {}};
   for (const DtfRow& row : results.Rows) {
-    const DtfEstimate& e = row.estimate;
-    dtf.rows.push_back({Text(row.statistic), e.Value, e.Se, e.Z, NormalP(e.Z)});
+    const DtfEstimate& e = row.Estimate;
+    dtf.rows.push_back({Text(row.Statistic), e.Value, e.Se, e.Z, NormalP(e.Z)});
   }
   ExportTable items{"dtf_items", {"variable", "name", "item_lor", "item_lor_variance", "valid"}, {}};
   for (std::size_t k = 0; k < results.Items.size() && k < results.Variables.size(); ++k) {
@@ -382,10 +407,10 @@ ExportDocument CumulativeDsfExport(std::vector<SettingRow> settings, const Cumul
   ExportTable item_table{"items", {"variable", "name", "la_lor", "la_lor_se"}, {}};
   ExportTable steps = EmptyStepsTable();
   for (const CumulativeDsfItem& item : results.Items) {
-    item_table.rows.push_back({Number(item.Item), Text(VariableName(item.Item)), item.LiuAgrestiLor, item.LorSe});
-    steps = StepsTable(item.Item, item.Steps, std::move(steps));
+    item_table.rows.push_back({Number(item.Variable), Text(VariableName(item.Variable)), item.LiuAgrestiLor, item.LorSe});
+    steps = StepsTable(item.Variable, item.Steps, std::move(steps));
   }
-  return {std::move(settings), {std::move(item_table), std::move(steps), StrataTable(results.FirstItemFrequencies, strata)}};
+  return {std::move(settings), {std::move(item_table), std::move(steps), StrataTable(results.StratumFrequencies, strata)}};
 }
 
 ExportDocument AdjacentDsfExport(std::vector<SettingRow> settings, const AdjacentDsfResults& results,
@@ -393,10 +418,10 @@ ExportDocument AdjacentDsfExport(std::vector<SettingRow> settings, const Adjacen
   ExportTable item_table{"items", {"variable", "name", "item_lor"}, {}};
   ExportTable steps = EmptyStepsTable();
   for (const AdjacentDsfItem& item : results.Items) {
-    item_table.rows.push_back({Number(item.Item), Text(VariableName(item.Item)), item.ItemLevelLor});
-    steps = StepsTable(item.Item, item.Steps, std::move(steps));
+    item_table.rows.push_back({Number(item.Variable), Text(VariableName(item.Variable)), item.ItemLevelLor});
+    steps = StepsTable(item.Variable, item.Steps, std::move(steps));
   }
-  return {std::move(settings), {std::move(item_table), std::move(steps), StrataTable(results.FirstItemFrequencies, strata)}};
+  return {std::move(settings), {std::move(item_table), std::move(steps), StrataTable(results.StratumFrequencies, strata)}};
 }
 
 ExportDocument DescriptivesExport(std::vector<SettingRow> settings, const DescriptivesResults& results) {

@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_request.h"
 #include "analysis/report_frame.h"
+#include "catalog.h"
 #include "descriptive/descriptives.h"
 #include "descriptive/frequencies.h"
 #include "dif/dichotomous_dif.h"
@@ -23,7 +24,9 @@ namespace quarn {
 // group analysis its items, grouping variable, reference and focal values,
 // matching, stratum size, options, group sizes and strata range, and for a
 // descriptive analysis its variables.
-std::vector<SettingRow> GroupRunSettings(std::string_view data_file, std::string_view analysis,
+// The rows of the DIF options follow where the analysis takes them, and
+// effect_sizes where it offers them.
+std::vector<SettingRow> GroupRunSettings(std::string_view data_file, const CatalogEntry& analysis,
                                          const AnalysisRequest& request, const StrataSummary& strata);
 std::vector<SettingRow> VariableRunSettings(std::string_view data_file, std::string_view analysis,
                                             const std::vector<std::int32_t>& variables);

@@ -1,5 +1,8 @@
 #include "export/run_export.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "export/results_tables.h"
 #include "export/variables_export.h"
 
@@ -25,9 +28,11 @@ std::string GraphCaption(const GraphEntry& graph) {
 // The settings and the tables of the run's results.
 ExportDocument ResultsDocument(const AnalysisRun& run) {
   const std::string& data_file = run.DataFile;
-  const std::string_view analysis = run.Entry != nullptr ? run.Entry->batch_name : std::string_view();
+  const CatalogEntry& analysis = *run.Entry;
   const auto group_settings = [&] { return GroupRunSettings(data_file, analysis, run.Request, run.Strata); };
-  const auto variable_settings = [&] { return VariableRunSettings(data_file, analysis, run.Request.SelectedItems); };
+  const auto variable_settings = [&] {
+    return VariableRunSettings(data_file, analysis.batch_name, run.Request.SelectedItems);
+  };
   return std::visit(
       Overloaded{
           [&](const DescriptivesResults& results) { return DescriptivesExport(variable_settings(), results); },
@@ -58,12 +63,22 @@ ExportDocument RunDocument(const AnalysisRun& run) {
 
 std::optional<Message> WriteRunExport(const AnalysisRun& run, const std::string& target, ExportFormat format,
                                       const SvgRenderer& render_svg) {
-  std::vector<HtmlGraph> graphs;
-  if (format == ExportFormat::Html) {
-    for (const GraphEntry& graph : run.Entry->graphs) graphs.push_back({GraphCaption(graph), render_svg(PlotOf(graph, run))});
+  // An export may need more memory than the analysis it writes: running out
+  // is a message, and the files of an earlier export stay as they were.
+  try {
+    std::vector<HtmlGraph> graphs;
+    if (format == ExportFormat::Html) {
+      for (const GraphEntry& graph : run.Entry->graphs) {
+        if (graph.exported != nullptr && !graph.exported(run)) continue;
+        graphs.push_back({GraphCaption(graph), render_svg(PlotOf(graph, run))});
+      }
+    }
+    const std::string title = "QUARN results: " + std::string(run.Entry->caption) + " of " + run.DataFile;
+    return WriteExport(target, format, RunDocument(run), title, graphs);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
   }
-  const std::string title = "QUARN results: " + std::string(run.Entry->caption) + " of " + run.DataFile;
-  return WriteExport(target, format, RunDocument(run), title, graphs);
+  return Message{kExportResultsTitle, "There is not enough memory to export the results: " + target};
 }
 
 }  // namespace quarn

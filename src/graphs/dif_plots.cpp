@@ -68,7 +68,7 @@ PlotData DichotomousLogOddsRatioPlot(const DichotomousDifResults& results, const
                                      const VariableDescriptions& variables) {
   PlotData plot = LogOddsRatioFrame("MH", request, variables);
   for (const DichotomousItemResult& item : results.Items) {
-    plot.CategoryLabels.push_back(GraphVariableName(item.Item, variables));
+    plot.CategoryLabels.push_back(GraphVariableName(item.Variable, variables));
   }
   // One series per class, in the order A, B, C, each in the legend with its
   // own mark whether or not an item has the class, then the items whose
@@ -119,7 +119,7 @@ PlotData DichotomousConditionalDifferencesPlot(const DichotomousDifResults& resu
                                                const VariableDescriptions& variables) {
   PlotData plot = ConditionalDifferencesFrame("proportion correct", results.Bounds, request, variables);
   for (const DichotomousItemResult& item : results.Items) {
-    plot.Series.push_back(DifferencesSeries(item.Item, item.Differences, variables));
+    plot.Series.push_back(DifferencesSeries(item.Variable, item.Differences, variables));
   }
   return plot;
 }

@@ -16,7 +16,7 @@ PlotData DsfStepsPlot(std::string_view method, const std::vector<DsfItemSteps>& 
   plot.ValueAxisTitle = "Step log odds ratio, 95 % bands";
   plot.Categories = CategoryAxis::Vertical;
   for (const DsfItemSteps& item : items) {
-    const std::string item_name = GraphVariableName(item.Item, variables);
+    const std::string item_name = GraphVariableName(item.Variable, variables);
     PlotSeries series{item_name, SeriesStyle::Markers, {}, std::nullopt};
     for (const DsfStepRow& row : item.Steps) {
       const auto slot = static_cast<std::int32_t>(plot.CategoryLabels.size());

@@ -12,7 +12,7 @@ namespace quarn {
 
 // The step rows of one item of a DSF run, as its report block prints them.
 struct DsfItemSteps {
-  std::int32_t Item = 0;
+  std::int32_t Variable = 0;
   std::vector<DsfStepRow> Steps;
 };
 

@@ -43,7 +43,7 @@ PlotData DtfPlot(std::string_view statistic, std::string_view estimator, const D
   if (counted == 0) return plot;
   const double mean = sum / static_cast<double>(counted);
   plot.ReferenceLines.push_back({mean, "Mean log odds ratio", LineDash::Solid});
-  const Result& spread = results.Rows.front().estimate.Value;
+  const Result& spread = results.Rows.front().Estimate.Value;
   if (!spread.IsMissing() && spread.Value() > 0.0) {
     const double deviation = std::sqrt(spread.Value());
     const std::string name = "Mean -/+ sqrt(" + std::string(estimator) + ")";

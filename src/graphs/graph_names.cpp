@@ -1,6 +1,7 @@
 #include "graphs/graph_names.h"
 
 #include "analysis/report_frame.h"
+#include "data/entry_kind.h"
 
 namespace quarn {
 
@@ -15,7 +16,8 @@ std::string GraphGroupValue(const std::string& typed, float value, std::int32_t 
   const auto described = variables.find(group_var);
   if (described == variables.end()) return typed;
   const auto label = described->second.value_labels.find(value);
-  if (label == described->second.value_labels.end()) return typed;
+  // A text of a text column is its code's label already.
+  if (label == described->second.value_labels.end() || label->second == TextOfEntry(typed)) return typed;
   return typed + " \"" + label->second + "\"";
 }
 

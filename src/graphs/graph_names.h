@@ -13,7 +13,8 @@ namespace quarn {
 std::string GraphVariableName(std::int32_t variable, const VariableDescriptions& variables);
 
 // A group's value as typed, followed by the label the grouping variable
-// gives its code where it has one: 1 "Male".
+// gives its code where it has one and the value is not that label typed:
+// 1 "Male", but M for a text M.
 std::string GraphGroupValue(const std::string& typed, float value, std::int32_t group_var,
                             const VariableDescriptions& variables);
 

@@ -42,7 +42,7 @@ PlotData GroupCurvesPlot(std::string_view statistic, const GroupCurves& curves, 
                          const VariableDescriptions& variables) {
   PlotData plot;
   const std::string group = GraphVariableName(request.GroupVar, variables);
-  plot.Title = "Group Curves: " + std::string(statistic) + " of " + GraphVariableName(curves.Item, variables) +
+  plot.Title = "Group Curves: " + std::string(statistic) + " of " + GraphVariableName(curves.Variable, variables) +
                " (" + GraphGroupsText(request, variables) + ")";
   plot.CategoryAxisTitle = "Stratum (reference/focal members)";
   plot.ValueAxisTitle = std::string(statistic);

@@ -20,7 +20,7 @@ struct GroupCurve {
 };
 
 struct GroupCurves {
-  std::int32_t Item = 0;
+  std::int32_t Variable = 0;
   std::int32_t MinStratum = 0;
   GroupCurve Reference;
   GroupCurve Focal;

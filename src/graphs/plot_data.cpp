@@ -26,6 +26,11 @@ std::vector<std::vector<PlotPoint>> JoinedRuns(const PlotSeries& series) {
 }
 
 bool HasNoValue(const PlotData& plot) {
+  if (plot.Scatter) {
+    for (const ScatterSeries& series : plot.Scatter->Series) {
+      if (!series.Points.empty()) return false;
+    }
+  }
   for (const PlotSeries& series : plot.Series) {
     if (!series.Points.empty()) return false;
   }

@@ -55,6 +55,36 @@ inline constexpr SeriesMark kNoClassMark{0x7f7f7f, MarkerShape::Diamond};
 inline constexpr SeriesMark kCdrOkMark = kEtsAMark;
 inline constexpr SeriesMark kCdrFlagMark = kEtsCMark;
 
+// A point of a chart of two value axes; a point with a label has its text
+// written beside it.
+struct ScatterPoint {
+  double X = 0.0;
+  double Y = 0.0;
+  std::string Label;
+};
+
+struct ScatterSeries {
+  std::string Name;  // its legend entry
+  std::vector<ScatterPoint> Points;
+  SeriesMark Mark;
+};
+
+// A straight line Y = Intercept + Slope X across a chart of two value axes.
+struct SlopedLine {
+  double Intercept = 0.0;
+  double Slope = 0.0;
+  std::string Name;
+  LineDash Dash = LineDash::Solid;
+};
+
+// A chart of points on two value axes of the same range.
+struct ScatterChart {
+  std::string XAxisTitle;
+  std::string YAxisTitle;
+  std::vector<ScatterSeries> Series;
+  std::vector<SlopedLine> Lines;
+};
+
 // Which axis holds the categories: the horizontal one, or the vertical one
 // (one row per category, the first at the top).
 enum class CategoryAxis { Horizontal, Vertical };
@@ -73,6 +103,11 @@ struct PlotData {
   std::vector<std::string> CategoryLabels;  // one per slot
   std::vector<PlotSeries> Series;
   std::vector<ReferenceLine> ReferenceLines;
+  // A line under the subtitle that says what the chart's lines stand for.
+  std::string Note;
+  // Where set, the chart is this one of two value axes, and the categories,
+  // series and reference lines above are empty.
+  std::optional<ScatterChart> Scatter;
 };
 
 // The runs of a series' points whose slots follow one another without a gap:

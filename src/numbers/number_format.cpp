@@ -8,6 +8,8 @@ namespace quarn {
 
 namespace {
 
+constexpr int kPValueDigits = 7;
+
 double PowerOfTen(int decimals) {
   double power = 1.0;
   for (int i = 0; i < decimals; ++i) power *= 10.0;
@@ -58,6 +60,17 @@ float RoundHalfEven(float x, int decimals) {
 Result RoundedStatistic(double value, int decimals) {
   if (!std::isfinite(value)) return Result::Missing();
   return Result::RoundedDouble(RoundHalfEven(value, decimals), value);
+}
+
+Result RoundedPValue(double p) {
+  if (!std::isfinite(p)) return Result::Missing();
+  // The nearest double to the 7-digit decimal text of p.
+  char text[64];
+  const std::to_chars_result written =
+      std::to_chars(text, text + sizeof text, p, std::chars_format::scientific, kPValueDigits - 1);
+  double rounded = 0.0;
+  std::from_chars(text, written.ptr, rounded);
+  return Result::RoundedDouble(rounded, p);
 }
 
 std::string FormatNumber(std::int64_t value) { return std::to_string(value); }

@@ -22,6 +22,10 @@ float RoundHalfEven(float x, int decimals);
 // a division by zero). The result keeps `value` as its unrounded value.
 Result RoundedStatistic(double value, int decimals);
 
+// A p-value as the reports print it: rounded to 7 significant digits, as R
+// prints it, keeping the unrounded value; "." when it is not a finite number.
+Result RoundedPValue(double p);
+
 // The general number format: %.15G for doubles, %.7G for 32-bit floats,
 // plain digits for whole numbers; a negative zero is "0"; the decimal point
 // is the given separator.

@@ -1,6 +1,7 @@
 #include "numbers/p_values.h"
 
 #include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/distributions/normal.hpp>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +23,11 @@ double ChiSquareQuantile(double probability, double degrees_of_freedom) {
   if (!(probability > 0.0 && probability < 1.0) || !(degrees_of_freedom > 0.0)) return kNotANumber;
   const boost::math::chi_squared_distribution<double> chi_square(degrees_of_freedom);
   return boost::math::quantile(chi_square, probability);
+}
+
+double NormalQuantile(double probability) {
+  if (!(probability > 0.0 && probability < 1.0)) return kNotANumber;
+  return boost::math::quantile(boost::math::normal_distribution<double>(), probability);
 }
 
 double NormalTwoSidedP(double z) {

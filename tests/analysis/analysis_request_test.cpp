@@ -18,6 +18,8 @@ AnalysisChoices ValidChoices() {
   return choices;
 }
 
+std::string FormatValue(float value) { return std::to_string(static_cast<int>(value)); }
+
 std::string MessageText(const AnalysisChoices& choices) {
   const std::variant<AnalysisRequest, Message> checked = ValidateRequest(choices);
   const Message* message = std::get_if<Message>(&checked);
@@ -109,24 +111,76 @@ TEST(ValidateRequest, GroupValuesMustBeValidNumberTexts) {
   }
 }
 
-TEST(ValidateRequest, ReferenceAndFocalValuesThatAreOneGroupAreRefused) {
-  // Pairs whose nearest 32-bit floats are equal name one group: 2 and 2.0,
-  // 1e1 and 10, and 0.1 and 0.10000000149 (0.1f is 0.100000001490116...).
+// Equal values are one group: the analysis runs with every case of the
+// value in the reference group, and the later checks still speak.
+TEST(ValidateRequest, EqualReferenceAndFocalValuesAreAcceptedAndTheLaterChecksStillSpeak) {
+  // Pairs whose nearest 32-bit floats are equal: 2 and 2.0, 1e1 and 10, and
+  // 0.1 and 0.10000000149 (0.1f is 0.100000001490116...).
   const std::vector<std::pair<const char*, const char*>> same = {
       {"2", "2.0"}, {"1e1", " 10 "}, {"0.1", "0.10000000149"}, {"-0", "0"}};
   for (const auto& [reference, focal] : same) {
     AnalysisChoices choices = ValidChoices();
     choices.reference_text = reference;
     choices.focal_text = focal;
-    EXPECT_EQ(MessageText(choices),
-              "The reference and focal group values must differ.")
-        << reference << " " << focal;
+    const std::variant<AnalysisRequest, Message> checked = ValidateRequest(choices);
+    ASSERT_TRUE(std::holds_alternative<AnalysisRequest>(checked)) << reference << " " << focal;
+    EXPECT_EQ(std::get<AnalysisRequest>(checked).ReferenceValue, std::get<AnalysisRequest>(checked).FocalValue);
+    choices.stratum_size_text = "0";
+    EXPECT_EQ(MessageText(choices), "The stratum size value provided is not valid.") << reference << " " << focal;
+    choices.stratum_size_text = "1";
+    choices.stratify_by_external = true;
+    EXPECT_EQ(MessageText(choices), "An external stratifying variable must be selected.") << reference;
   }
-  // 0.1 and 0.1000001 are different floats, so two groups.
-  AnalysisChoices choices = ValidChoices();
-  choices.reference_text = "0.1";
-  choices.focal_text = "0.1000001";
-  EXPECT_EQ(MessageText(choices), "<accepted>");
+}
+
+// A grouping variable that is a text column takes its texts, blanks around
+// them aside, and nothing else: not its codes, not a number that reads as one.
+TEST(ValidateRequest, GroupValuesOfATextColumnAreItsTexts) {
+  const TextCodes sex{{"F", "M"}, 1, "M"};
+  const TextCodes typo{{"1x"}, 3, "1x"};
+  std::vector<std::string> letters;
+  for (char c = 'A'; c <= 'O'; ++c) letters.emplace_back(1, c);
+  const TextCodes many{letters, 1, "A"};
+  struct Case {
+    const TextCodes* texts;
+    const char* reference;
+    const char* focal;
+    std::string expected;  // the message, or the two values
+  };
+  const std::string reference_refused = "The reference group value provided is not valid. ";
+  const std::string focal_refused = "The focal group value provided is not valid. ";
+  const std::vector<Case> cases = {
+      {&sex, "M", "F", "2 1"},
+      {&sex, " M\t", "F ", "2 1"},
+      {&sex, "M", "M", "2 2"},
+      {&sex, "m", "F", reference_refused + "The grouping variable holds the texts F, M."},
+      {&sex, "2", "F", reference_refused + "The grouping variable holds the texts F, M."},
+      {&sex, "M", "1", focal_refused + "The grouping variable holds the texts F, M."},
+      {&sex, "x", "y", reference_refused + "The grouping variable holds the texts F, M."},
+      {&typo, "1x", "1.0", focal_refused + "The grouping variable holds the texts 1x."},
+      {&typo, "1", "1x", reference_refused + "The grouping variable holds the texts 1x."},
+      {&many, "O", "Z", focal_refused + "The grouping variable holds the texts A, B, C, D, E, F, G, H, I, J, K, L and "
+                                        "3 more."},
+      {&many, "O", "L", "15 12"},
+  };
+  for (const Case& c : cases) {
+    AnalysisChoices choices = ValidChoices();
+    choices.group_texts = c.texts;
+    choices.reference_text = c.reference;
+    choices.focal_text = c.focal;
+    const std::variant<AnalysisRequest, Message> checked = ValidateRequest(choices);
+    std::string seen;
+    if (const Message* message = std::get_if<Message>(&checked)) {
+      EXPECT_EQ(message->title, "Analysis Error");
+      seen = message->text;
+    } else {
+      const AnalysisRequest& request = std::get<AnalysisRequest>(checked);
+      EXPECT_EQ(request.ReferenceText, c.reference);
+      EXPECT_EQ(request.FocalText, c.focal);
+      seen = FormatValue(request.ReferenceValue) + " " + FormatValue(request.FocalValue);
+    }
+    EXPECT_EQ(seen, c.expected) << c.reference << " " << c.focal;
+  }
 }
 
 TEST(ValidateRequest, StratumSizeMustBeAPositiveNumberText) {

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/text_code_choices.h"
-
 namespace quarn {
 namespace {
 
@@ -37,46 +35,36 @@ TEST(RequestNotes, TellResponsesOutsideTheCategoriesAndGroupsThatCannotBe) {
   const DataSet data = FourCases();
   // As 0/1 items: item 2 has one 2 (the missing cell is no response), item 3
   // has 0.5, -1 and 12.
-  EXPECT_EQ(RequestNotes(Request({1, 2, 3}, 1, 2), data, true),
+  EXPECT_EQ(RequestNotes(Request({1, 2, 3}, 1, 2), data, ItemKind::Dichotomous),
             (std::vector<std::string>{"Item 2 has 1 response other than 0 and 1.",
                                       "Item 3 (q3) has 3 responses other than 0 and 1."}));
   // As polytomous items 0..9: item 2 is fine; item 3 has 0.5, -1 and 12.
-  EXPECT_EQ(RequestNotes(Request({1, 2, 3}, 1, 2), data, false),
+  EXPECT_EQ(RequestNotes(Request({1, 2, 3}, 1, 2), data, ItemKind::Polytomous),
             (std::vector<std::string>{"Item 3 (q3) has 3 responses that are not a whole number from 0 to 9."}));
   // Group codes 1 and 2 are whole categories; no case has the code 3.
   AnalysisRequest odd = Request({1, 4}, 3, 2);
   odd.StratifyByExternal = true;
   odd.StratVar = 4;
-  EXPECT_EQ(RequestNotes(odd, data, false),
+  EXPECT_EQ(RequestNotes(odd, data, ItemKind::Polytomous),
             (std::vector<std::string>{"The grouping variable, Column 4 (sex), is also one of the items.",
                                       "The grouping variable, Column 4 (sex), is also the matching variable.",
                                       "No case has the reference value 3 in Column 4 (sex)."}));
-  EXPECT_TRUE(RequestNotes(Request({1}, 1, 2), data, true).empty());
+  EXPECT_TRUE(RequestNotes(Request({1}, 1, 2), data, ItemKind::Dichotomous).empty());
+  // Items of any number have no categories to fall outside of.
+  EXPECT_TRUE(RequestNotes(Request({1, 2, 3}, 1, 2), data, ItemKind::AnyNumber).empty());
 }
 
-TEST(ReadTextCodes, GroupValuesTypedAsTextsBecomeTheirCodesAndWordItemsAreRefused) {
-  DataSet data = FourCases();
-  data.SetCodes(4, TextCodes{{"F", "M"}, 1, "M"});
-  AnalysisChoices choices;
-  choices.checked_items = {1, 2};
-  choices.group_var = 4;
-  choices.reference_text = " M ";
-  choices.focal_text = "F";
-  const std::variant<AnalysisChoices, Message> read = ReadTextCodes(choices, data);
-  ASSERT_TRUE(std::holds_alternative<AnalysisChoices>(read));
-  EXPECT_EQ(std::get<AnalysisChoices>(read).reference_text, "2");
-  EXPECT_EQ(std::get<AnalysisChoices>(read).focal_text, "1");
-  // A number typed for a coded variable stays as typed; texts are matched exactly.
-  choices.reference_text = "2";
-  choices.focal_text = "f";
-  EXPECT_EQ(std::get<AnalysisChoices>(ReadTextCodes(choices, data)).reference_text, "2");
-  EXPECT_EQ(std::get<AnalysisChoices>(ReadTextCodes(choices, data)).focal_text, "f");
-
-  choices.checked_items = {1, 4};
-  const std::variant<AnalysisChoices, Message> refused = ReadTextCodes(choices, data);
-  ASSERT_TRUE(std::holds_alternative<Message>(refused));
-  EXPECT_EQ(std::get<Message>(refused),
-            (Message{"Analysis Error", "Row 1 of Column 4 holds the entry \"M\", a word, but an item must hold numbers."}));
+// Equal values leave the focal group empty, which the notes say; a GMH run
+// has its focal groups apart and no such note.
+TEST(RequestNotes, EqualReferenceAndFocalValuesLeaveTheFocalGroupEmpty) {
+  const DataSet data = FourCases();
+  AnalysisRequest equal = Request({1}, 2, 2);
+  equal.FocalText = "2.0";
+  EXPECT_EQ(RequestNotes(equal, data, ItemKind::Dichotomous),
+            (std::vector<std::string>{
+                "No case is in the focal group, because the reference value 2 and the focal value 2.0 are equal."}));
+  equal.FocalValues = {2.0f, 1.0f};
+  EXPECT_TRUE(RequestNotes(equal, data, ItemKind::Dichotomous).empty());
 }
 
 }  // namespace

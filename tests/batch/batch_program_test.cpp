@@ -80,7 +80,8 @@ TEST(BatchProgram, RefusedRequestsReportTheirMessage) {
 }
 
 // names_and_words_as_codes.txt is names_and_words.csv without its line of
-// names and with F and M written as their codes 1 and 2: the same report.
+// names and with F and M written as their codes 1 and 2: the same report,
+// but for the values, which it prints as typed.
 TEST(BatchProgram, NamesAndWordsReadAsTheirCodesGiveTheSameReport) {
   std::vector<std::string> analysis = {"--delimiter", "comma", "--analysis", "dif-dichotomous", "--items",
                                              "1-3", "--group", "4"};
@@ -92,21 +93,39 @@ TEST(BatchProgram, NamesAndWordsReadAsTheirCodesGiveTheSameReport) {
   EXPECT_EQ(codes.exit_status, 0);
   EXPECT_EQ(words.err, "quarn-batch: note: Column 4 (sex) holds words, read as the codes F = 1, M = 2.\n");
   EXPECT_EQ(codes.err, "");
-  const auto after_first_line = [](const std::string& text) { return text.substr(text.find('\n')); };
-  EXPECT_EQ(after_first_line(words.out), after_first_line(codes.out));
+  const auto after_first_line = [](std::string text, const std::string& values) {
+    const std::string typed = "Reference Value = " + values + "\r\n";
+    const std::size_t at = text.find(typed);
+    EXPECT_NE(at, std::string::npos) << values;
+    if (at != std::string::npos) text.replace(at, typed.size(), "VALUES\r\n");
+    return text.substr(text.find('\n'));
+  };
+  EXPECT_EQ(after_first_line(words.out, "M, Focal Value = F"), after_first_line(codes.out, "2, Focal Value = 1"));
 
-  // The same values for both groups, and a word as an item, are refused.
-  const BatchOutcome same = RunBatchProgram(
+  // A value that is none of the texts is refused with the texts; equal ones run.
+  const BatchOutcome number = RunBatchProgram(
       Join({"data/names_and_words.csv", "--header", "--reference", "F", "--focal", "1"}, analysis));
-  EXPECT_EQ(same.exit_status, 1);
-  EXPECT_TRUE(same.err.ends_with("Analysis Error: The reference and focal group values must differ.\n")) << same.err;
+  EXPECT_EQ(number.exit_status, 1);
+  EXPECT_TRUE(number.err.ends_with("Analysis Error: The focal group value provided is not valid. The grouping "
+                                   "variable holds the texts F, M.\n"))
+      << number.err;
+  const BatchOutcome same = RunBatchProgram(
+      Join({"data/names_and_words.csv", "--header", "--reference", "F", "--focal", "F"}, analysis));
+  EXPECT_EQ(same.exit_status, 0);
+  EXPECT_TRUE(same.err.ends_with("quarn-batch: note: No case is in the focal group, because the reference value F "
+                                 "and the focal value F are equal.\n"))
+      << same.err;
+  EXPECT_NE(same.out.find("Number of focal group members: 0\r\n"), std::string::npos);
+
+  // A text column as an item is refused as the import refuses an invalid
+  // entry: standard output empty.
   analysis[5] = "1-4";
   const BatchOutcome word_item = RunBatchProgram(
       Join({"data/names_and_words.csv", "--header", "--reference", "M", "--focal", "F"}, analysis));
   EXPECT_EQ(word_item.exit_status, 1);
-  EXPECT_TRUE(word_item.err.ends_with(
-      "Analysis Error: Row 1 of Column 4 holds the entry \"M\", a word, but an item must hold numbers.\n"))
+  EXPECT_TRUE(word_item.err.ends_with("Data Editor: Row 1 of Column 4 has an invalid entry for analysis.\n"))
       << word_item.err;
+  EXPECT_EQ(word_item.out, "");
   // Without --header the line of names is refused with the fix.
   const BatchOutcome no_header = RunBatchProgram(
       Join({"data/names_and_words.csv", "--reference", "M", "--focal", "F"}, analysis));
@@ -267,4 +286,21 @@ TEST(BatchProgram, DescriptivesIgnoreGroupOptions) {
 }
 
 }  // namespace
+// delta_flat.txt: both items have the focal proportion 0.5 (cases 3 and 4),
+// so the focal deltas are both 13 and their covariance with the reference
+// deltas is 0. A run that asks for the delta plot is told so; the report
+// and the exit status are those of any run.
+TEST(BatchProgram, ADeltaPlotWithoutAnAxisIsANote) {
+  const std::vector<std::string> run = {"data/delta_flat.txt", "--analysis", "dif-dichotomous", "--items", "1-2",
+                                        "--group", "3", "--reference", "0", "--focal", "1"};
+  const BatchOutcome plain = RunBatchProgram(run);
+  const BatchOutcome asked = RunBatchProgram(Join(run, {"--delta-threshold", "1.5"}));
+  EXPECT_EQ(plain.exit_status, 0);
+  EXPECT_EQ(plain.err, "");
+  EXPECT_EQ(asked.exit_status, 0);
+  EXPECT_EQ(asked.err,
+            "quarn-batch: note: The delta plot has no major axis: the deltas of the two groups have a covariance of 0.\n");
+  EXPECT_EQ(asked.out, plain.out);
+}
+
 }  // namespace quarn

@@ -80,10 +80,10 @@ TEST(GenerateDataFile, PlantedDifShowsInTheMantelHaenszelLogOddsRatio) {
   const DichotomousDifResults results = ComputeDichotomousDif(data, request, strata);
   for (const DichotomousItemResult& item : results.Items) {
     const double lor = item.Statistics.MhLor.Value();
-    if (item.Item == 4) {
-      EXPECT_GT(lor, 0.5) << item.Item;
+    if (item.Variable == 4) {
+      EXPECT_GT(lor, 0.5) << item.Variable;
     } else {
-      EXPECT_LT(std::abs(lor), 0.25) << item.Item;
+      EXPECT_LT(std::abs(lor), 0.25) << item.Variable;
     }
   }
 }

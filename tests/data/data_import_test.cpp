@@ -101,14 +101,10 @@ TEST_F(ImportTest, RefusesBadInputWithTheRowAndColumn) {
     return line;
   }();
   const Case cases[] = {
-      {"1,2\r\n1,  \r\n", Delimiter::Comma, "Row 2 of Column 2 has an invalid entry for analysis."},
-      {"1 +\r\n", Delimiter::Space, "Row 1 of Column 2 has an invalid entry for analysis."},
-      {"1 -\r\n", Delimiter::Space, "Row 1 of Column 2 has an invalid entry for analysis."},
       {"2 1e39\r\n", Delimiter::Space, "Row 1 of Column 2 has an invalid entry for analysis."},
       {"-1e39\r\n", Delimiter::Space, "Row 1 of Column 1 has an invalid entry for analysis."},
       {"1 2\r\n" + too_wide + "\r\n", Delimiter::Space, "Row 2 has more than 1000 variables."},
-      {"1-" + too_wide, Delimiter::Space, "Row 1 of Column 1 has an invalid entry for analysis."},
-      {std::string("1\0002\r\n", 5), Delimiter::Space, "Row 1 of Column 1 has an invalid entry for analysis."},
+      {"1e39" + too_wide, Delimiter::Space, "Row 1 of Column 1 has an invalid entry for analysis."},
   };
   for (const Case& c : cases) EXPECT_EQ(Refusal(ImportDataFile(Write(c.content), c.delimiter)), c.message);
 }
@@ -265,13 +261,17 @@ TEST_F(ImportTest, AnyThreadsAndBlocksGiveWhatOnePassInFileOrderGives) {
       {"12345678,1234567,-0,+3,1e2,0.1,1e-50,.5,5.,-7\r\n9\r\n", Delimiter::Comma, "2 x 10"},
       {ragged, Delimiter::Comma, "40 x 5"},
       {"5\r\n" + widest + "\r\n", Delimiter::Space, "2 x 1000"},
-      {"1 2\r\n3 4\r\n5 -\r\n6 7 +\r\n", Delimiter::Space, "Row 3 of Column 2 has an invalid entry for analysis."},
-      {"1,  \r\n", Delimiter::Comma, "Row 1 of Column 2 has an invalid entry for analysis."},
-      {std::string("1\r\n1\0002\r\n", 8), Delimiter::Space, "Row 2 of Column 1 has an invalid entry for analysis."},
-      {"1 2\r\n" + too_wide + "\r\n1 -\r\n", Delimiter::Space, "Row 2 has more than 1000 variables."},
-      {"1 2\r\n1 -\r\n" + too_wide, Delimiter::Space, "Row 2 of Column 2 has an invalid entry for analysis."},
-      {"1 2\r\n1 1 -" + too_wide.substr(5), Delimiter::Space, "Row 2 of Column 3 has an invalid entry for analysis."},
-      {"1 -\r\n" + too_long + "\r\n", Delimiter::Space, "Row 2 is longer than 1048576 characters."},
+      {"1 2\r\n3 4\r\n5 1e39\r\n6 7 +\r\n", Delimiter::Space, "Row 3 of Column 2 has an invalid entry for analysis."},
+      {"1,1e39\r\n", Delimiter::Comma, "Row 1 of Column 2 has an invalid entry for analysis."},
+      {"1\r\n-1e39\r\n", Delimiter::Space, "Row 2 of Column 1 has an invalid entry for analysis."},
+      {"1 2\r\n" + too_wide + "\r\n1 1e39\r\n", Delimiter::Space, "Row 2 has more than 1000 variables."},
+      {"1 2\r\n1 1e39\r\n" + too_wide, Delimiter::Space, "Row 2 of Column 2 has an invalid entry for analysis."},
+      {"1 2\r\n1 1 1e39" + too_wide.substr(5), Delimiter::Space, "Row 2 of Column 3 has an invalid entry for analysis."},
+      {"1 1e39\r\n" + too_long + "\r\n", Delimiter::Space, "Row 2 is longer than 1048576 characters."},
+      // Entries that are no number are texts: a mixed column (column 2) and
+      // text columns, which the threads code alike wherever they are read.
+      {"1 2\r\n3 4\r\n5 -\r\n6 7 +\r\n", Delimiter::Space, "4 x 3"},
+      {std::string("1,  \r\n1\0002,x\r\n2024-03-30,12:30\r\n", 31), Delimiter::Comma, "3 x 2"},
       {"1\r\n2\r\n" + too_long, Delimiter::Space, "Row 3 is longer than 1048576 characters."},
       {"1\r\n" + longest + "\r\n2", Delimiter::Space, "3 x 1"},
       {"1\r\n2\r\n3", Delimiter::Space, "The file has more than 2 cases: ", 2},

@@ -23,33 +23,14 @@
 #include <variant>
 #include <vector>
 
+#include "../allocation_watch.h"
 #include "data/data_import.h"
 #include "data/output_file.h"
 
 namespace {
 
-// The size of one block that the line reader reads at a time.
-constexpr std::size_t kReadBlock = 1 << 20;
-
-struct AllocationWatch {
-  std::size_t held = 0;
-  std::size_t peak = 0;
-  // The allocation that fails, counted from 0 when armed; -1 for none.
-  long failing = -1;
-  long made = 0;
-  bool failed = false;
-  // Run at the given allocation of `step_size` bytes (1 the first), then
-  // dropped: by default the read blocks.
-  std::function<void()> at_read_block;
-  std::size_t step_size = kReadBlock;
-  int read_block_number = 0;
-  int read_blocks = 0;
-};
-
-AllocationWatch& Watch() {
-  static AllocationWatch watch;
-  return watch;
-}
+using quarn::testing::AllocationWatch;
+using quarn::testing::Watch;
 
 // The threads of an import allocate at once: the watch changes under this
 // lock, which allocates nothing itself.
@@ -120,6 +101,9 @@ namespace quarn {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FailingAllocation;
+using testing::kReadBlock;
+using testing::PeakBytesOf;
 
 class AllocationTest : public ::testing::Test {
 protected:
@@ -133,27 +117,6 @@ protected:
     const fs::path path = folder_ / name;
     std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
     return path.string();
-  }
-
-  // The most bytes held at once while step runs, above those held before.
-  static std::size_t PeakBytesOf(const std::function<void()>& step) {
-    AllocationWatch& watch = Watch();
-    const std::size_t before = watch.held;
-    watch.peak = before;
-    step();
-    return watch.peak - before;
-  }
-
-  // Runs step with its allocation number `failing` (from 0) failing; false
-  // when step made fewer allocations, so that none failed.
-  static bool FailingAllocation(long failing, const std::function<void()>& step) {
-    AllocationWatch& watch = Watch();
-    watch.failing = failing;
-    watch.made = 0;
-    watch.failed = false;
-    step();
-    watch.failing = -1;
-    return watch.failed;
   }
 
   fs::path folder_;
@@ -266,6 +229,37 @@ TEST_F(AllocationTest, ASmallFileIsReadInBlocksOfItsSize) {
     ASSERT_TRUE(std::holds_alternative<DataSet>(outcome)) << Refusal(outcome);
     EXPECT_EQ(std::get<DataSet>(outcome).Cell(2, 2), 4.0f);
     EXPECT_LT(peak, std::size_t{64} << 10) << (header ? "with names" : "without names") << ": " << peak;
+  }
+}
+
+// A record of the reading of fields longer than the longest line is refused
+// without the file being held in memory: the reading of fields never reads
+// past the first 1 MiB + 1 bytes of the first such record. Each file here
+// has 6 MiB of short lines inside a quoted field, which the reading used to
+// read whole (and copy into the field) before it refused the record, at a
+// peak of three times the file; each is refused at its row with less than
+// the file's size at the peak of its import. An invalid entry before the
+// long record is refused first, as before.
+TEST_F(AllocationTest, ARecordLongerThanTheLongestLineIsRefusedWithoutTheFileBeingReadWhole) {
+  std::string lines;
+  while (lines.size() < (std::size_t{6} << 20)) lines += "1,2\r\n";
+  const struct {
+    const char* what;
+    std::string content;
+    std::string message;
+  } cases[] = {
+      {"a quote never closed at byte 0", "\"" + lines, "Row 1 is longer than 1048576 characters."},
+      {"a quote never closed in row 2", "1,2\r\n\"" + lines, "Row 2 is longer than 1048576 characters."},
+      {"a quoted field closed at the end", "1,2\r\n3,\"" + lines + "\"\r\n4,5\r\n",
+       "Row 2 is longer than 1048576 characters."},
+      {"an invalid entry before it", "1,1e39\r\n\"" + lines, "Row 1 of Column 2 has an invalid entry for analysis."},
+  };
+  for (const auto& example : cases) {
+    const std::string path = Write(example.content);
+    std::variant<DataSet, Message> outcome;
+    const std::size_t peak = PeakBytesOf([&] { outcome = ImportDataFile(path, Delimiter::Comma); });
+    EXPECT_EQ(Refusal(outcome), example.message) << example.what;
+    EXPECT_LT(peak, example.content.size()) << example.what;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "data/data_file_format.h"
 #include "data/line_scan.h"
 
 namespace quarn {
@@ -110,6 +111,40 @@ TEST_F(QuotedWidthsTest, TheFirstReadingSeesEveryDelimiterThatMayLieInsideQuotes
   const std::string across = std::string(62, '1') + ",\"" + std::string(70, 'a') + ",b\"\n";
   std::ofstream(path_, std::ios::binary | std::ios::trunc) << across;
   EXPECT_TRUE(ScanLines(RegularFile(path_), 0, -1, ',', 4096).may_quote_delimiter);
+}
+
+// The first record longer than the longest line starts where the reading of
+// fields starts it: after records whose quoted fields hold line ends, "",
+// delimiters and a quote after the closing one; after a lone CR and after
+// CR LF, whatever the blocks it is read in. The offsets are counted by hand.
+TEST_F(QuotedWidthsTest, TheFirstRecordTooLongStartsWhereTheReadingOfFieldsStartsIt) {
+  const std::string longest(MAX_LINE_LENGTH, 'x');
+  // "a,\r\nb""c",d"e (16 characters with its CR LF) | f"g (4 with a lone CR) |
+  // h | i: 24 characters.
+  const std::string records = "\"a,\r\nb\"\"c\",d\"e\r\nf\"g\rh\ni\n";
+  const struct {
+    const char* what;
+    std::string content;
+    std::int64_t begin;
+    std::int64_t start;
+  } cases[] = {
+      {"a record of the longest length", longest, 0, -1},
+      {"one character longer", longest + "x", 0, 0},
+      {"after the records", records + longest + "\r\n" + longest + "x\r\n1", 0, 24 + 1048578},
+      {"a quoted field of the longest length and its quotes", "1\r\n\"" + longest + "\"\r\n", 0, 3},
+      {"a quoted field with a line end, of the longest length",
+       "\"" + std::string(MAX_LINE_LENGTH - 4, 'q') + "\r\n\"\r\n2", 0, -1},
+      {"a quote never closed", records + "\"" + std::string(MAX_LINE_LENGTH, '\n'), 0, 24},
+      {"from after a line of names", "n,m\r\n" + longest + "y", 5, 5},
+  };
+  for (const auto& example : cases) {
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << example.content;
+    for (const std::size_t block_size : {std::size_t{5}, std::size_t{1} << 20}) {
+      const LongRecord found = FindFirstLongRecord(RegularFile(path_), example.begin, ',', block_size);
+      EXPECT_FALSE(found.read_failed);
+      EXPECT_EQ(found.start, example.start) << example.what << " in blocks of " << block_size;
+    }
+  }
 }
 
 }  // namespace

@@ -53,16 +53,29 @@ struct FixtureOptions {
   bool very_long_string = false;
   // Declares a missing value for the string variable sex.
   bool string_missing_value = false;
+  // The values the item cycles through; none: Numbers().
+  const std::vector<double>* item_numbers = nullptr;
 };
 
 // The values every fixture cycles through for its numeric variables: small
 // whole numbers (one code each when compressed), fractions and large values
-// (8 bytes each), and the edges of a double.
+// (8 bytes each), and the edges of a double that a cell reads: the lowest
+// double (SPSS's system-missing value), the one above it and the highest
+// (SPSS's LOWEST and HIGHEST) and a NaN as missing, a subnormal as 0,
+// 16777217 as its nearest float.
 const std::vector<double>& Numbers() {
   static const std::vector<double> numbers = {
-      0, 1, 9, 2.5, -3.25, 1000, -200, 151, 152, -99, -100, 8, 7.5, 1e300, -1e300, DBL_MAX, -DBL_MAX,
-      std::nextafter(-DBL_MAX, 0.0), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-      std::numeric_limits<double>::quiet_NaN(), 1e-310, 16777217, 0.1};
+      0, 1, 9, 2.5, -3.25, 1000, -200, 151, 152, -99, -100, 8, 7.5, -DBL_MAX, std::nextafter(-DBL_MAX, 0.0),
+      DBL_MAX, std::numeric_limits<double>::quiet_NaN(), 1e-310, 16777217, 0.1};
+  return numbers;
+}
+
+// The numbers no 32-bit cell holds, which refuse the file at their row: each
+// has a fixture of its own, so that the edges above are read in every
+// fixture of the other tests.
+const std::vector<double>& RefusedNumbers() {
+  static const std::vector<double> numbers = {1e300, -1e300, std::numeric_limits<double>::infinity(),
+                                              -std::numeric_limits<double>::infinity()};
   return numbers;
 }
 
@@ -100,7 +113,7 @@ std::string WriteFixture(const std::string& name, const FixtureOptions& options)
       options.very_long_string ? readstat_add_variable(writer, "essay", READSTAT_TYPE_STRING, 300) : nullptr;
   readstat_variable_t* score = readstat_add_variable(writer, "score", READSTAT_TYPE_DOUBLE, 0);
   EXPECT_EQ(readstat_begin_writing_sav(writer, file, options.cases), READSTAT_OK);
-  const std::vector<double>& numbers = Numbers();
+  const std::vector<double>& numbers = options.item_numbers != nullptr ? *options.item_numbers : Numbers();
   const char* sexes[] = {"M", "F", ""};
   const char* comments[] = {"first", "", "a text of twenty ch.", "two  spaces  ", "x", "   ", "Z9"};
   for (int row = 0; row < options.cases; ++row) {
@@ -219,6 +232,27 @@ TEST(SavCases, DecodesUncompressedAndCompressedFilesAsReadStatDelivers) {
   }
 }
 
+// A number no cell holds refuses the file at its row and column in both
+// readings, compressed or not; every fixture of the other tests holds the
+// edges a cell does read.
+TEST(SavCases, ANumberNoCellHoldsIsRefusedByBothReadings) {
+  for (const double number : RefusedNumbers()) {
+    const std::vector<double> item_numbers{0, number};
+    for (const bool compressed : {false, true}) {
+      SCOPED_TRACE(std::to_string(number) + (compressed ? ", compressed" : ""));
+      FixtureOptions options{compressed, 3, false, false};
+      options.item_numbers = &item_numbers;
+      const std::string path = WriteFixture("refused.sav", options);
+      ExpectSameReadings(path, false);
+      const std::variant<DataSet, Message> imported = ImportStatFile(path, StatFileKind::Sav);
+      ASSERT_TRUE(std::holds_alternative<Message>(imported)) << "read as " << std::get<DataSet>(imported).Cell(2, 1);
+      EXPECT_EQ(std::get<Message>(imported).text, "Row 2 of Column 1 has an invalid entry for analysis.");
+    }
+  }
+  // Every edge of Numbers() is reached by the fixtures of 14 or more cases.
+  EXPECT_LE(Numbers().size(), 40u);
+}
+
 TEST(SavCases, ReadsTheFixtureAsWrittenByHand) {
   // Hand-read from WriteFixture, cases 1 to 5: item 0, 1, 9, 2.5, missing
   // (the fifth case); coded 6.5, 7, 7.5, 8, 8.5 with 7 to 8 missing; sex M,
@@ -281,6 +315,49 @@ TEST(SavCases, BytesAfterTheDataAreReadAsReadStatReadsThem) {
       }
       for (const std::size_t cut : {1, 5, 8}) {
         ExpectSameReadings(WriteBytesTo("shorter.sav", whole.substr(0, whole.size() - cut)), false);
+      }
+    }
+  }
+}
+
+// A header may give the case count as -1, unknown (any negative count reads
+// so): the cases are then every whole case the data holds, uncompressed as
+// compressed (which the decoder leaves to ReadStat), bytes after the last
+// case ignored as where the count is known. Both readings give the 7 cases
+// of the file whose header counts them.
+TEST(SavCases, AnUnknownCaseCountReadsTheCasesToTheEndOfTheData) {
+  struct Case {
+    bool compressed;
+    std::int32_t count;
+    const char* after;
+    SavCasesOutcome outcome;
+  };
+  const Case cases[] = {
+      {false, -1, "", SavCasesOutcome::Decoded},
+      {false, -1, "\x7f\x7f\x7f", SavCasesOutcome::Decoded},
+      {false, -2, "", SavCasesOutcome::Decoded},
+      {true, -1, "", SavCasesOutcome::NotHandled},
+  };
+  for (const Case& c : cases) {
+    const FixtureOptions options{c.compressed, 7, false, false};
+    const std::string counted = WriteFixture("counted.sav", options);
+    std::string bytes = Bytes(counted);
+    std::memcpy(bytes.data() + 80, &c.count, sizeof c.count);
+    const std::string path = WriteBytesTo("uncounted.sav", bytes + c.after);
+    SCOPED_TRACE(std::string(c.compressed ? "compressed" : "uncompressed") + ", count " + std::to_string(c.count));
+    EXPECT_EQ(OutcomeOf(path, options), c.outcome);
+    ExpectSameReadings(path, false);
+    const std::variant<DataSet, Message> uncounted_data = ImportStatFile(path, StatFileKind::Sav);
+    const std::variant<DataSet, Message> counted_data = ImportStatFile(counted, StatFileKind::Sav);
+    ASSERT_TRUE(std::holds_alternative<DataSet>(uncounted_data)) << std::get<Message>(uncounted_data).text;
+    const DataSet& ours = std::get<DataSet>(uncounted_data);
+    const DataSet& counted_cases = std::get<DataSet>(counted_data);
+    ASSERT_EQ(ours.CaseCount(), 7);
+    ASSERT_EQ(ours.VariableCount(), counted_cases.VariableCount());
+    for (std::int32_t variable = 1; variable <= ours.VariableCount(); ++variable) {
+      for (std::int32_t row = 1; row <= 7; ++row) {
+        EXPECT_EQ(BitsOf(ours.Cell(row, variable)), BitsOf(counted_cases.Cell(row, variable)))
+            << "row " << row << " variable " << variable;
       }
     }
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,8 +35,9 @@ protected:
   fs::path folder_;
 };
 
-// The data set in words: "names | row | row ...", each cell as %g or NA,
-// then each text-coded column as "k:text,text".
+// The data set in words: "names | row | row ...", each cell as %g, NA or
+// (an invalid entry) X, then each text column as "k:text,text" and each
+// mixed column as "k:first text@row".
 std::string Described(const std::variant<DataSet, Message>& outcome) {
   if (const Message* message = std::get_if<Message>(&outcome)) return message->title + ": " + message->text;
   const DataSet& data = std::get<DataSet>(outcome);
@@ -49,13 +51,16 @@ std::string Described(const std::variant<DataSet, Message>& outcome) {
       const float cell = data.Cell(row, variable);
       char number[32];
       std::snprintf(number, sizeof number, "%g", static_cast<double>(cell));
-      text += std::string(" ") + (IsMissing(cell) ? "NA" : number);
+      text += std::string(" ") + (IsMissing(cell) ? "NA" : std::isnan(cell) ? "X" : number);
     }
   }
   for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
     if (const TextCodes* codes = data.CodesOf(variable)) {
       text += " " + std::to_string(variable) + ":";
       for (std::size_t k = 0; k < codes->texts.size(); ++k) text += (k > 0 ? "," : "") + codes->texts[k];
+    }
+    if (const InvalidEntries* invalid = data.InvalidEntriesOf(variable)) {
+      text += " " + std::to_string(variable) + ":" + invalid->first_text + "@" + std::to_string(invalid->first_row);
     }
   }
   return text;
@@ -87,9 +92,12 @@ TEST_F(SpreadsheetImportTest, ReadsNamesQuotesMissingAndWords) {
       {"a;b\r\n0,5;1\r\n1,25;-2,5e1\r\n", Delimiter::Semicolon, true, "a,b | 0.5 1 | 1.25 -25"},
       // Semicolons without a decimal comma take the plain reading.
       {"1;2\r\n;4\r\n", Delimiter::Semicolon, false, ", | 1 2 | NA 4"},
-      // Words of a grouping column become codes; numbers in a column with
-      // words are texts too, sorted with them ("10" before "2").
-      {"1 M\n2 F\n3 male\n4 10\n5 2\n", Delimiter::Space, false, ", | 1 4 | 2 3 | 3 5 | 4 1 | 5 2 2:10,2,F,M,male"},
+      // Words of a grouping column become codes, any text too ("-" sorts
+      // before "M"); numbers in a column with words keep their values, and
+      // the words beside them are invalid entries.
+      {"1 M\n2 F\n3 male\n4 F\n", Delimiter::Space, false, ", | 1 2 | 2 1 | 3 3 | 4 1 2:F,M,male"},
+      {"1,M\r\n2,-\r\n", Delimiter::Comma, false, ", | 1 2 | 2 1 2:-,M"},
+      {"1 M\n2 F\n3 male\n4 10\n5 2\n", Delimiter::Space, false, ", | 1 X | 2 X | 3 X | 4 10 | 5 2 2:M@1"},
       // A tab file with a header and a word column, a short line and an empty one.
       {"item1\titem2\tsex\n1\t0\tf\n0\n\n", Delimiter::Tab, true, "item1,item2,sex | 1 0 1 | 0 0 0 | 0 0 0 3:f"},
   };
@@ -103,6 +111,22 @@ TEST_F(SpreadsheetImportTest, ReadsNamesQuotesMissingAndWords) {
           << c.content << " threads " << threads;
     }
   }
+}
+
+// No line has more than 1000 variables, so that a name beyond the 1000th
+// names none: a line of 1003 names keeps the first 1000.
+TEST_F(SpreadsheetImportTest, ALineOfNamesKeepsANameForEachVariableThereCanBe) {
+  std::string names = "v1";
+  for (int k = 2; k <= MAX_VARIABLES + 3; ++k) names += ",v" + std::to_string(k);
+  ImportOptions options;
+  options.header = true;
+  const std::variant<DataSet, Message> imported =
+      ImportDataFile(Write(names + "\r\n1,2\r\n"), Delimiter::Comma, options);
+  ASSERT_TRUE(std::holds_alternative<DataSet>(imported)) << std::get<Message>(imported).text;
+  const std::vector<std::string>& kept = std::get<DataSet>(imported).VariableNames();
+  ASSERT_EQ(kept.size(), 1000u);
+  EXPECT_EQ(kept.front(), "v1");
+  EXPECT_EQ(kept.back(), "v1000");
 }
 
 TEST_F(SpreadsheetImportTest, RefusesWithTheRowColumnAndFix) {
@@ -121,8 +145,6 @@ TEST_F(SpreadsheetImportTest, RefusesWithTheRowColumnAndFix) {
       {"score,sex\r\n1,M\r\n2,F\r\n", Delimiter::Comma,
        "Data Editor: Row 1 of Column 1 has an invalid entry for analysis. The entry \"score\" looks like a variable "
        "name: if the first line holds the variable names, check \"First line holds variable names\", or --header."},
-      // Words in several rows are text codes, so the other invalid entry stands alone.
-      {"1,M\r\n2,-\r\n", Delimiter::Comma, "Data Editor: Row 2 of Column 2 has an invalid entry for analysis."},
       {"1,\"abc\r\n2,3\r\n", Delimiter::Comma,
        "Data Editor: Row 1 of Column 2 opens a double quote that is never closed."},
       {"\xFF\xFE" "1\0,\0" "2\0", Delimiter::Comma, "Data Editor: The file is encoded in UTF-16 (little-endian)"},

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 #include <readstat.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "data/data_import.h"
@@ -107,9 +113,13 @@ TEST(StatFileImport, ReadsSpssAndStataFilesMissingValuesStringsAndNames) {
   const std::variant<DataSet, Message> chosen = ImportDataFile(unnamed, Delimiter::Space, as_spss);
   ASSERT_TRUE(std::holds_alternative<DataSet>(chosen));
   EXPECT_TRUE(ImportReport(unnamed, std::get<DataSet>(chosen)).starts_with("Opened the SPSS data file: "));
+  // Read as a text file, its bytes are texts.
   ImportOptions as_text;
   as_text.format_given = true;
-  EXPECT_TRUE(std::holds_alternative<Message>(ImportDataFile((folder / "exam.SAV").string(), Delimiter::Space, as_text)));
+  const std::string sav = (folder / "exam.SAV").string();
+  const std::variant<DataSet, Message> text = ImportDataFile(sav, Delimiter::Space, as_text);
+  ASSERT_TRUE(std::holds_alternative<DataSet>(text));
+  EXPECT_TRUE(ImportReport(sav, std::get<DataSet>(text)).starts_with("Opened the text file: "));
 
   // Bytes that are no SPSS file are refused with the package's name.
   const fs::path broken = folder / "broken.sav";
@@ -120,6 +130,48 @@ TEST(StatFileImport, ReadsSpssAndStataFilesMissingValuesStringsAndNames) {
   ASSERT_TRUE(std::holds_alternative<Message>(refused));
   EXPECT_TRUE(std::get<Message>(refused).text.starts_with("The SPSS data file could not be read (")) 
       << std::get<Message>(refused).text;
+  fs::remove_all(folder);
+}
+
+// A FIFO would make the reading wait for a writer for ever, and a folder or a
+// device is no data file: whatever the kind of file, named by its extension
+// or chosen, each is refused before it is read, as the text import refuses
+// it. An import still waiting after a few seconds is let go by writing to
+// the FIFO once, and fails the test.
+TEST(StatFileImport, OnlyARegularFileIsRead) {
+  const fs::path folder = fs::temp_directory_path() / ("quarn_stat_special_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  struct Case {
+    std::string path;
+    std::optional<StatFileKind> format;
+  };
+  std::vector<Case> cases;
+  for (const char* name : {"x.sav", "x.zsav", "x.por", "x.dta", "x.sas7bdat", "x.xpt", "x.bin"}) {
+    const std::string fifo = (folder / name).string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    cases.push_back({fifo, std::string(name) == "x.bin" ? std::optional(StatFileKind::Sav) : std::nullopt});
+  }
+  fs::create_directory(folder / "folder.dta");
+  cases.push_back({(folder / "folder.dta").string(), std::nullopt});
+  cases.push_back({"/dev/null", StatFileKind::Sav});
+  for (const Case& c : cases) {
+    ImportOptions options;
+    options.format_given = c.format.has_value();
+    options.format = c.format.value_or(StatFileKind::Sav);
+    std::future<std::variant<DataSet, Message>> import =
+        std::async(std::launch::async, [&] { return ImportDataFile(c.path, Delimiter::Space, options); });
+    bool waited = false;
+    while (import.wait_for(std::chrono::seconds(waited ? 1 : 5)) != std::future_status::ready) {
+      waited = true;
+      const int writer = ::open(c.path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+    }
+    EXPECT_FALSE(waited) << c.path << " was waited on";
+    const std::variant<DataSet, Message> outcome = import.get();
+    ASSERT_TRUE(std::holds_alternative<Message>(outcome)) << c.path;
+    EXPECT_EQ(std::get<Message>(outcome).title, "Data Editor");
+    EXPECT_EQ(std::get<Message>(outcome).text, "The file could not be read: " + c.path);
+  }
   fs::remove_all(folder);
 }
 

@@ -39,6 +39,12 @@ std::string Everything(const std::variant<DataSet, Message>& outcome) {
             codes->first_word + "]:";
     for (const std::string& entry : codes->texts) text += " [" + entry + "]";
   }
+  for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
+    if (const InvalidEntries* invalid = data.InvalidEntriesOf(variable)) {
+      text += " mixed " + std::to_string(variable) + " from row " + std::to_string(invalid->first_row) + " [" +
+              invalid->first_text + "]";
+    }
+  }
   for (std::int32_t row = 1; row <= data.CaseCount(); ++row) {
     text += "\n";
     for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
@@ -110,7 +116,14 @@ TEST_F(ThreadedFieldsTest, TrickyFilesReadAsTheFieldReadingReadsThem) {
       {"quoted empty, NA and its blanks", "1,\"\",NA\n\"\", NA ,2\n3,4,\"NA\"\n", Delimiter::Comma, false},
       {"words as R writes them, with names", "\"\",\"x\",\"g\"\n\"1\",0.5,\"M\"\n\"2\",NA,\"F\"\n", Delimiter::Comma,
        true},
-      {"numbers and words mixed in a column, as texts", "1,M\n2,10\n3,F\n4,9\n5,010\n6, M \n", Delimiter::Comma, false},
+      {"numbers and words mixed in a column", "1,M\n2,10\n3,F\n4,9\n5,010\n6, M \n", Delimiter::Comma, false},
+      {"a date, a time and an identifier beside numbers",
+       "1,2024-03-30,12:30,12345-6789\n2,2024-04-02,08:05,12345-6790\n3,NA,12:30,\"1-2\"\n", Delimiter::Comma, false},
+      {"a typo in a column of numbers", "1,12\n2,12a\n3,7\n4,1O\n", Delimiter::Comma, false},
+      {"a typo in row 1 beside a number", "12a,1\n3,4\n5,6\n", Delimiter::Comma, false},
+      {"a text in row 1 alone beside a number", "x,1\n,2\n,3\n", Delimiter::Comma, false},
+      {"a lone sign and blanks as texts", "1,-\n2,  \n3,+\n4,\t\n", Delimiter::Comma, false},
+      {"short and empty lines beside numbers and texts", "1,2,F\n\n3\n4,5,7\n6,7\n", Delimiter::Comma, false},
       {"a number before the first word of its column", "1,2\n2,x\n3,2.0\n", Delimiter::Comma, false},
       {"the missing code as a number among words", "1,9999999\n2,F\n3,\"9999999\"\n4,9.999999e6\n",
        Delimiter::Comma, false},
@@ -157,7 +170,7 @@ TEST_F(ThreadedFieldsTest, TrickyFilesReadAsTheFieldReadingReadsThem) {
 TEST_F(ThreadedFieldsTest, ARefusalAtAStretchBoundaryIsTheFirstInFileOrder) {
   std::string content;
   for (int row = 1; row <= 30; ++row) content += (row % 4 == 0 ? "M" : "F") + std::string(",1\n");
-  for (const char* refused : {"F,?\n", "F,\"x\n", "F,1,2\n"}) {
+  for (const char* refused : {"F,1e39\n", "F,\"x\n", "F,1,2\n"}) {
     for (std::size_t cut = 0; cut <= 8; ++cut) {
       std::string file = content;
       file.insert(file.size() / 2 + cut, std::string(refused) + "\n");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "../batch/batch_process.h"
@@ -52,7 +53,8 @@ TEST(EffectSizesBatch, OtherAnalysesRefuseTheOption) {
   }
 }
 
-// dif-gmh reads --focal as a list; one value is refused with its message.
+// dif-gmh reads --focal as a list; one value runs with (C - 1) x 1 df, one
+// given twice is refused with its message.
 TEST(GmhBatch, FocalListAndItsRefusal) {
   const BatchOutcome ran = RunBatchProgram(SplitAtBlanks(
       "data/bfi.txt --analysis dif-gmh --items 1-5 --group 27 --reference 3 --focal 1,2,4,5 --threads 3"));
@@ -62,10 +64,25 @@ TEST(GmhBatch, FocalListAndItsRefusal) {
   // The members of education 1, 2, 4 and 5 with all five items answered.
   EXPECT_NE(ran.out.find("Focal 4            5       407\r\n"), std::string::npos);
 
-  const BatchOutcome refused = RunBatchProgram(
+  const BatchOutcome one = RunBatchProgram(
       SplitAtBlanks("data/bfi.txt --analysis dif-gmh --items 1-5 --group 27 --reference 3 --focal 1"));
+  EXPECT_EQ(one.exit_status, 0);
+  EXPECT_NE(one.out.find("Reference Value = 3, Focal Value = 1\r\n"), std::string::npos);
+  // The items' categories 1 to 6: 5 df.
+  EXPECT_NE(one.out.find("Name             GMH        DF         P     LOR 1\r\n"), std::string::npos) << one.out;
+  for (const char* item : {"Var 1 ", "Var 5 "}) {
+    const std::size_t row = one.out.find(std::string("\n") + item);
+    ASSERT_NE(row, std::string::npos) << item;
+    std::stringstream fields(one.out.substr(row + 7, one.out.find('\r', row) - row - 7));
+    std::string gmh, df;
+    fields >> gmh >> df;
+    EXPECT_EQ(df, "5") << item;
+  }
+
+  const BatchOutcome refused = RunBatchProgram(
+      SplitAtBlanks("data/bfi.txt --analysis dif-gmh --items 1-5 --group 27 --reference 3 --focal 1,2,1"));
   EXPECT_EQ(refused.exit_status, 1);
-  EXPECT_EQ(refused.err, "Analysis Error: At least two focal group values must be provided.\n");
+  EXPECT_EQ(refused.err, "Analysis Error: The focal group value 1 is given twice.\n");
   EXPECT_EQ(refused.out.find("DIF analysis"), std::string::npos);
 }
 

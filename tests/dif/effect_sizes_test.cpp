@@ -14,6 +14,7 @@
 #include "data/data_import.h"
 #include "dif/dichotomous_dif.h"
 #include "dif/polytomous_dif.h"
+#include "../core_test_support.h"
 
 namespace quarn {
 namespace {
@@ -93,22 +94,12 @@ TEST(DichotomousEffectSize, HandComputedStdPDif) {
   EXPECT_FALSE(none.StdPDifSe);
 }
 
-DataSet ImportedVerbalPoly() {
-  std::variant<DataSet, Message> imported =
-      ImportDataFile(std::string(QUARN_TEST_DATA) + "/data/verbal_poly.txt", Delimiter::Space);
-  if (const Message* refusal = std::get_if<Message>(&imported)) ADD_FAILURE() << refusal->text;
-  return std::get<DataSet>(std::move(imported));
-}
+DataSet ImportedVerbalPoly() { return testing::Imported("verbal_poly.txt"); }
 
 // examples/verbal_poly.txt, items 1-24, group 26, reference 0, focal 1, sum
 // matching, stratum size 1, with effect sizes.
 AnalysisRequest VerbalPolyRequest() {
-  AnalysisChoices choices;
-  choices.checked_items.resize(24);
-  std::iota(choices.checked_items.begin(), choices.checked_items.end(), 1);
-  choices.group_var = 26;
-  choices.reference_text = "0";
-  choices.focal_text = "1";
+  AnalysisChoices choices = testing::VerbalChoices();
   choices.effect_sizes = true;
   return std::get<AnalysisRequest>(ValidateRequest(choices));
 }
@@ -176,9 +167,7 @@ TEST(PolytomousEffectSize, VerbalPolyMatchesPeerValues) {
 // one: verbal.txt, items 1-24, group 26, reference 0, focal 1, through the two
 // analyses' own count tables, at 1 and 5 threads.
 TEST(DichotomousEffectSize, StdPDifIsTheSmdOfA01Item) {
-  std::variant<DataSet, Message> imported =
-      ImportDataFile(std::string(QUARN_TEST_DATA) + "/data/verbal.txt", Delimiter::Space);
-  const DataSet& data = std::get<DataSet>(imported);
+  const DataSet data = testing::Imported("verbal.txt");
   AnalysisRequest request = VerbalPolyRequest();
   const Strata dichotomous_strata = std::get<Strata>(AssignStrata(request, data, ItemRange::NotGathered));
   const Strata polytomous_strata = std::get<Strata>(AssignStrata(request, data, ItemRange::Gathered));

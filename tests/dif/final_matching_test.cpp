@@ -10,16 +10,12 @@
 #include "data/data_import.h"
 #include "export/run_export.h"
 #include "numbers/number_format.h"
+#include "../core_test_support.h"
 
 namespace quarn {
 namespace {
 
-DataSet Imported(const std::string& name) {
-  std::variant<DataSet, Message> imported =
-      ImportDataFile(std::string(QUARN_TEST_DATA) + "/data/" + name, Delimiter::Space);
-  EXPECT_TRUE(std::holds_alternative<DataSet>(imported));
-  return std::get<DataSet>(std::move(imported));
-}
+using testing::Imported;
 
 // Items 1-24 by the grouping variable `group`.
 AnalysisChoices ItemsByGroup(const DifOptions& options, std::int32_t group = 26, const std::string& reference = "0",

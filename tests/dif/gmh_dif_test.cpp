@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <numeric>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "catalog.h"
 #include "data/data_import.h"
 #include "dif/gmh_request.h"
+#include "../core_test_support.h"
 
 namespace quarn {
 namespace {
@@ -28,7 +30,7 @@ TEST(GmhRequest, FocalListChecks) {
   struct Case {
     std::vector<std::int32_t> items;
     std::string focal;
-    std::string message;  // empty: accepted
+    std::string expected;  // the message, or the focal values accepted
   };
   const std::vector<Case> cases = {
       {{}, "1,2", "At least one item must be selected."},
@@ -36,23 +38,59 @@ TEST(GmhRequest, FocalListChecks) {
       {{1}, "x,2", "The focal group value provided is not valid."},
       {{1}, "1,2x", "The focal group value provided is not valid."},
       {{1}, "1,", "The focal group value provided is not valid."},
-      {{1}, "1", "At least two focal group values must be provided."},
-      {{1}, "1,0", "The focal group value 0 is given twice or equals the reference group value."},
-      {{1}, "1,2, 1.0", "The focal group value  1.0 is given twice or equals the reference group value."},
-      {{1}, " 1 ,2,3", ""},
+      {{1}, "1", "1"},
+      {{1}, " 1 ,2,3", "1 2 3"},
+      {{1}, "1,0", "The focal group value 0 equals the reference group value."},
+      {{1}, "0", "The focal group value 0 equals the reference group value."},
+      {{1}, "1,2, 1.0", "The focal group value  1.0 is given twice."},
+      {{1}, "2,2", "The focal group value 2 is given twice."},
   };
   for (const Case& c : cases) {
     const std::variant<AnalysisRequest, Message> checked = ValidateGmhRequest(Choices(c.items, 3, "0", c.focal));
-    if (c.message.empty()) {
-      ASSERT_TRUE(std::holds_alternative<AnalysisRequest>(checked)) << c.focal;
-      const AnalysisRequest& request = std::get<AnalysisRequest>(checked);
-      EXPECT_EQ(request.FocalTexts, (std::vector<std::string>{" 1 ", "2", "3"}));
-      EXPECT_EQ(request.FocalValues, (std::vector<float>{1.0f, 2.0f, 3.0f}));
-      EXPECT_EQ(request.FocalText, c.focal);
+    std::string seen;
+    if (const Message* message = std::get_if<Message>(&checked)) {
+      seen = message->text;
     } else {
-      ASSERT_TRUE(std::holds_alternative<Message>(checked)) << c.focal;
-      EXPECT_EQ(std::get<Message>(checked).text, c.message);
+      const AnalysisRequest& request = std::get<AnalysisRequest>(checked);
+      EXPECT_EQ(request.FocalTexts, SplitFocalList(c.focal));
+      EXPECT_EQ(request.FocalText, c.focal);
+      for (const float value : request.FocalValues) seen += (seen.empty() ? "" : " ") + std::to_string(int(value));
     }
+    EXPECT_EQ(seen, c.expected) << c.focal;
+  }
+}
+
+// The focal values of a text column are its texts, as its reference value is.
+TEST(GmhRequest, FocalValuesOfATextColumnAreItsTexts) {
+  const TextCodes regions{{"East", "North", "South", "West"}, 1, "North"};
+  struct Case {
+    std::string focal;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"South, East, West", "3 1 4"},
+      {"West", "4"},
+      {"South,south", "The focal group value provided is not valid. The grouping variable holds the texts East, "
+                      "North, South, West."},
+      {"3", "The focal group value provided is not valid. The grouping variable holds the texts East, North, South, "
+            "West."},
+      {"South, South ", "The focal group value  South  is given twice."},
+      {"East,North", "The focal group value North equals the reference group value."},
+  };
+  for (const Case& c : cases) {
+    AnalysisChoices choices = Choices({1}, 3, "North", c.focal);
+    choices.group_texts = &regions;
+    const std::variant<AnalysisRequest, Message> checked = ValidateGmhRequest(choices);
+    std::string seen;
+    if (const Message* message = std::get_if<Message>(&checked)) {
+      seen = message->text;
+    } else {
+      EXPECT_EQ(std::get<AnalysisRequest>(checked).ReferenceValue, 2.0f);
+      for (const float value : std::get<AnalysisRequest>(checked).FocalValues) {
+        seen += (seen.empty() ? "" : " ") + std::to_string(int(value));
+      }
+    }
+    EXPECT_EQ(seen, c.expected) << c.focal;
   }
 }
 
@@ -131,37 +169,31 @@ TEST(GmhDif, ResponseOutsideTheCategoriesStopsTheRun) {
   EXPECT_EQ(sink.Text(), "");
 }
 
-DataSet Imported(const std::string& name) {
-  std::variant<DataSet, Message> imported =
-      ImportDataFile(std::string(QUARN_TEST_DATA) + "/data/" + name, Delimiter::Space);
-  if (const Message* refusal = std::get_if<Message>(&imported)) ADD_FAILURE() << refusal->text;
-  return std::get<DataSet>(std::move(imported));
-}
+using testing::Imported;
 
 // With one focal value the statistic is the MH chi-square without continuity
 // correction: verbal.txt, items 1-24, group 26, reference 0, focal 1, sum
 // matching, size 1, against base R's mantelhaen.test(correct = FALSE) in
 // tests/data_files/peers/verbal-p-values.csv (rows with correct FALSE:
-// mh_chisq and p). The list check wants two focal values, so the request is
-// built directly; the threads never change a value.
+// mh_chisq and p). The threads never change a value.
 TEST(GmhDif, OneFocalValueIsTheUncorrectedMhChiSquareOfVerbal) {
   const DataSet data = Imported("verbal.txt");
   std::vector<std::int32_t> items(24);
   std::iota(items.begin(), items.end(), 1);
-  AnalysisRequest request = std::get<AnalysisRequest>(ValidateRequest(Choices(items, 26, "0", "1")));
-  request.FocalTexts = {"1"};
-  request.FocalValues = {1.0f};
-  const Strata strata = std::get<Strata>(AssignStrata(request, data, ItemRange::NotGathered));
-  const GmhResults one_thread = std::get<GmhResults>(ComputeGmhDif(data, request, strata));
-  request.Threads = 5;
-  const GmhResults five_threads = std::get<GmhResults>(ComputeGmhDif(data, request, strata));
-  EXPECT_EQ(one_thread.GroupSize, (std::vector<std::int64_t>{243, 73}));
+  AnalysisChoices choices = Choices(items, 26, "0", "1");
+  const AnalysisOutcome one_thread = ComputeAnalysis(*FindAnalysis("dif-gmh"), data, choices);
+  choices.threads = 5;
+  const AnalysisOutcome five_threads = ComputeAnalysis(*FindAnalysis("dif-gmh"), data, choices);
+  ASSERT_TRUE(one_thread.Run && five_threads.Run);
+  const GmhResults& one = std::get<GmhResults>(one_thread.Run->Results);
+  const GmhResults& five = std::get<GmhResults>(five_threads.Run->Results);
+  EXPECT_EQ(one.GroupSize, (std::vector<std::int64_t>{243, 73}));
   // The stratum table counts the reference group and the focal groups apart.
   const auto sum = [](const std::vector<std::int64_t>& members) {
     return std::accumulate(members.begin(), members.end(), std::int64_t{0});
   };
-  EXPECT_EQ(sum(one_thread.StratumFrequencies.Reference), 243);
-  EXPECT_EQ(sum(one_thread.StratumFrequencies.Focal), 73);
+  EXPECT_EQ(sum(one.StratumFrequencies.Reference), 243);
+  EXPECT_EQ(sum(one.StratumFrequencies.Focal), 73);
 
   std::ifstream peers(std::string(QUARN_TEST_DATA) + "/peers/verbal-p-values.csv");
   std::string line;
@@ -173,14 +205,58 @@ TEST(GmhDif, OneFocalValueIsTheUncorrectedMhChiSquareOfVerbal) {
     if (f[2] != "FALSE") continue;
     const std::size_t position = static_cast<std::size_t>(std::stoi(f[0]) - 1);
     SCOPED_TRACE("item " + f[0]);
-    const GmhItem& item = one_thread.Items.at(position);
+    const GmhItem& item = one.Items.at(position);
     EXPECT_EQ(item.Gmh.DegreesOfFreedom, 1);
     EXPECT_NEAR(*item.Gmh.Statistic, std::stod(f[3]), 1e-9);
     EXPECT_NEAR(*item.P, std::stod(f[4]), 1e-9);
-    EXPECT_EQ(*item.Gmh.Statistic, *five_threads.Items.at(position).Gmh.Statistic);
+    EXPECT_EQ(*item.Gmh.Statistic, *five.Items.at(position).Gmh.Statistic);
     ++rows;
   }
   EXPECT_EQ(rows, 24u);
+}
+
+// One focal value on two small tables, matched on an external variable (Var
+// 3; the item is Var 1, the group Var 2, reference 0, focal 1). Worked by
+// hand (exact fractions) from the formulas of mantelhaen.test(correct =
+// FALSE): for a 0/1 item (A - E)^2 / V with A the focal members' correct
+// answers, E = sum nF m1 / N and V = sum nR nF m1 m0 / (N^2 (N - 1)); for
+// three categories the general-association statistic d' (sum V)^-1 d over
+// categories 0 and 1 with V = nR nF / (N^2 (N - 1)) (N diag(m) - m m'),
+// 2 df. p: the chi-square upper tail, erfc(sqrt(x / 2)) for 1 df and
+// exp(-x / 2) for 2 df.
+TEST(GmhDif, OneFocalValueOnHandWorkedTables) {
+  struct Case {
+    // Per stratum: the reference and the focal members' responses.
+    std::vector<std::pair<std::vector<float>, std::vector<float>>> strata;
+    double statistic;
+    std::int32_t df;
+    double p;
+  };
+  const std::vector<Case> cases = {
+      {{{{1, 1, 0, 1, 0}, {0, 0, 1}}, {{1, 1, 1, 0}, {1, 0, 0, 0, 1}}}, 3703.0 / 2615.0, 1, 0.2340528021112524},
+      {{{{0, 0, 1, 2}, {0, 1, 1}}, {{1, 2, 2, 2, 0}, {0, 0, 1, 2}}}, 49736.0 / 27439.0, 2, 0.4040158173037037},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::array<float, 3>> rows;
+    for (std::size_t stratum = 0; stratum < c.strata.size(); ++stratum) {
+      for (const float response : c.strata[stratum].first) rows.push_back({response, 0, float(stratum + 1)});
+      for (const float response : c.strata[stratum].second) rows.push_back({response, 1, float(stratum + 1)});
+    }
+    DataSet data(static_cast<std::int32_t>(rows.size()), 3);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      for (std::int32_t v = 1; v <= 3; ++v) data.SetCell(std::int32_t(i + 1), v, rows[i][std::size_t(v - 1)]);
+    }
+    AnalysisChoices choices = Choices({1}, 2, "0", "1");
+    choices.stratify_by_external = true;
+    choices.strat_var = 3;
+    const AnalysisOutcome outcome = ComputeAnalysis(*FindAnalysis("dif-gmh"), data, choices);
+    ASSERT_TRUE(outcome.Run) << (outcome.Stopped ? outcome.Stopped->text : "");
+    const GmhItem& item = std::get<GmhResults>(outcome.Run->Results).Items.at(0);
+    EXPECT_EQ(item.Gmh.DegreesOfFreedom, c.df);
+    ASSERT_TRUE(item.Gmh.Statistic);
+    EXPECT_NEAR(*item.Gmh.Statistic, c.statistic, 1e-12);
+    EXPECT_NEAR(*item.P, c.p, 1e-12);
+  }
 }
 
 // Several focal groups on real data against tools/reference/gmh_reference.py,

@@ -11,16 +11,12 @@
 #include "data/data_import.h"
 #include "dif/polytomous_purification.h"
 #include "peer_tables.h"
+#include "../core_test_support.h"
 
 namespace quarn {
 namespace {
 
-DataSet Imported(const std::string& name) {
-  std::variant<DataSet, Message> imported =
-      ImportDataFile(std::string(QUARN_TEST_DATA) + "/data/" + name, Delimiter::Space);
-  EXPECT_TRUE(std::holds_alternative<DataSet>(imported));
-  return std::get<DataSet>(std::move(imported));
-}
+using testing::Imported;
 
 // verbal.txt, items 1-24, group 26, reference 0, one focal value 1, sum
 // matching, stratum size 1. The request check wants two focal values; the

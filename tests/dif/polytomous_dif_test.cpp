@@ -9,6 +9,7 @@
 #include "category_tables.h"
 #include "dif/polytomous_conditional_differences.h"
 #include "numbers/number_format.h"
+#include "small_polytomous_data.h"
 
 namespace quarn {
 namespace {
@@ -49,35 +50,8 @@ TEST(PolytomousConditionalDifferences, PoolsTheStrataOfAnInterval) {
             (std::vector<std::string>{"0.33", ".", ".", ".", "1", ".", ".", ".", ".", "."}));
 }
 
-// Cases: item 1 (0..2), item 2 (1..2, missing for case 2), group (1
-// reference, 2 focal), external stratifier.
-DataSet SmallPolytomousData(float first_response) {
-  const std::vector<std::vector<float>> cases = {
-      {first_response, 1, 1, 1}, {2, MISSING_CODE, 1, 1}, {1, 2, 2, 1}, {0, 2, 2, 2}, {2, 1, 1, 2},
-  };
-  DataSet data(static_cast<std::int32_t>(cases.size()), 4);
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    for (std::size_t v = 0; v < cases[i].size(); ++v) {
-      data.SetCell(static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(v + 1), cases[i][v]);
-    }
-  }
-  return data;
-}
-
-AnalysisRequest ExternalRequest() {
-  AnalysisRequest request;
-  request.SelectedItems = {1, 2};
-  request.GroupVar = 3;
-  request.ReferenceText = "1";
-  request.FocalText = "2";
-  request.ReferenceValue = 1.0f;
-  request.FocalValue = 2.0f;
-  request.StratifyByExternal = true;
-  request.StratVar = 4;
-  request.StratumSize = 1.0;
-  request.PrintStrata = true;
-  return request;
-}
+using testing::ExternalRequest;
+using testing::SmallPolytomousData;
 
 Strata SmallPolytomousStrata(const DataSet& data, const AnalysisRequest& request) {
   return std::get<Strata>(AssignStrata(request, data, ItemRange::Gathered));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../batch/batch_process.h"
+#include "../export/results_folder.h"
 
 namespace quarn {
 namespace {
@@ -86,6 +87,55 @@ TEST(PurificationBatch, RefusesWhatItCannotUse) {
   EXPECT_NE(both.err.find("Analysis Error: Anchor items and purification cannot be used together"), std::string::npos)
       << both.err;
   EXPECT_EQ(both.out.find("DIF analysis"), std::string::npos);
+}
+
+// A default given is a default omitted: --alpha alone only sets the level,
+// so that --alpha 0.05 writes the report and the results of a run without
+// it, byte for byte, and any level writes the report alone. The P-VALUES
+// block follows the report, as it is, with --p-values or an adjustment; its
+// first lines are those of the block of a run whose matching changed.
+TEST(PurificationBatch, PValuesBlockOnlyWhereItIsAskedFor) {
+  struct Case {
+    std::string options;
+    std::string block;  // the first lines after today's report; empty: nothing after it
+  };
+  const std::vector<Case> cases{
+      {" --alpha 0.05", ""},
+      {" --alpha 0.01", ""},
+      {" --p-adjust none", ""},
+      {" --p-values",
+       "P-VALUES OF MH CHI (chi-square, 1 df)\r\nAdjustment: none\r\nFlag: adjusted p below alpha = 0.05\r\n"},
+      {" --p-values --alpha 0.01",
+       "P-VALUES OF MH CHI (chi-square, 1 df)\r\nAdjustment: none\r\nFlag: adjusted p below alpha = 0.01\r\n"},
+      {" --p-adjust holm", "P-VALUES OF MH CHI (chi-square, 1 df)\r\nAdjustment: Holm\r\n"},
+  };
+  const testing::BatchOutcome today = RunWith(kVerbal);
+  for (const Case& c : cases) {
+    const testing::BatchOutcome run = RunWith(kVerbal + c.options);
+    ASSERT_EQ(run.exit_status, 0) << c.options << ": " << run.err;
+    ASSERT_EQ(run.out.substr(0, today.out.size()), today.out) << c.options;
+    EXPECT_EQ(run.out.substr(today.out.size(), c.block.size()), c.block) << c.options;
+    if (c.block.empty()) {
+      EXPECT_EQ(run.out.size(), today.out.size()) << c.options;
+    }
+  }
+
+  // The same for the other DIF analyses, with the results as one JSON document.
+  for (const std::string& analysis :
+       {kVerbal, std::string("data/verbal_poly.txt --analysis dif-polytomous --items 1-24 --group 26 --reference 0 "
+                             "--focal 1"),
+        std::string("data/bfi.txt --analysis dif-gmh --items 1-10 --group 27 --reference 3 --focal 1,2,4")}) {
+    const testing::ResultsFolder folder;
+    const std::string omitted = folder.path() + "/omitted.json";
+    const std::string given = folder.path() + "/given.json";
+    const testing::BatchOutcome without = RunWith(analysis + " --results " + omitted);
+    const testing::BatchOutcome with_default = RunWith(analysis + " --alpha 0.05 --results " + given);
+    EXPECT_EQ(with_default.out, without.out) << analysis;
+    EXPECT_EQ(testing::ReadWholeFile(given), testing::ReadWholeFile(omitted)) << analysis;
+    const testing::BatchOutcome asked = RunWith(analysis + " --p-values");
+    EXPECT_EQ(asked.out.substr(0, without.out.size()), without.out) << analysis;
+    EXPECT_EQ(asked.out.substr(without.out.size(), 11), "P-VALUES OF") << analysis;
+  }
 }
 
 }  // namespace

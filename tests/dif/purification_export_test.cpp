@@ -9,21 +9,15 @@
 #include "export/csv_export.h"
 #include "export/results_tables.h"
 #include "peer_tables.h"
+#include "../core_test_support.h"
 
 namespace quarn {
 namespace {
 
 // The exported tables of the worked example's dichotomous DIF run.
 testing::CsvRows Exported(const DifOptions& options, const std::string& table) {
-  std::variant<DataSet, Message> imported =
-      ImportDataFile(std::string(QUARN_TEST_DATA) + "/data/verbal.txt", Delimiter::Space);
-  AnalysisChoices choices;
-  for (std::int32_t item = 1; item <= 24; ++item) choices.checked_items.push_back(item);
-  choices.group_var = 26;
-  choices.reference_text = "0";
-  choices.focal_text = "1";
-  choices.dif_options = options;
-  const AnalysisOutcome outcome = ComputeAnalysis(*FindAnalysis("dif-dichotomous"), std::get<DataSet>(imported), choices);
+  const AnalysisOutcome outcome =
+      ComputeAnalysis(*FindAnalysis("dif-dichotomous"), testing::Imported("verbal.txt"), testing::VerbalChoices(options));
   EXPECT_TRUE(outcome.Run != nullptr);
   const ExportDocument document =
       DichotomousDifExport({}, std::get<DichotomousDifResults>(outcome.Run->Results), outcome.Run->Strata);

@@ -10,24 +10,16 @@
 #include "catalog.h"
 #include "data/data_import.h"
 #include "peer_tables.h"
+#include "../core_test_support.h"
 
 namespace quarn {
 namespace {
 
-DataSet Imported(const std::string& name) {
-  std::variant<DataSet, Message> imported =
-      ImportDataFile(std::string(QUARN_TEST_DATA) + "/data/" + name, Delimiter::Space);
-  EXPECT_TRUE(std::holds_alternative<DataSet>(imported));
-  return std::get<DataSet>(std::move(imported));
-}
+using testing::Imported;
 
-// The worked example's request: items 1-24, group 26, reference 0, focal 1.
+// The worked example's request on three threads.
 AnalysisChoices VerbalChoices() {
-  AnalysisChoices choices;
-  for (std::int32_t item = 1; item <= 24; ++item) choices.checked_items.push_back(item);
-  choices.group_var = 26;
-  choices.reference_text = "0";
-  choices.focal_text = "1";
+  AnalysisChoices choices = testing::VerbalChoices();
   choices.threads = 3;
   return choices;
 }
@@ -72,6 +64,7 @@ TEST(PurificationReport, TodaysReportComesFirstUnchanged) {
   variants[1].AnchorItems = {1, 2, 3, 4, 5};
   variants[2].RestScore = true;
   variants[3].PAdjust = PAdjustMethod::BenjaminiYekutieli;
+  variants[4].PValues = true;
   variants[4].Alpha = 0.01;
   for (const auto& [analysis, data] : {std::pair<std::string, const DataSet*>{"dif-dichotomous", &verbal},
                                        std::pair<std::string, const DataSet*>{"dif-polytomous", &verbal_poly}}) {
@@ -214,7 +207,7 @@ TEST(PurificationReport, RestScoreAndAnchorsMatchAnExternalVariable) {
 TEST(PurificationReport, PolytomousPValuesMatchPeers) {
   const DataSet data = Imported("verbal_poly.txt");
   AnalysisChoices choices = VerbalChoices();
-  choices.dif_options.Alpha = 0.05;
+  choices.dif_options.PValues = true;
   const std::string report = Report("dif-polytomous", data, choices);
   EXPECT_NE(report.find(CrLf("Var 1                  3.923    0.04761691    0.04761691          Flag\n")),
             std::string::npos);

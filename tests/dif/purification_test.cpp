@@ -12,27 +12,16 @@
 #include "dif/p_value_adjustment.h"
 #include "dif/polytomous_purification.h"
 #include "peer_tables.h"
+#include "../core_test_support.h"
 
 namespace quarn {
 namespace {
 
-DataSet Verbal() {
-  std::variant<DataSet, Message> imported =
-      ImportDataFile(std::string(QUARN_TEST_DATA) + "/data/verbal.txt", Delimiter::Space);
-  EXPECT_TRUE(std::holds_alternative<DataSet>(imported));
-  return std::get<DataSet>(std::move(imported));
-}
+DataSet Verbal() { return testing::Imported("verbal.txt"); }
 
-// The worked example: items 1-24, group 26, reference 0, focal 1, sum
-// matching, stratum size 1.
+// The worked example on four threads.
 AnalysisRequest VerbalRequest() {
-  AnalysisRequest request;
-  for (std::int32_t item = 1; item <= 24; ++item) request.SelectedItems.push_back(item);
-  request.GroupVar = 26;
-  request.ReferenceText = "0";
-  request.FocalText = "1";
-  request.ReferenceValue = 0.0f;
-  request.FocalValue = 1.0f;
+  AnalysisRequest request = testing::VerbalRequest();
   request.Threads = 4;
   return request;
 }

@@ -8,6 +8,7 @@
 
 #include "../dif/category_tables.h"
 #include "analysis/output_sink.h"
+#include "../dif/small_polytomous_data.h"
 
 namespace quarn {
 namespace {
@@ -43,34 +44,8 @@ TEST(PolytomousDtfItemInput, LogOddsRatioToThreeDecimalsAndVarianceToFive) {
   EXPECT_FALSE(PolytomousDtfItemInput(MakeCategoryCounts(0, 1, 0, {{{0, 3}, {2, 0}}})).IsValid());
 }
 
-// Cases: item 1, item 2 (missing for case 2), group (1 reference, 2 focal),
-// external stratifier 1 or 2.
-DataSet SmallPolytomousData(float first_response) {
-  const std::vector<std::vector<float>> cases = {
-      {first_response, 1, 1, 1}, {2, MISSING_CODE, 1, 1}, {1, 2, 2, 1}, {0, 2, 2, 2}, {2, 1, 1, 2},
-  };
-  DataSet data(static_cast<std::int32_t>(cases.size()), 4);
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    for (std::size_t v = 0; v < cases[i].size(); ++v) {
-      data.SetCell(static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(v + 1), cases[i][v]);
-    }
-  }
-  return data;
-}
-
-AnalysisRequest ExternalRequest() {
-  AnalysisRequest request;
-  request.SelectedItems = {1, 2};
-  request.GroupVar = 3;
-  request.ReferenceText = "1";
-  request.FocalText = "2";
-  request.ReferenceValue = 1.0f;
-  request.FocalValue = 2.0f;
-  request.StratifyByExternal = true;
-  request.StratVar = 4;
-  request.PrintStrata = true;
-  return request;
-}
+using testing::ExternalRequest;
+using testing::SmallPolytomousData;
 
 // The stratum table counts the last item's answers (case 2 missed item 2, so
 // stratum 1 has 1 and 1, stratum 2 has 1 and 1); no group-values line follows

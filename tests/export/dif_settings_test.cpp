@@ -36,10 +36,11 @@ TEST(DifSettings, OptionsInForceFollowTheGroupSettings) {
   request.EffectSizes = true;
   const std::vector<std::string> dif_rows{"purify",   "purify_max",       "purify_rule", "alpha",
                                           "p_adjust", "adjust_each_step", "anchors",     "match"};
-  const std::vector<std::string> group_rows = Keys(GroupRunSettings("d.txt", "dtf-dichotomous", request, {}));
+  const std::vector<std::string> group_rows =
+      Keys(GroupRunSettings("d.txt", *FindAnalysis("dtf-dichotomous"), request, {}));
 
   for (const char* analysis : {"dif-dichotomous", "dif-polytomous", "dif-gmh"}) {
-    const std::vector<SettingRow> settings = GroupRunSettings("d.txt", analysis, request, {});
+    const std::vector<SettingRow> settings = GroupRunSettings("d.txt", *FindAnalysis(analysis), request, {});
     std::vector<std::string> expected = group_rows;
     expected.insert(expected.end(), dif_rows.begin(), dif_rows.end());
     if (std::string(analysis) != "dif-gmh") expected.push_back("effect_sizes");
@@ -57,10 +58,35 @@ TEST(DifSettings, OptionsInForceFollowTheGroupSettings) {
   request.Dif = {};
   request.Dif.Purify = true;
   request.Dif.PurifyRule = PurificationRule::EtsC;
-  const std::vector<SettingRow> external = GroupRunSettings("d.txt", "dif-dichotomous", request, {});
+  const std::vector<SettingRow> external = GroupRunSettings("d.txt", *FindAnalysis("dif-dichotomous"), request, {});
   EXPECT_EQ(std::get<std::string>(Setting(external, "match").value), "external");
   EXPECT_EQ(std::get<std::string>(Setting(external, "purify_rule").value), "ets-c");
   EXPECT_TRUE(std::get<bool>(Setting(external, "effect_sizes").value));
+}
+
+// The rows follow the facts of the entry, not its name: a name that begins
+// with "dif-" brings no DIF rows, an entry that takes the DIF options or
+// effect sizes brings theirs whatever it is called.
+TEST(DifSettings, RowsFollowTheEntryNotItsName) {
+  AnalysisRequest request;
+  request.SelectedItems = {1, 2};
+  const std::vector<std::string> group_rows =
+      Keys(GroupRunSettings("d.txt", *FindAnalysis("dtf-dichotomous"), request, {}));
+  const std::vector<std::string> dif_rows{"purify",   "purify_max",       "purify_rule", "alpha",
+                                          "p_adjust", "adjust_each_step", "anchors",     "match"};
+  CatalogEntry made_up = *FindAnalysis("dtf-dichotomous");
+  made_up.batch_name = "dif-made-up";
+  EXPECT_EQ(Keys(GroupRunSettings("d.txt", made_up, request, {})), group_rows);
+
+  made_up.batch_name = "made-up";
+  made_up.effect_sizes = true;
+  std::vector<std::string> expected = group_rows;
+  expected.push_back("effect_sizes");
+  EXPECT_EQ(Keys(GroupRunSettings("d.txt", made_up, request, {})), expected);
+
+  made_up.dif_options = FlagRules::Polytomous;
+  expected.insert(expected.end() - 1, dif_rows.begin(), dif_rows.end());
+  EXPECT_EQ(Keys(GroupRunSettings("d.txt", made_up, request, {})), expected);
 }
 
 }  // namespace

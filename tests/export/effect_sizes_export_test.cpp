@@ -9,17 +9,13 @@
 #include "catalog.h"
 #include "data/data_import.h"
 #include "export/run_export.h"
+#include "../core_test_support.h"
 
 namespace quarn {
 namespace {
 
 AnalysisChoices AllItemsByGroup26(bool effect_sizes) {
-  AnalysisChoices choices;
-  choices.checked_items.resize(24);
-  std::iota(choices.checked_items.begin(), choices.checked_items.end(), 1);
-  choices.group_var = 26;
-  choices.reference_text = "0";
-  choices.focal_text = "1";
+  AnalysisChoices choices = testing::VerbalChoices();
   choices.effect_sizes = effect_sizes;
   return choices;
 }

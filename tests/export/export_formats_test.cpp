@@ -36,7 +36,7 @@ const ExportTable& TableNamed(const ExportDocument& document, const std::string&
 // cannot be formed.
 DichotomousDifResults OneItemAtTheCriticalValue() {
   DichotomousItemResult item;
-  item.Item = 3;
+  item.Variable = 3;
   item.Statistics.MhChi = RoundedStatistic(3.841458820694124, 4);
   item.Statistics.Cdr = "OK";
   item.Statistics.Ets = "A";
@@ -122,7 +122,8 @@ TEST(ExportCsv, FlagsQuotesAndRecordEnds) {
   request.FocalText = "1";
   request.PrintStrata = true;
   const ExportDocument document =
-      DtfExport(GroupRunSettings("my \"data\", 2024.txt", "dtf-dichotomous", request, {0, 3, 5, 6}), results, {});
+      DtfExport(GroupRunSettings("my \"data\", 2024.txt", *FindAnalysis("dtf-dichotomous"), request, {0, 3, 5, 6}),
+                results, {});
   const std::string items = CsvTable(TableNamed(document, "dtf_items"));
   // No byte-order mark, a header row, CR LF after every record; the float
   // 0.1f is written as its shortest text, 0.1.

@@ -2,6 +2,8 @@
 
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "export/html_export.h"
 #include "numbers/number_format.h"
@@ -19,20 +21,32 @@ ExportDocument SmallDocument() {
 }
 
 // The cells as the report prints them: a statistic rounded ("0.5309", not
-// 0.53090202726879), "." where the report has ".", a p-value to 4
-// significant digits, and every text escaped.
+// 0.53090202726879), "." where the report has ".", a p-value to the 7
+// significant digits of the report's P-VALUES block, and every text escaped.
 TEST(HtmlPage, CellsAsPrintedAndTextsEscaped) {
   const std::string page = HtmlPage("QUARN results: a & b", SmallDocument(), {});
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0u);
   EXPECT_NE(page.find("<title>QUARN results: a &amp; b</title>"), std::string::npos);
   EXPECT_NE(page.find("<tr><td>Var &lt;1&gt; &amp; &quot;2&quot;</td><td class=\"number\">0.5309</td>"
-                      "<td class=\"number\">0.01235</td><td>TRUE</td><td class=\"number\">.</td></tr>"),
+                      "<td class=\"number\">0.01234568</td><td>TRUE</td><td class=\"number\">.</td></tr>"),
             std::string::npos)
       << page;
   EXPECT_NE(page.find("<tr><td>Var 2</td><td class=\"number\">.</td><td class=\"number\">.</td><td>FALSE</td>"),
             std::string::npos);
   EXPECT_NE(page.find("<td>a&lt;b&gt;.txt</td>"), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
+}
+
+// A p-value as the P-VALUES block prints it: 7 significant digits by hand,
+// with the report's exponent form for a small one.
+TEST(HtmlPage, PValuesHaveTheReportsDigits) {
+  const std::vector<std::pair<double, std::string>> cases{
+      {0.0123456789, "0.01234568"}, {1.23456789e-7, "1.234568E-07"}, {0.5, "0.5"}, {0.999999996, "1"}};
+  for (const auto& [p, printed] : cases) {
+    const ExportDocument document{{}, {ExportTable{"p_values", {"p"}, {{Unprinted{p}}}}}};
+    const std::string page = HtmlPage("t", document, {});
+    EXPECT_NE(page.find("<td class=\"number\">" + printed + "</td>"), std::string::npos) << p << "\n" << page;
+  }
 }
 
 // A graph's SVG document goes in without its XML declaration and doctype,

@@ -4,13 +4,22 @@ would read it: parsed by Python's html.parser, every element closed in order,
 nothing loaded from outside (no script, no src, no link, no url()), one table
 per exported table with as many cells in each row as the heading has, the
 printed numbers of the report in the items table, and every graph inline as
-SVG. Usage: html_page_check.py QUARN_BATCH TEST_DATA_FOLDER"""
+SVG. A second page, of a file whose names and words are markup, control
+characters and a name of 10,000 bytes, holds no element or attribute that the
+first does not, shows each name as written in its text, and has graphs that
+parse as XML with a strict parser. With --browser the same is checked of the
+pages as Chromium builds them (its DOM, dumped by the headless browser); where
+Chromium is not installed that check is skipped with exit status 77.
+Usage: html_page_check.py QUARN_BATCH TEST_DATA_FOLDER [--browser]"""
 
 import html.parser
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
+import xml.dom.minidom
 
 VOID = {"meta", "br", "hr", "img", "input", "link", "area", "base", "col", "embed", "source", "track", "wbr"}
 
@@ -26,8 +35,12 @@ class Page(html.parser.HTMLParser):
         self.cell = None
         self.row = None
         self.last_heading = None
+        self.markup = set()  # every element and (element, attribute) met
+        self.texts = []
 
     def handle_starttag(self, tag, attrs):
+        self.markup.add(tag)
+        self.markup.update((tag, name) for name, _ in attrs)
         if tag == "script" or tag == "link" or tag == "iframe":
             self.errors.append("<%s> loads or runs something" % tag)
         for name, value in attrs:
@@ -75,26 +88,41 @@ class Page(html.parser.HTMLParser):
             self.caption = None
 
     def handle_data(self, data):
+        self.texts.append(data)
         if self.cell is not None:
             self.cell += data
         if self.caption is not None:
             self.caption += data
 
 
-def check(batch, data_folder):
-    failures = []
+def read_page(batch, data_folder, arguments, browser):
+    """The page quarn-batch writes for a DIF run of `arguments`, or the DOM `browser` builds of it when one is
+    given, parsed; or why there is none."""
     with tempfile.TemporaryDirectory() as folder:
-        page_path = os.path.join(folder, "verbal.html")
-        run = subprocess.run([batch, "data/verbal.txt", "--analysis", "dif-dichotomous", "--items", "1-24",
-                              "--group", "26", "--reference", "0", "--focal", "1", "--results", page_path],
+        page_path = os.path.join(folder, "results.html")
+        run = subprocess.run([batch] + arguments + ["--analysis", "dif-dichotomous", "--results", page_path],
                              cwd=data_folder, capture_output=True, env=dict(os.environ, LC_ALL="C"))
-        if run.returncode != 0 or run.stderr:
-            return ["quarn-batch exited %d: %r" % (run.returncode, run.stderr)]
-        with open(page_path, encoding="utf-8") as page_file:
-            text = page_file.read()
+        if run.returncode != 0:
+            return None, None, "quarn-batch exited %d: %r" % (run.returncode, run.stderr)
+        if browser:
+            dump = subprocess.run([browser, "--headless", "--no-sandbox", "--disable-gpu", "--dump-dom",
+                                   "file://" + page_path], capture_output=True, timeout=120)
+            text = dump.stdout.decode("utf-8")
+        else:
+            with open(page_path, encoding="utf-8") as page_file:
+                text = page_file.read()
     page = Page()
     page.feed(text)
     page.close()
+    return text, page, run.stderr
+
+
+def check(batch, data_folder, browser):
+    failures = []
+    text, page, errors = read_page(batch, data_folder, ["data/verbal.txt", "--items", "1-24", "--group", "26",
+                                                        "--reference", "0", "--focal", "1"], browser)
+    if page is None or errors:
+        return [errors]
     failures += page.errors
     if page.open:
         failures.append("elements left open: %s" % page.open)
@@ -119,11 +147,74 @@ def check(batch, data_folder):
     # The three graphs of the dichotomous DIF analysis.
     if page.svgs != 3:
         failures.append("%d inline graphs, not 3" % page.svgs)
+    return failures + check_hostile_names(batch, data_folder, page.markup, browser)
+
+
+def png_picture(path):
+    """Writes a 64 x 64 magenta PNG: what a name <img src="path"> would pull in."""
+    import struct
+    import zlib
+    rows = b"".join(b"\x00" + b"\xff\x00\xff" * 64 for _ in range(64))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    with open(path, "wb") as picture:
+        picture.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 64, 64, 8, 2, 0, 0, 0)) +
+                      chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def check_hostile_names(batch, data_folder, written_markup, browser):
+    failures = []
+    with tempfile.TemporaryDirectory() as folder:
+        picture = os.path.join(folder, "picture.png")
+        png_picture(picture)
+        image = '<img src="%s">' % picture
+        names = ["<script>alert(1)</script>", '"><img src=x onerror=alert(1)>', "]]>", "<!--", "Math & Science",
+                 image, "<b>bold</b>", "&lt;kept&gt;", "line\u2028separator", "bell\x07here", "x" * 10000]
+        words = {"0": "<i>boys</i> & " + image, "1": "</td><script>alert(2)</script>"}
+        data_path = os.path.join(folder, "hostile.txt")
+        with open(data_path, "w", encoding="utf-8") as data:
+            quoted = ['"%s"' % name.replace('"', '""') if '"' in name else name for name in names]
+            data.write("\t".join(quoted + ["group"]) + "\n")
+            with open(os.path.join(data_folder, "data", "verbal.txt")) as verbal:
+                for line in verbal:
+                    cells = line.split()
+                    if cells:
+                        data.write("\t".join(cells[:len(names)] + [words[cells[25]]]) + "\n")
+        group = str(len(names) + 1)
+        text, page, errors = read_page(batch, data_folder, [data_path, "--delimiter", "tab", "--header", "--items",
+                                                            "1-%d" % len(names), "--group", group, "--reference",
+                                                            words["0"], "--focal", words["1"]], browser)
+    if page is None:
+        return [errors]
+    failures += ["hostile names: " + error for error in page.errors]
+    for markup in sorted(page.markup - written_markup, key=str):
+        failures.append("hostile names: the page holds %s, which the program does not write" % (markup,))
+    shown = "".join(page.texts)
+    for name in [name for name in names if "\x07" not in name] + list(words.values()):
+        if name not in shown:
+            failures.append("hostile names: %r is not shown as written" % name[:100])
+    if "bell\ufffdhere" not in shown:
+        failures.append("hostile names: a control character is not shown as U+FFFD")
+    for svg in re.findall(r"<svg.*?</svg>", text, re.S):
+        try:
+            xml.dom.minidom.parseString(svg)
+        except Exception as error:
+            failures.append("hostile names: a graph is not XML: %s" % error)
+    if "data:image" in text:
+        failures.append("hostile names: the page embeds a picture")
     return failures
 
 
 if __name__ == "__main__":
-    problems = check(sys.argv[1], sys.argv[2])
+    browser = None
+    if "--browser" in sys.argv[3:]:
+        browser = shutil.which("chromium") or shutil.which("chromium-browser")
+        if browser is None:
+            print("skipped: Chromium is not installed, so the page's DOM in a browser is not checked")
+            sys.exit(77)
+    problems = check(sys.argv[1], sys.argv[2], browser)
     for problem in problems[:20]:
         print(problem)
     sys.exit(1 if problems else 0)

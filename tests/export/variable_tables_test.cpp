@@ -164,12 +164,14 @@ TEST_F(VariableTables, TextCodesLabelTheGroups) {
   header.header = true;
   const std::variant<DataSet, Message> imported = ImportDataFile(path.string(), Delimiter::Comma, header);
   ASSERT_TRUE(std::holds_alternative<DataSet>(imported)) << std::get<Message>(imported).text;
-  // M typed as the reference value is code 2 (F is 1, M 2 in sorted order).
+  // M typed as the reference value is code 2 (F is 1, M 2 in sorted order);
+  // the graph names the groups as typed, each text being its code's label.
   const AnalysisOutcome outcome = ComputeAnalysis(*FindAnalysis("dif-dichotomous"), std::get<DataSet>(imported),
                                                   testing::Groups(testing::Items(1, 3), 4, "M", "F"), "words.csv");
   ASSERT_TRUE(outcome.Run);
+  EXPECT_EQ(outcome.Run->Request.ReferenceValue, 2.0f);
   EXPECT_EQ(SeriesNames(GraphOf(*outcome.Run, "group-curves")),
-            (std::vector<std::string>{"Reference (Var 4 (sex) = 2 \"M\")", "Focal (Var 4 (sex) = 1 \"F\")"}));
+            (std::vector<std::string>{"Reference (Var 4 (sex) = M)", "Focal (Var 4 (sex) = F)"}));
   const ExportDocument document = RunDocument(*outcome.Run);
   EXPECT_EQ(CsvTable(document.tables.back()), "variable,value,label\r\n4,1,F\r\n4,2,M\r\n");
   EXPECT_EQ(CsvTable(document.tables[document.tables.size() - 2]),

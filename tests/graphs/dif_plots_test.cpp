@@ -21,7 +21,7 @@ AnalysisRequest GroupsRequest() {
 
 DichotomousItemResult DichotomousItem(std::int32_t item, Result lor, Result se, std::string ets) {
   DichotomousItemResult result;
-  result.Item = item;
+  result.Variable = item;
   result.Statistics.MhLor = lor;
   result.Statistics.LorSe = se;
   result.Statistics.Ets = std::move(ets);

@@ -35,7 +35,7 @@ TEST(DtfPlot, ItemsWithTheirBarsAndTheSpreadAroundTheirMean) {
   EXPECT_NEAR(lines[3], 0.375, 1e-7);
 
   // A spread that is "." or not positive draws no band.
-  results.Rows.front().estimate.Value = Result::Double(-0.01);
+  results.Rows.front().Estimate.Value = Result::Double(-0.01);
   EXPECT_EQ(DtfPlot("MH", "Tau^2", results, request).ReferenceLines.size(), 2u);
 }
 

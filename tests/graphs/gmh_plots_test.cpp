@@ -36,5 +36,32 @@ TEST(GmhPlots, OneSeriesPerFocalGroup) {
   EXPECT_EQ(plot.ReferenceLines[0].Value, 0.0);
 }
 
+// Each point has its bar of 1.96 printed SEs either side; an item whose GMH
+// p is below alpha (0.01 here) is starred, and the line under the title
+// says what the star means. By hand: 0.1235 -/+ 1.96 x 0.2 = -0.2685, 0.5155.
+TEST(GmhPlots, BarsOfTheSeAndStarsBelowAlpha) {
+  GmhResults results;
+  results.Items.resize(3);
+  results.Items[0] = {3, {}, {}, 0.004, {0.123456}, {0.2}};
+  results.Items[1] = {7, {}, {}, 0.02, {-0.5}, {std::nullopt}};
+  results.Items[2] = {8, {}, {}, std::nullopt, {0.25}, {0.1}};
+  AnalysisRequest request;
+  request.GroupVar = 9;
+  request.ReferenceText = "0";
+  request.FocalTexts = {"1"};
+  request.Dif.Alpha = 0.01;
+
+  const PlotData plot = GmhLogOddsRatioPlot(results, request);
+  EXPECT_EQ(plot.CategoryLabels, (std::vector<std::string>{"Var 3 *", "Var 7", "Var 8"}));
+  EXPECT_EQ(plot.Note, "* GMH p below alpha 0.01; bars of 1.96 SE");
+  ASSERT_EQ(plot.Series.size(), 1u);
+  const std::vector<PlotPoint>& points = plot.Series[0].Points;
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_DOUBLE_EQ(*points[0].BarLow, -0.2685);
+  EXPECT_DOUBLE_EQ(*points[0].BarHigh, 0.5155);
+  EXPECT_FALSE(points[1].BarLow);
+  EXPECT_DOUBLE_EQ(*points[2].BarHigh, 0.25 + 0.196);
+}
+
 }  // namespace
 }  // namespace quarn

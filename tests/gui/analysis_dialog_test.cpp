@@ -1,6 +1,7 @@
 #include "analysis/analysis_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -86,6 +87,7 @@ private slots:
   void refusedRequestKeepsTheDialogOpen_data();
   void refusedRequestKeepsTheDialogOpen();
   void cancelKeepsEveryChoiceAndTheCloseBoxDestroys();
+  void theFeaturesDecideTheControlsBeyondTheFrames();
 
 private:
   quarn::AnalysisDialog* Open(const quarn::CatalogEntry& entry);
@@ -111,7 +113,7 @@ void AnalysisDialogTest::cleanup() { delete dialog_; }
 quarn::AnalysisDialog* AnalysisDialogTest::Open(const quarn::CatalogEntry& entry) {
   run_entry_ = entry;
   dialog_ = new quarn::AnalysisDialog(
-      entry.form_name, entry.caption, data_.VariableCount(),
+      quarn::DialogFeaturesOf(entry), data_.VariableCount(),
       [this](const quarn::AnalysisChoices& choices) { return quarn::RunAnalysis(run_entry_, data_, choices, sink_); },
       messages_);
   dialog_->show();
@@ -465,6 +467,42 @@ void AnalysisDialogTest::cancelKeepsEveryChoiceAndTheCloseBoxDestroys() {
   dialog_->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(dialog_.isNull());
+}
+
+// A dialog has the controls its features name and no others, whatever its
+// name: made-up features, each control checked by its objectName.
+void AnalysisDialogTest::theFeaturesDecideTheControlsBeyondTheFrames() {
+  struct Case {
+    quarn::DialogFeatures features;
+    int flag_rules;  // entries of cboPurifyRule; 0: no purification group
+  };
+  const std::vector<Case> cases{
+      {{.form_name = "frmMadeUp", .caption = "Made Up", .dif_options = quarn::FlagRules::Polytomous,
+        .focal_list = true},
+       1},
+      {{.form_name = "frmMadeUp", .caption = "Made Up", .border = quarn::DialogBorder::SizableWithMinMax,
+        .effect_sizes = true},
+       0},
+      {{.form_name = "frmDichotomous", .caption = "Dichotomous Models"}, 0},
+  };
+  for (const Case& c : cases) {
+    const quarn::DialogFeatures& features = c.features;
+    dialog_ = new quarn::AnalysisDialog(features, data_.VariableCount(), {}, messages_);
+    const auto has = [this](const char* name) {
+      return dialog_->findChild<QWidget*>(QString::fromLatin1(name)) != nullptr;
+    };
+    QCOMPARE(dialog_->objectName().toStdString(), std::string(features.form_name));
+    QCOMPARE(has("fraPurification"), c.flag_rules > 0);
+    QCOMPARE(has("optRest"), c.flag_rules > 0);
+    QCOMPARE(has("chkPValues"), c.flag_rules > 0);
+    if (c.flag_rules > 0) QCOMPARE(Child<QComboBox>(dialog_, "cboPurifyRule")->count(), c.flag_rules);
+    QCOMPARE(has("chkEffectSizes"), features.effect_sizes);
+    QCOMPARE(has("lstFocalValues"), features.focal_list);
+    QCOMPARE(has("cmdAddFocal"), features.focal_list);
+    QCOMPARE(dialog_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint),
+             features.border == quarn::DialogBorder::SizableWithMinMax);
+    delete dialog_;
+  }
 }
 
 QTEST_MAIN(AnalysisDialogTest)

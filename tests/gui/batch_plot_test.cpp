@@ -155,7 +155,7 @@ void BatchPlotTest::plotMustFitTheAnalysis() {
                                                  << QStringLiteral("--plot-kind") << QStringLiteral("dsf-steps"));
   QCOMPARE(wrong_kind.exit_status, 2);
   QVERIFY(wrong_kind.err.startsWith("quarn-batch: --plot-kind: dsf-steps is not a graph of dif-dichotomous "
-                                    "(log-odds-ratios, conditional-differences, group-curves)\n"));
+                                    "(log-odds-ratios, conditional-differences, group-curves, delta-plot)\n"));
   const Run kind_alone = RunBatch(DifArguments() << QStringLiteral("--plot-kind") << QStringLiteral("group-curves"));
   QCOMPARE(kind_alone.exit_status, 2);
   QVERIFY(kind_alone.err.startsWith("quarn-batch: --plot-kind needs --plot\n"));

@@ -49,7 +49,7 @@ void EffectSizesDialogTest::Open(std::string_view analysis) {
   delete dialog_;
   entry_ = quarn::FindAnalysis(analysis);
   dialog_ = new quarn::AnalysisDialog(
-      entry_->form_name, entry_->caption, data_.VariableCount(),
+      quarn::DialogFeaturesOf(*entry_), data_.VariableCount(),
       [this](const quarn::AnalysisChoices& choices) { return quarn::RunAnalysis(*entry_, data_, choices, sink_); },
       messages_);
   dialog_->show();

@@ -36,7 +36,7 @@ private slots:
   void init();
   void cleanup() { delete dialog_; }
   void focalValuesAreAddedAndRemovedInTheList();
-  void oneFocalValueIsRefusedAndTheDialogStays();
+  void aFocalValueGivenTwiceIsRefusedAndOneFocalValueRuns();
 
 private:
   void ChooseItemsAndGroup();
@@ -53,7 +53,7 @@ void GmhDialogTest::init() {
   sink_ = quarn::StringSink{};
   const quarn::CatalogEntry* entry = quarn::FindAnalysis("dif-gmh");
   dialog_ = new quarn::AnalysisDialog(
-      entry->form_name, entry->caption, data_.VariableCount(),
+      quarn::DialogFeaturesOf(*entry), data_.VariableCount(),
       [this, entry](const quarn::AnalysisChoices& choices) { return quarn::RunAnalysis(*entry, data_, choices, sink_); },
       messages_);
   dialog_->show();
@@ -98,15 +98,25 @@ void GmhDialogTest::focalValuesAreAddedAndRemovedInTheList() {
   QVERIFY(report.contains(QStringLiteral("Focal 2            2         3\r\n")));
 }
 
-void GmhDialogTest::oneFocalValueIsRefusedAndTheDialogStays() {
+void GmhDialogTest::aFocalValueGivenTwiceIsRefusedAndOneFocalValueRuns() {
   ChooseItemsAndGroup();
+  AddFocal("1");
   AddFocal("1");
   QTest::mouseClick(Child<QPushButton>(dialog_, "cmdOK"), Qt::LeftButton);
   QCOMPARE(messages_.warnings.size(), std::size_t{1});
-  QCOMPARE(QString::fromStdString(messages_.warnings[0].text),
-           QStringLiteral("At least two focal group values must be provided."));
+  QCOMPARE(QString::fromStdString(messages_.warnings[0].text), QStringLiteral("The focal group value 1 is given twice."));
   QVERIFY(dialog_->isVisible());
   QVERIFY(sink_.Text().empty());
+
+  auto* list = Child<QListWidget>(dialog_, "lstFocalValues");
+  list->setCurrentRow(1);
+  QTest::mouseClick(Child<QPushButton>(dialog_, "cmdRemoveFocal"), Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>(dialog_, "cmdOK"), Qt::LeftButton);
+  QCOMPARE(messages_.warnings.size(), std::size_t{1});
+  QVERIFY(dialog_->isHidden());
+  const QString report = QString::fromStdString(sink_.Text());
+  QVERIFY2(report.contains(QStringLiteral("Reference Value = 0, Focal Value = 1\r\n")), qPrintable(report));
+  QVERIFY2(report.contains(QStringLiteral("Focal 1            1         3\r\n")), qPrintable(report));
 }
 
 QTEST_MAIN(GmhDialogTest)

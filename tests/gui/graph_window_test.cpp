@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QChart>
+#include <QComboBox>
 #include <QClipboard>
 #include <QDir>
 #include <QSpinBox>
@@ -14,7 +15,9 @@
 #include <QFontDatabase>
 #include <QFileDialog>
 #include <QDate>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QImage>
 #include <QImageReader>
@@ -28,6 +31,7 @@
 #include <QXmlStreamReader>
 
 #include "graphs/dif_plots.h"
+#include "graphs/plot_file_drawing.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -40,7 +44,7 @@ PlotData ThreeItemPlot() {
   quarn::DichotomousDifResults results;
   results.Items.resize(3);
   const std::array<std::int32_t, 3> items{2, 5, 7};
-  for (std::size_t i = 0; i < items.size(); ++i) results.Items[i].Item = items[i];
+  for (std::size_t i = 0; i < items.size(); ++i) results.Items[i].Variable = items[i];
   results.Items[0].Statistics = {{}, quarn::Result::Double(0.5), quarn::Result::Double(0.1), {}, {}, "", "B"};
   results.Items[1].Statistics = {{}, quarn::Result::Double(-0.25), quarn::Result::Double(0.2), {}, {}, "", "A"};
   results.Items[2].Statistics.Ets = ".";
@@ -290,6 +294,46 @@ void GraphWindowTest::CopyPutsThePictureOnTheClipboard() {
   QVERIFY(PixelsOf(copied, QColor(0xff, 0x7f, 0x0e)) > 0);
 }
 
+// The box of a file dialog that shows `text`: the name box, as a person
+// finds it by the proposed name.
+QLineEdit* BoxShowing(QDialog* dialog, const QString& text) {
+  for (QLineEdit* box : dialog->findChildren<QLineEdit*>()) {
+    if (box->text() == text) return box;
+  }
+  return nullptr;
+}
+
+// A person choosing a file type from the dialog's list of types with the
+// keyboard; false when the dialog lists no such type.
+bool ChooseFileType(QDialog* dialog, const QString& type) {
+  for (QComboBox* types : dialog->findChildren<QComboBox*>()) {
+    if (types->findText(type) < 0) continue;
+    types->setFocus();
+    const int wanted = types->findText(type);
+    while (types->currentIndex() != wanted) {
+      QTest::keyClick(types, types->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+    }
+    return true;
+  }
+  return false;
+}
+
+// A person clicking the dialog's Save button.
+void ClickSave(QDialog* dialog) {
+  auto* buttons = dialog->findChild<QDialogButtonBox*>();
+  if (buttons == nullptr || buttons->button(QDialogButtonBox::Save) == nullptr) {
+    dialog->reject();
+    return;
+  }
+  buttons->button(QDialogButtonBox::Save)->click();
+}
+
+// The name the dialog would save under, without its folder.
+QString ChosenName(QDialog* dialog) {
+  auto* files = qobject_cast<QFileDialog*>(dialog);
+  return files == nullptr ? QString() : QFileInfo(files->selectedFiles().value(0)).fileName();
+}
+
 // The Save Graph dialog proposes the analysis, the graph and today's date
 // as the name, and the folder of the last save; its size fields set the
 // picture's size; a name typed without an ending gets the chosen type's, and
@@ -310,14 +354,14 @@ void GraphWindowTest::SaveButtonProposesANameAndTakesTheSize() {
   QSize first_size;
   quarn::testing::WhenModalShows([&](QDialog* dialog) {
     title = dialog->windowTitle();
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QLineEdit* name = BoxShowing(dialog, proposed);
     auto* width = dialog->findChild<QSpinBox*>(QStringLiteral("spnGraphWidth"));
     auto* height = dialog->findChild<QSpinBox*>(QStringLiteral("spnGraphHeight"));
     if (name == nullptr || width == nullptr || height == nullptr) {
       dialog->reject();
       return;
     }
-    first_name = name->text();
+    first_name = ChosenName(dialog);
     first_size = QSize(width->value(), height->value());
     width->setValue(500);
     height->setValue(320);
@@ -336,16 +380,13 @@ void GraphWindowTest::SaveButtonProposesANameAndTakesTheSize() {
   QString second_name;
   quarn::testing::WhenModalShows([&](QDialog* dialog) {
     auto* files = qobject_cast<QFileDialog*>(dialog);
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (files == nullptr || name == nullptr) {
+    if (files == nullptr || !ChooseFileType(dialog, QStringLiteral("PDF document (*.pdf)"))) {
       dialog->reject();
       return;
     }
     second_folder = files->directory().absolutePath();
-    files->selectNameFilter(QStringLiteral("PDF document (*.pdf)"));
-    emit files->filterSelected(QStringLiteral("PDF document (*.pdf)"));
-    second_name = name->text();
-    QTest::keyClick(name, Qt::Key_Return);
+    second_name = ChosenName(dialog);
+    ClickSave(dialog);
   });
   quarn::testing::Child<QPushButton>(&window, "cmdSaveGraph")->click();
   QCOMPARE(second_folder, QDir(dir.path()).absolutePath());
@@ -353,6 +394,25 @@ void GraphWindowTest::SaveButtonProposesANameAndTakesTheSize() {
   QFile pdf(dir.filePath(second_name));
   QVERIFY(pdf.open(QIODevice::ReadOnly));
   QVERIFY(pdf.readAll().startsWith("%PDF-"));
+
+  // A bare name takes the ending of the type chosen after it was typed.
+  quarn::testing::WhenModalShows([&](QDialog* dialog) {
+    QLineEdit* name = BoxShowing(dialog, proposed);
+    if (name == nullptr) {
+      dialog->reject();
+      return;
+    }
+    name->setText(QStringLiteral("bare"));
+    if (!ChooseFileType(dialog, QStringLiteral("SVG image (*.svg)"))) {
+      dialog->reject();
+      return;
+    }
+    ClickSave(dialog);
+  });
+  quarn::testing::Child<QPushButton>(&window, "cmdSaveGraph")->click();
+  QFile svg(dir.filePath(QStringLiteral("bare.svg")));
+  QVERIFY(svg.open(QIODevice::ReadOnly));
+  QVERIFY(svg.readAll().contains("<svg"));
   QVERIFY(messages.warnings.empty());
 }
 

@@ -274,7 +274,9 @@ void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
                       "DSF Steps=mnuGraphDSFSteps[Cumulative=mnuGraphDSFCumulative, Adjacent "
                       "Categories=mnuGraphDSFAdjacentCategories], "
                       "DTF=mnuGraphDTF[Dichotomous Models=mnuGraphDichotomousDTF, Polytomous "
-                      "Models=mnuGraphPolytomousDTF]",
+                      "Models=mnuGraphPolytomousDTF], "
+                      "Delta Plot=mnuGraphDeltaPlot[Dichotomous Models=mnuGraphDichotomousDeltaPlot], "
+                      "-mnuGraphsSub1, Report Card: Dichotomous Models=mnuReportCardDichotomous",
                       "Window: ",
                       "Help: User Guide=mnuUserGuide, About QUARN=mnuAbout",
                   }));
@@ -352,8 +354,9 @@ void MainWindowTest::ImportReadsNamesSemicolonsAndWordsAndTellsItsNotes() {
                        "first at row 3: it is a case whose values are all 0."));
 
   // The names label the variables where a person picks or reads them.
-  quarn::AnalysisDialog dialog("frmDichotomous", "Dichotomous Models", window.Data().VariableCount(), {},
-                               started.messages, nullptr, window.Data().VariableNames());
+  quarn::AnalysisDialog dialog(quarn::DialogFeaturesOf(*quarn::FindAnalysis("dif-dichotomous")),
+                               window.Data().VariableCount(), {}, started.messages, nullptr,
+                               window.Data().VariableNames());
   for (const char* list : {"lstItems", "lstGroups", "lstStratifying"}) {
     QCOMPARE(Child<QListWidget>(&dialog, list)->item(0)->text(), QStringLiteral("Var 1  score"));
     QCOMPARE(Child<QListWidget>(&dialog, list)->item(1)->text(), QStringLiteral("Var 2  sex"));
@@ -364,7 +367,14 @@ void MainWindowTest::ImportReadsNamesSemicolonsAndWordsAndTellsItsNotes() {
   QCOMPARE(Child<QLabel>(&navigate, "lblColumnName")->text(), QStringLiteral("Variable: sex"));
 }
 
+// A file whose import is refused: 1e39 is beyond the range of a 32-bit float.
+// Copied before the window lists its folder.
+void CopyRefusedFile() {
+  QVERIFY(QFile::copy(QStringLiteral(QUARN_TEST_DATA "/gui_refused.txt"), QStringLiteral("refused.txt")));
+}
+
 void MainWindowTest::RefusedImportLeavesEverythingAsItWas() {
+  CopyRefusedFile();
   Started started;
   MainWindow& window = started.window;
   auto* files = Child<QListWidget>(&window, "filFile");
@@ -373,8 +383,7 @@ void MainWindowTest::RefusedImportLeavesEverythingAsItWas() {
   QTest::mouseClick(import, Qt::LeftButton);
   const std::string log_before = window.Log().Text();
 
-  // Comma-separated values read with the space delimiter: "1,2" is no number.
-  ClickItemNamed(files, "comma.txt");
+  ClickItemNamed(files, "refused.txt");
   QTest::mouseClick(import, Qt::LeftButton);
   QCOMPARE(started.messages.warnings.size(), std::size_t{1});
   QCOMPARE(started.messages.warnings[0].title, std::string("Data Editor"));
@@ -383,6 +392,7 @@ void MainWindowTest::RefusedImportLeavesEverythingAsItWas() {
   QCOMPARE(window.Data().CaseCount(), 2);
   QCOMPARE(window.Data().VariableCount(), 3);
 
+  ClickItemNamed(files, "comma.txt");
   QTest::mouseClick(Child<QRadioButton>(&window, "optComma"), Qt::LeftButton);
   QTest::mouseClick(import, Qt::LeftButton);
   QCOMPARE(started.messages.warnings.size(), std::size_t{1});
@@ -472,6 +482,7 @@ void MainWindowTest::ImportBeforeAnyClickWritesNothing() {
 }
 
 void MainWindowTest::AnalysisDialogIsKeptWhenHiddenAndRebuiltAfterCloseBoxOrImport() {
+  CopyRefusedFile();
   Started started;
   MainWindow& window = started.window;
   // A stand-in for the real dialogs that counts how often one is built and
@@ -516,7 +527,7 @@ void MainWindowTest::AnalysisDialogIsKeptWhenHiddenAndRebuiltAfterCloseBoxOrImpo
   // Neither an import without a clicked file nor a refused one discards it.
   auto* import = Child<QWidget>(&window, "cmdImportData");
   QTest::mouseClick(import, Qt::LeftButton);
-  ClickItemNamed(Child<QListWidget>(&window, "filFile"), "comma.txt");
+  ClickItemNamed(Child<QListWidget>(&window, "filFile"), "refused.txt");
   QTest::mouseClick(import, Qt::LeftButton);
   QCOMPARE(started.messages.warnings.size(), std::size_t{1});
   QVERIFY(!second.isNull());

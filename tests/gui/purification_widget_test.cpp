@@ -7,7 +7,9 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QtTest>
+#include <clocale>
 #include <optional>
+#include <string>
 
 #include "analysis/analysis_dialog.h"
 #include "analysis/check_list_widget.h"
@@ -26,13 +28,14 @@ private slots:
   void controlsThatDoNotApplyAreDisabledWithTheReason();
   void okHandsTheChosenOptions();
   void severalFocalGroupsOfferOnlyTheChiSquareRule();
+  void pValuesBoxAsksForTheBlockAndAlphaReadsTheLocale();
 
 private:
   void Open(const char* analysis) {
     delete dialog_;
     const quarn::CatalogEntry& entry = *quarn::FindAnalysis(analysis);
     dialog_ = new quarn::AnalysisDialog(
-        entry.form_name, entry.caption, 6,
+        quarn::DialogFeaturesOf(entry), 6,
         [this](const quarn::AnalysisChoices& choices) {
           handed_ = choices;
           return std::optional<quarn::Message>();
@@ -172,6 +175,42 @@ void PurificationWidgetTest::severalFocalGroupsOfferOnlyTheChiSquareRule() {
   Click("optExternal");
   QVERIFY(!Find<QCheckBox>("chkPurify")->isEnabled());
   QVERIFY(!Find<QCheckBox>("chkAnchors")->isEnabled());
+}
+
+// The box "p-values" sits in the group of every DIF dialog and asks for the
+// P-VALUES block; the alpha box is read with the locale's decimal
+// separator, as quarn-batch reads --alpha, its own default text as the
+// default level.
+void PurificationWidgetTest::pValuesBoxAsksForTheBlockAndAlphaReadsTheLocale() {
+  for (const char* analysis : {"dif-dichotomous", "dif-polytomous", "dif-gmh"}) {
+    Open(analysis);
+    auto* box = Find<QCheckBox>("chkPValues");
+    QCOMPARE(box->text(), QStringLiteral("p-values"));
+    QVERIFY(!box->isChecked());
+    QVERIFY(box->isEnabled());
+    QCOMPARE(box->parentWidget(), Find<QWidget>("fraPurification"));
+    // On its box, as a person clicks a check box.
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+    Click("cmdOK");
+    QVERIFY(handed_->dif_options.PValues);
+    QVERIFY(handed_->dif_options.WritesPValues());
+    delete dialog_;
+  }
+
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    QSKIP("no de_DE.UTF-8 locale installed (scripts/setup generates it)");
+  }
+  const std::pair<const char*, double> typed[] = {{"0,01", 0.01}, {"0.05", 0.05}};
+  for (const auto& [text, alpha] : typed) {
+    Open("dif-dichotomous");
+    Find<QLineEdit>("txtAlpha")->setText(QString::fromLatin1(text));
+    Click("cmdOK");
+    QCOMPARE(handed_->dif_options.Alpha, std::optional<double>(alpha));
+    QVERIFY(!handed_->dif_options.WritesPValues());
+    delete dialog_;
+  }
+  std::setlocale(LC_ALL, previous.c_str());
 }
 
 QTEST_MAIN(PurificationWidgetTest)

@@ -83,7 +83,7 @@ void VariablesDialogTest::cleanup() { delete dialog_; }
 quarn::VariablesDialog* VariablesDialogTest::Open(const char* analysis) {
   const quarn::CatalogEntry& entry = *quarn::FindAnalysis(analysis);
   dialog_ = new quarn::VariablesDialog(
-      entry.form_name, entry.caption, data_.VariableCount(),
+      quarn::DialogFeaturesOf(entry), data_.VariableCount(),
       [this, &entry](const quarn::AnalysisChoices& choices) { return quarn::RunAnalysis(entry, data_, choices, sink_); },
       messages_);
   dialog_->show();

@@ -311,7 +311,7 @@ void WorkProgressTest::longRefusedImportLeavesEverythingAsItWas() {
   WriteDataFile(*folder_, "cases.txt", 10);
   {
     std::ofstream bad(folder_->filePath("bad.txt").toStdString(), std::ios::binary);
-    bad << "1 2\r\n3 -\r\n";
+    bad << "1 2\r\n3 1e39\r\n";
   }
   quarn::testing::ScriptedMessages messages;
   quarn::MainWindow window(messages);

@@ -47,7 +47,9 @@ check_installed_tree() {
 
   check_installed_documents "$prefix" "$source" || failed=1
 
-  "$prefix/bin/quarn-batch" --help | grep -q "^Usage: quarn-batch DATAFILE --analysis NAME" ||
+  # grep reads the whole help (no -q, which stops at the first match and
+  # closes the pipe while a help longer than one stdio buffer is written).
+  "$prefix/bin/quarn-batch" --help | grep "^Usage: quarn-batch DATAFILE --analysis NAME" > /dev/null ||
     { echo "quarn-batch --help does not print its usage"; failed=1; }
   # The golden report was made from data/verbal.txt in tests/data_files.
   local report

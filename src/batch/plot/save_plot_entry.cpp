@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "batch/plot_module_entry.h"
-#include "graphs/graph_window.h"
+#include "graphs/plot_file_drawing.h"
 
 namespace {
 

@@ -1,0 +1,515 @@
+#include "batch/command_options.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <system_error>
+#include <utility>
+
+#include "analysis/delta_plot_options.h"
+#include "analysis/purification_rule_names.h"
+#include "analysis/typed_alpha.h"
+#include "dif/p_value_adjustment.h"
+#include "graphs/delta_plot_graph.h"
+#include "numbers/number_text.h"
+
+namespace quarn {
+
+namespace {
+
+// The widest line of a description the help builds from the catalog.
+constexpr std::size_t kHelpWidth = 62;
+
+CommandLineError Error(std::string text) { return CommandLineError{std::move(text)}; }
+
+// A variable number or a count: decimal digits only, within the 32-bit range.
+std::optional<std::int32_t> ReadWholeNumber(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  std::int32_t number = 0;
+  const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (read.ec != std::errc() || read.ptr != text.data() + text.size()) return std::nullopt;
+  return number;
+}
+
+// "1-20,23": numbers and ascending ranges separated by commas.
+std::optional<std::vector<std::pair<std::int32_t, std::int32_t>>> ReadItemList(std::string_view list) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+  while (true) {
+    const std::size_t comma = list.find(',');
+    const std::string_view part = list.substr(0, comma);
+    const std::size_t dash = part.find('-');
+    const std::optional<std::int32_t> first = ReadWholeNumber(part.substr(0, dash));
+    const std::optional<std::int32_t> last =
+        dash == std::string_view::npos ? first : ReadWholeNumber(part.substr(dash + 1));
+    if (!first || !last || *last < *first) return std::nullopt;
+    ranges.emplace_back(*first, *last);
+    if (comma == std::string_view::npos) return ranges;
+    list.remove_prefix(comma + 1);
+  }
+}
+
+std::optional<Delimiter> ReadDelimiter(std::string_view name) {
+  if (name == "space") return Delimiter::Space;
+  if (name == "comma") return Delimiter::Comma;
+  if (name == "tab") return Delimiter::Tab;
+  if (name == "semicolon") return Delimiter::Semicolon;
+  return std::nullopt;
+}
+
+// A size WxH of two whole numbers of pixels, each within the sides a graph
+// may have.
+std::optional<PlotSize> ReadPlotSize(std::string_view text) {
+  const std::size_t cross = text.find_first_of("xX");
+  if (cross == std::string_view::npos) return std::nullopt;
+  const std::optional<std::int32_t> width = ReadWholeNumber(text.substr(0, cross));
+  const std::optional<std::int32_t> height = ReadWholeNumber(text.substr(cross + 1));
+  const auto fits = [](std::optional<std::int32_t> side) {
+    return side && *side >= kPlotSideAtLeast && *side <= kPlotSideAtMost;
+  };
+  if (!fits(width) || !fits(height)) return std::nullopt;
+  return PlotSize{*width, *height};
+}
+
+std::variant<std::int32_t, CommandLineError> ReadVariable(const std::string& value, const OptionReading& reading) {
+  const std::optional<std::int32_t> variable = ReadWholeNumber(value);
+  if (!variable) return Error(std::string(reading.option) + ": not a variable number: \"" + value + "\"");
+  return *variable;
+}
+
+// "a, b and c": the texts between commas, the last one after `last_separator`.
+template <typename Text>
+std::string Listed(const std::vector<Text>& texts, std::string_view last_separator) {
+  std::string listed;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    if (k > 0) listed += k + 1 == texts.size() ? last_separator : std::string_view(", ");
+    listed += texts[k];
+  }
+  return listed;
+}
+
+// The text in lines of at most kHelpWidth characters, broken at blanks.
+std::string Wrapped(std::string_view text) {
+  std::string wrapped;
+  std::size_t line_start = 0;
+  while (!text.empty()) {
+    const std::size_t blank = text.find(' ');
+    const std::string_view word = text.substr(0, blank);
+    if (wrapped.size() > line_start && wrapped.size() - line_start + 1 + word.size() > kHelpWidth) {
+      wrapped += '\n';
+      line_start = wrapped.size();
+    } else if (wrapped.size() > line_start) {
+      wrapped += ' ';
+    }
+    wrapped += word;
+    text.remove_prefix(blank == std::string_view::npos ? text.size() : blank + 1);
+  }
+  return wrapped;
+}
+
+std::vector<std::string_view> AnalysesThatTake(const std::vector<CatalogEntry>& catalog,
+                                                bool (*takes)(const CatalogEntry& analysis)) {
+  std::vector<std::string_view> names;
+  for (const CatalogEntry& entry : catalog) {
+    if (takes(entry)) names.push_back(entry.batch_name);
+  }
+  return names;
+}
+
+// The graphs of the catalog's analyses, those with the same kinds together:
+// "log-odds-ratios (default), conditional-differences or group-curves for
+// dif-dichotomous and dif-polytomous; ...". An analysis's first kind is its
+// default.
+std::string PlotKindHelp(const std::vector<CatalogEntry>& catalog) {
+  std::vector<std::pair<std::vector<std::string_view>, std::vector<std::string_view>>> kinds_and_analyses;
+  for (const CatalogEntry& entry : catalog) {
+    if (entry.graphs.empty()) continue;
+    std::vector<std::string_view> kinds;
+    for (const GraphEntry& graph : entry.graphs) kinds.push_back(graph.kind);
+    const auto same = std::find_if(kinds_and_analyses.begin(), kinds_and_analyses.end(),
+                                   [&](const auto& listed) { return listed.first == kinds; });
+    if (same == kinds_and_analyses.end()) {
+      kinds_and_analyses.push_back({kinds, {entry.batch_name}});
+    } else {
+      same->second.push_back(entry.batch_name);
+    }
+  }
+  std::string help;
+  for (const auto& [kinds, analyses] : kinds_and_analyses) {
+    std::vector<std::string> shown(kinds.begin(), kinds.end());
+    if (shown.size() > 1) shown.front() += " (default)";
+    help += (help.empty() ? "" : "; ") + Listed(shown, " or ") + " for " + Listed(analyses, " and ");
+  }
+  return Wrapped(help);
+}
+
+bool TakesDifOptions(const CatalogEntry& analysis) { return analysis.dif_options.has_value(); }
+bool TakesEffectSizes(const CatalogEntry& analysis) { return analysis.effect_sizes; }
+bool TakesFocalList(const CatalogEntry& analysis) { return analysis.focal_list; }
+bool TakesDeltaPlot(const CatalogEntry& analysis) { return FindGraph(analysis, kDeltaPlotKind) != nullptr; }
+
+constexpr OptionScope kDifOptions{
+    TakesDifOptions,
+    "--purify, --purify-max, --purify-rule, --alpha, --p-adjust, --adjust-each-step, --anchors and --match apply"};
+constexpr OptionScope kPValues{TakesDifOptions, "--p-values applies"};
+constexpr OptionScope kEffectSizes{TakesEffectSizes, "--effect-sizes applies"};
+constexpr OptionScope kDeltaPlotOptions{TakesDeltaPlot, "--delta-threshold and --delta-purify apply"};
+
+// What a reader returns when the value is read.
+constexpr CommandLineRefusal kRead;
+
+CommandLineRefusal ReadPurifyRule(const std::string& value, const OptionReading& reading) {
+  const std::optional<PurificationRule> rule = PurificationRuleNamed(value);
+  if (!rule) return Error("unknown purification rule: " + value + " (" + PurificationRuleNames(", ", " or ") + ")");
+  const FlagRules rules = *reading.analysis.dif_options;
+  if (!TakesFlagRule(rules, *rule)) {
+    return Error("--purify-rule " + value + ": " + std::string(reading.analysis.batch_name) + " flags by " +
+                 std::string(ChiSquareRuleStatistic(rules)) + "; its only rule is " +
+                 std::string(PurificationRuleName(PurificationRule::ChiSquare)));
+  }
+  reading.command.dif_options.PurifyRule = *rule;
+  return kRead;
+}
+
+CommandLineRefusal ReadPlotFile(const std::string& value, const OptionReading& reading) {
+  if (value.empty()) return Error("--plot needs a file name");
+  if (!GraphFileTypeOf(value)) return Error("--plot: the file name must end in .png, .svg or .pdf: \"" + value + "\"");
+  reading.command.plot_file = value;
+  return kRead;
+}
+
+CommandLineRefusal ReadFormat(const std::string& value, const OptionReading& reading) {
+  ImportOptions& import = reading.command.import;
+  import.format_given = true;
+  if (value == "text") return kRead;
+  import.format = StatFileKindOf("." + value);
+  if (!import.format) return Error("unknown format: " + value);
+  return kRead;
+}
+
+// A reading that differs from the default rule, named by its one value.
+CommandLineRefusal OnlyReading(std::string_view option, const std::string& value, std::string_view reading) {
+  if (value == reading) return kRead;
+  return Error(std::string(option) + ": the only reading is \"" + std::string(reading) + "\", not \"" + value + "\"");
+}
+
+// Every command with --adjust-each-step has --purify by then; it needs a
+// method, too.
+CommandLineRefusal AdjustedAtEachStepWithAMethod(const BatchCommand& command, const CatalogEntry&) {
+  const DifOptions& dif = command.dif_options;
+  if (dif.AdjustEachStep && dif.PAdjust == PAdjustMethod::None) {
+    return Error("--adjust-each-step needs --p-adjust with a method");
+  }
+  return kRead;
+}
+
+// The graph --plot asks for, if it is one the analysis has.
+CommandLineRefusal PlotKindOfTheAnalysis(const BatchCommand& command, const CatalogEntry& analysis) {
+  if (!command.plot_file || FindGraph(analysis, command.plot_kind) != nullptr) return kRead;
+  const std::string name(analysis.batch_name);
+  if (analysis.graphs.empty()) return Error("--plot: the analysis " + name + " has no graph");
+  std::vector<std::string_view> kinds;
+  for (const GraphEntry& graph : analysis.graphs) kinds.push_back(graph.kind);
+  return Error("--plot-kind: " + command.plot_kind + " is not a graph of " + name + " (" + Listed(kinds, ", ") + ")");
+}
+
+constexpr std::array kReadTogether{AdjustedAtEachStepWithAMethod, PlotKindOfTheAnalysis};
+
+}  // namespace
+
+std::vector<CommandOption> CommandOptions(const std::vector<CatalogEntry>& catalog) {
+  return {
+      {.name = "--delimiter",
+       .value_name = "space|comma|tab|semicolon",
+       .description = "the delimiter of the data file (default space);\n"
+                      "with semicolon a decimal comma is read",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         const std::optional<Delimiter> delimiter = ReadDelimiter(value);
+         if (!delimiter) return Error("unknown delimiter: " + value);
+         reading.command.delimiter = *delimiter;
+         return kRead;
+       }},
+      {.name = "--items",
+       .value_name = "LIST",
+       .description = "the items, such as 1-20,23",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         auto ranges = ReadItemList(value);
+         if (!ranges) return Error("--items: not a list of variable numbers and ranges: \"" + value + "\"");
+         reading.command.item_ranges = std::move(*ranges);
+         return kRead;
+       }},
+      {.name = "--group",
+       .value_name = "N",
+       .description = "the grouping variable",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         const std::variant<std::int32_t, CommandLineError> variable = ReadVariable(value, reading);
+         if (const CommandLineError* error = std::get_if<CommandLineError>(&variable)) return *error;
+         reading.command.group_var = std::get<std::int32_t>(variable);
+         return kRead;
+       }},
+      {.name = "--reference",
+       .value_name = "TEXT",
+       .description = "the reference group value, as typed",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         reading.command.reference_text = value;
+         return kRead;
+       }},
+      {.name = "--focal",
+       .value_name = "TEXT",
+       .description = "the focal group value, as typed; for " +
+                      Listed(AnalysesThatTake(catalog, TakesFocalList), " and ") +
+                      " two or more,\nseparated by commas, such as 1,2,3",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         reading.command.focal_text = value;
+         return kRead;
+       }},
+      {.name = "--external",
+       .value_name = "N",
+       .description = "stratify by the external variable N",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         const std::variant<std::int32_t, CommandLineError> variable = ReadVariable(value, reading);
+         if (const CommandLineError* error = std::get_if<CommandLineError>(&variable)) return *error;
+         reading.command.stratify_by_external = true;
+         reading.command.strat_var = std::get<std::int32_t>(variable);
+         return kRead;
+       },
+       .matching_choice = true},
+      {.name = "--external-unset",
+       .description = "stratify by external with no variable chosen",
+       .read = [](const std::string&, const OptionReading& reading) -> CommandLineRefusal {
+         reading.command.stratify_by_external = true;
+         return kRead;
+       },
+       .matching_choice = true},
+      {.name = "--stratum-size",
+       .value_name = "TEXT",
+       .description = "the stratum size, as typed (default 1)",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         reading.command.stratum_size_text = value;
+         return kRead;
+       }},
+      {.name = "--print-strata",
+       .description = "print the stratum frequencies",
+       .read = [](const std::string&, const OptionReading& reading) -> CommandLineRefusal {
+         reading.command.print_strata = true;
+         return kRead;
+       }},
+      {.name = "--effect-sizes",
+       .description = "dif-polytomous: SMD and the ETS classes; dif-dichotomous:\n"
+                      "STD P-DIF; in a block after the report",
+       .read = [](const std::string&, const OptionReading& reading) -> CommandLineRefusal {
+         reading.command.effect_sizes = true;
+         return kRead;
+       },
+       .scope = &kEffectSizes},
+      {.name = "--threads",
+       .value_name = "N",
+       .description = "use at most N cores (default all); the output is the same",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         const std::optional<std::int32_t> count = ReadWholeNumber(value);
+         if (!count || *count < 1) return Error("--threads: not a number of threads (1 or more): \"" + value + "\"");
+         reading.command.threads = *count;
+         return kRead;
+       }},
+      {.name = "--plot",
+       .value_name = "FILE",
+       .description = "also draw the graph of the run into FILE (.png, .svg or .pdf)",
+       .read = ReadPlotFile},
+      {.name = "--plot-kind",
+       .value_name = "KIND",
+       .description = PlotKindHelp(catalog),
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         reading.command.plot_kind = value;
+         // The run's export then holds the plot's values.
+         if (value == kDeltaPlotKind) reading.command.dif_options.DeltaPlot.Asked = true;
+         return kRead;
+       },
+       .needs = "--plot"},
+      {.name = "--plot-size",
+       .value_name = "WxH",
+       .description = "the graph's width and height in pixels, each 100 to 10000\n"
+                      "(default 960x600, taller for a chart of many rows)",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         reading.command.plot_size = ReadPlotSize(value);
+         if (reading.command.plot_size) return kRead;
+         return Error("--plot-size: not a width x height of whole numbers from 100 to 10000, such as 960x600: \"" +
+                      value + "\"");
+       },
+       .needs = "--plot"},
+      {.name = "--results",
+       .value_name = "BASE",
+       .description = "also write the results as CSV files BASE_items.csv ...;\n"
+                      "FILE.json: one JSON document; FILE.html: one HTML page",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         if (value.empty()) return Error("--results needs a file name");
+         reading.command.results_file = value;
+         return kRead;
+       }},
+      {.name = "--purify",
+       .description = "purify the matching sum step by step (DIF analyses)",
+       .read = [](const std::string&, const OptionReading& reading) -> CommandLineRefusal {
+         reading.command.dif_options.Purify = true;
+         return kRead;
+       },
+       .scope = &kDifOptions},
+      {.name = "--purify-max",
+       .value_name = "N",
+       .description = "at most N purification steps (default 10)",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         const std::optional<std::int32_t> steps = ReadWholeNumber(value);
+         if (!steps || *steps < 1) return Error("--purify-max: not a number of steps (1 or more): \"" + value + "\"");
+         reading.command.dif_options.PurifyMaxSteps = *steps;
+         return kRead;
+       },
+       .scope = &kDifOptions,
+       .needs = "--purify"},
+      {.name = "--purify-rule",
+       .value_name = PurificationRuleNames("|", "|"),
+       .description = "what flags an item (default mh: the chi-square; dif-gmh: mh only)",
+       .read = ReadPurifyRule,
+       .scope = &kDifOptions,
+       .needs = "--purify"},
+      {.name = "--alpha",
+       .value_name = "A",
+       .description = "the level of the flags and p-values (default 0.05)",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         const std::optional<double> alpha = ReadAlphaText(value);
+         if (!alpha || !IsAlphaLevel(*alpha)) return Error("--alpha: not a level between 0 and 1: \"" + value + "\"");
+         reading.command.dif_options.Alpha = alpha;
+         return kRead;
+       },
+       .scope = &kDifOptions},
+      {.name = "--p-values",
+       .description = "the p-values of the items in a block after the report",
+       .read = [](const std::string&, const OptionReading& reading) -> CommandLineRefusal {
+         reading.command.dif_options.PValues = true;
+         return kRead;
+       },
+       .scope = &kPValues},
+      {.name = "--p-adjust",
+       .value_name = "METHOD",
+       .description = "none, bonferroni, holm, hochberg, hommel, bh or by",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         const std::optional<PAdjustMethod> method = PAdjustMethodNamed(value);
+         if (!method) {
+           return Error("unknown adjustment method: " + value +
+                        " (none, bonferroni, holm, hochberg, hommel, bh or by)");
+         }
+         reading.command.dif_options.PAdjust = *method;
+         return kRead;
+       },
+       .scope = &kDifOptions},
+      {.name = "--adjust-each-step",
+       .description = "the adjusted p decides the flags of every step",
+       .read = [](const std::string&, const OptionReading& reading) -> CommandLineRefusal {
+         reading.command.dif_options.AdjustEachStep = true;
+         return kRead;
+       },
+       .scope = &kDifOptions,
+       .needs = "--purify"},
+      {.name = "--anchors",
+       .value_name = "LIST",
+       .description = "the items of the matching sum, such as 1-5",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         auto ranges = ReadItemList(value);
+         if (!ranges) return Error("--anchors: not a list of variable numbers and ranges: \"" + value + "\"");
+         reading.command.anchor_ranges = std::move(*ranges);
+         return kRead;
+       },
+       .scope = &kDifOptions},
+      {.name = "--match",
+       .value_name = "rest",
+       .description = "match each item on the sum of the other items",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         if (value != "rest" && value != "sum") {
+           return Error("--match: unknown matching score: " + value + " (sum or rest)");
+         }
+         reading.command.dif_options.RestScore = value == "rest";
+         return kRead;
+       },
+       .scope = &kDifOptions,
+       .matching_choice = true},
+      {.name = "--delta-threshold",
+       .value_name = "T",
+       .description = "the delta plot flags an item farther than T from its axis\n"
+                      "(Angoff's 1.5; default: the normal approximation at --alpha)",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         const std::optional<TypedNumber> threshold = ReadValidNumberText(value);
+         if (!threshold || !(threshold->value > 0.0)) {
+           return Error("--delta-threshold: not a positive number: \"" + value + "\"");
+         }
+         reading.command.dif_options.DeltaPlot.FixedThreshold = threshold->value;
+         return kRead;
+       },
+       .scope = &kDeltaPlotOptions},
+      {.name = "--delta-purify",
+       .value_name = "ipp1|ipp2|ipp3",
+       .description = "refit the delta plot's axis on the items it does not flag:\n"
+                      "ipp1 keeps the threshold, ipp2 updates its slope, ipp3 all",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         const std::optional<DeltaPurification> purification = DeltaPurificationNamed(value);
+         if (!purification || *purification == DeltaPurification::None) {
+           return Error("unknown delta plot purification: " + value + " (ipp1, ipp2 or ipp3)");
+         }
+         reading.command.dif_options.DeltaPlot.Purification = *purification;
+         return kRead;
+       },
+       .scope = &kDeltaPlotOptions},
+      {.name = "--header",
+       .description = "the first line of the data file holds the variable names",
+       .read = [](const std::string&, const OptionReading& reading) -> CommandLineRefusal {
+         reading.command.import.header = true;
+         return kRead;
+       }},
+      {.name = "--short-lines",
+       .value_name = "missing",
+       .description = "the cells a short line lacks are missing (default 0)",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         if (CommandLineRefusal refusal = OnlyReading(reading.option, value, "missing")) return refusal;
+         reading.command.import.short_lines_missing = true;
+         return kRead;
+       }},
+      {.name = "--empty-lines",
+       .value_name = "skip",
+       .description = "empty lines are no cases (default: cases of 0)",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         if (CommandLineRefusal refusal = OnlyReading(reading.option, value, "skip")) return refusal;
+         reading.command.import.skip_empty_lines = true;
+         return kRead;
+       }},
+      {.name = "--format",
+       .value_name = "text|sav|zsav|por|dta|sas7bdat|xpt",
+       .description = "the data file's format (default: by its extension)",
+       .read = ReadFormat},
+      {.name = "--user-missing",
+       .value_name = "values",
+       .description = "an SPSS file's user-defined missing codes are values",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         if (CommandLineRefusal refusal = OnlyReading(reading.option, value, "values")) return refusal;
+         reading.command.import.keep_user_missing = true;
+         return kRead;
+       }},
+  };
+}
+
+std::string AnalysisNamesHelp(const std::vector<CatalogEntry>& catalog) {
+  std::string names;
+  for (const CatalogEntry& entry : catalog) names += (names.empty() ? "" : ", ") + std::string(entry.batch_name);
+  return Wrapped(names);
+}
+
+CommandLineError OutOfScope(const OptionScope& scope, const std::vector<CatalogEntry>& catalog) {
+  return Error(std::string(scope.options) + " to " + Listed(AnalysesThatTake(catalog, scope.takes), " and ") +
+               " only");
+}
+
+CommandLineRefusal CheckReadTogether(const BatchCommand& command, const CatalogEntry& analysis) {
+  for (const auto check : kReadTogether) {
+    if (CommandLineRefusal refusal = check(command, analysis)) return refusal;
+  }
+  return kRead;
+}
+
+}  // namespace quarn

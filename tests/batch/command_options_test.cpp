@@ -1,0 +1,195 @@
+#include "batch/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quarn {
+namespace {
+
+// Two made-up analyses: one shaped like dif-dichotomous that takes none of
+// its options, one shaped like dtf-polytomous that takes the DIF options
+// with the polytomous flag rules, and effect sizes.
+std::vector<CatalogEntry> MadeUpCatalog() {
+  CatalogEntry bare = *FindAnalysis("dif-dichotomous");
+  bare.batch_name = "made-up-bare";
+  bare.dif_options = std::nullopt;
+  bare.effect_sizes = false;
+  // Nor the delta plot's options, which come with its graph.
+  std::erase_if(bare.graphs, [](const GraphEntry& graph) { return graph.kind == "delta-plot"; });
+  CatalogEntry rich = *FindAnalysis("dtf-polytomous");
+  rich.batch_name = "made-up-rich";
+  rich.dif_options = FlagRules::Polytomous;
+  rich.effect_sizes = true;
+  return {bare, rich};
+}
+
+// What quarn-batch accepts of an analysis is what its catalog entry says, not
+// what its name is: each option and its refusal, read against the made-up
+// catalog. The refusals are quarn-batch's own texts with the catalog's names.
+TEST(CommandOptions, TheCatalogEntrySaysWhatItsAnalysisTakes) {
+  struct Case {
+    std::vector<std::string_view> options;
+    std::string refusal;  // empty: accepted
+  };
+  const std::string dif_options =
+      "--purify, --purify-max, --purify-rule, --alpha, --p-adjust, --adjust-each-step, --anchors and --match apply";
+  const std::vector<Case> cases{
+      {{"--analysis", "made-up-bare", "--purify"}, dif_options + " to made-up-rich only"},
+      {{"--analysis", "made-up-bare", "--match", "rest"}, dif_options + " to made-up-rich only"},
+      {{"--analysis", "made-up-bare", "--purify-rule", "cdr"}, dif_options + " to made-up-rich only"},
+      {{"--analysis", "made-up-bare", "--p-values"}, "--p-values applies to made-up-rich only"},
+      {{"--analysis", "made-up-bare", "--effect-sizes"}, "--effect-sizes applies to made-up-rich only"},
+      {{"--analysis", "made-up-bare", "--plot", "g.png", "--plot-kind", "dtf"},
+       "--plot-kind: dtf is not a graph of made-up-bare (log-odds-ratios, conditional-differences, group-curves)"},
+      {{"--analysis", "made-up-rich", "--purify", "--p-values", "--alpha", "0.01", "--effect-sizes"}, ""},
+      {{"--analysis", "made-up-rich", "--purify", "--purify-rule", "mh"}, ""},
+      {{"--analysis", "made-up-rich", "--purify", "--purify-rule", "cdr"},
+       "--purify-rule cdr: made-up-rich flags by the Mantel chi-square; its only rule is mh"},
+      {{"--analysis", "made-up-rich", "--plot", "g.png", "--plot-kind", "dtf"}, ""},
+      {{"--analysis", "dif-dichotomous"}, "unknown analysis: dif-dichotomous"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> arguments{"d.txt"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    std::string command_line;
+    for (const std::string_view argument : arguments) command_line += std::string(argument) + " ";
+    const auto parsed = ParseCommandLine(arguments, MadeUpCatalog());
+    const CommandLineError* error = std::get_if<CommandLineError>(&parsed);
+    EXPECT_EQ(error != nullptr ? error->text : std::string(), c.refusal) << command_line;
+  }
+}
+
+// The help names the catalog's analyses and their graphs, those of the same
+// kinds together, each analysis's first kind its default.
+TEST(CommandOptions, HelpListsTheCatalogsAnalysesAndGraphs) {
+  const std::string help = UsageText(MadeUpCatalog());
+  EXPECT_NE(help.find("  --analysis NAME          made-up-bare, made-up-rich\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("  --plot-kind KIND         log-odds-ratios (default), conditional-differences or\n"
+                      "                           group-curves for made-up-bare; dtf for made-up-rich\n"),
+            std::string::npos)
+      << help;
+}
+
+// A default given is a default omitted; the P-VALUES block is asked for by
+// --p-values or an adjustment, and --alpha only sets the level.
+TEST(CommandOptions, PValuesAreAskedForApartFromTheirLevel) {
+  struct Case {
+    std::vector<std::string_view> options;
+    bool computes_p_values;
+    bool writes_p_values;
+  };
+  const std::vector<Case> cases{
+      {{}, false, false},
+      {{"--alpha", "0.05"}, false, false},
+      {{"--alpha", "0.01"}, true, false},
+      {{"--p-adjust", "none"}, false, false},
+      {{"--p-values"}, true, true},
+      {{"--p-values", "--alpha", "0.01"}, true, true},
+      {{"--p-adjust", "holm"}, true, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> arguments{"d.txt", "--analysis", "dif-gmh"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const auto parsed = ParseCommandLine(arguments);
+    ASSERT_TRUE(std::holds_alternative<BatchCommand>(parsed)) << std::get<CommandLineError>(parsed).text;
+    const DifOptions& dif = std::get<BatchCommand>(parsed).dif_options;
+    const std::string given = c.options.empty() ? "nothing" : std::string(c.options.front());
+    EXPECT_EQ(dif.Chosen(), c.computes_p_values) << given;
+    EXPECT_EQ(dif.WritesPValues(), c.writes_p_values) << given;
+  }
+}
+
+// --alpha is read as the dialogs read their alpha box: a number with the
+// locale's decimal separator, or with a point in any locale.
+TEST(CommandOptions, AlphaIsReadAsTheDialogsReadIt) {
+  struct Case {
+    const char* locale;
+    std::string_view text;
+    std::optional<double> alpha;  // none: refused
+  };
+  const std::vector<Case> cases{
+      {"C", "0.01", 0.01},        {"C", " 0.01", 0.01},  {"C", "1e-2", 0.01},
+      {"C", "0,01", std::nullopt}, {"C", "1", std::nullopt},
+      {"de_DE.UTF-8", "0,01", 0.01}, {"de_DE.UTF-8", "0.05", 0.05}, {"de_DE.UTF-8", "0.01", 0.01},
+      {"de_DE.UTF-8", "0,0.1", std::nullopt},
+  };
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  for (const Case& c : cases) {
+    if (std::setlocale(LC_ALL, c.locale) == nullptr) {
+      std::setlocale(LC_ALL, previous.c_str());
+      GTEST_SKIP() << "no " << c.locale << " locale installed (scripts/setup generates it)";
+    }
+    const auto parsed = ParseCommandLine({"d.txt", "--analysis", "dif-dichotomous", "--alpha", c.text});
+    std::setlocale(LC_ALL, previous.c_str());
+    if (const CommandLineError* error = std::get_if<CommandLineError>(&parsed)) {
+      EXPECT_EQ(c.alpha, std::nullopt) << c.locale << " " << c.text << ": " << error->text;
+      EXPECT_EQ(error->text, "--alpha: not a level between 0 and 1: \"" + std::string(c.text) + "\"");
+      continue;
+    }
+    EXPECT_EQ(std::get<BatchCommand>(parsed).dif_options.Alpha, c.alpha) << c.locale << " " << c.text;
+  }
+}
+
+// The delta plot's options belong to the analyses with a delta plot; a
+// threshold is a positive number, a purification one of the three
+// procedures; --plot-kind delta-plot asks for the plot in the export.
+TEST(CommandOptions, DeltaPlotOptions) {
+  struct Case {
+    std::vector<std::string_view> options;
+    std::string refusal;  // empty: accepted
+    std::optional<double> threshold = std::nullopt;
+    DeltaPurification purification = DeltaPurification::None;
+    bool asked = false;
+  };
+  const std::string scope = "--delta-threshold and --delta-purify apply to dif-dichotomous only";
+  const std::vector<Case> cases{
+      {{"--analysis", "dif-dichotomous"}, ""},
+      {{"--analysis", "dif-dichotomous", "--delta-threshold", "1.5"}, "", 1.5},
+      {{"--analysis", "dif-dichotomous", "--delta-purify", "ipp2"}, "", std::nullopt, DeltaPurification::Ipp2},
+      {{"--analysis", "dif-dichotomous", "--delta-purify", "ipp3", "--delta-threshold", "2"},
+       "",
+       2.0,
+       DeltaPurification::Ipp3},
+      {{"--analysis", "dif-dichotomous", "--plot", "d.svg", "--plot-kind", "delta-plot"},
+       "",
+       std::nullopt,
+       DeltaPurification::None,
+       true},
+      {{"--analysis", "dif-dichotomous", "--delta-threshold", "0"}, "--delta-threshold: not a positive number: \"0\""},
+      {{"--analysis", "dif-dichotomous", "--delta-threshold", "-1.5"},
+       "--delta-threshold: not a positive number: \"-1.5\""},
+      {{"--analysis", "dif-dichotomous", "--delta-threshold", "x"}, "--delta-threshold: not a positive number: \"x\""},
+      {{"--analysis", "dif-dichotomous", "--delta-purify", "none"},
+       "unknown delta plot purification: none (ipp1, ipp2 or ipp3)"},
+      {{"--analysis", "dif-dichotomous", "--delta-purify", "IPP1"},
+       "unknown delta plot purification: IPP1 (ipp1, ipp2 or ipp3)"},
+      {{"--analysis", "dif-polytomous", "--delta-threshold", "1.5"}, scope},
+      {{"--analysis", "dif-gmh", "--delta-purify", "ipp1"}, scope},
+      {{"--analysis", "dif-polytomous", "--plot", "d.svg", "--plot-kind", "delta-plot"},
+       "--plot-kind: delta-plot is not a graph of dif-polytomous (log-odds-ratios, conditional-differences, "
+       "group-curves)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> arguments{"d.txt"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    std::string command_line;
+    for (const std::string_view argument : arguments) command_line += std::string(argument) + " ";
+    const auto parsed = ParseCommandLine(arguments);
+    if (const CommandLineError* error = std::get_if<CommandLineError>(&parsed)) {
+      EXPECT_EQ(error->text, c.refusal) << command_line;
+      continue;
+    }
+    EXPECT_EQ(c.refusal, "") << command_line;
+    const DeltaPlotOptions& delta = std::get<BatchCommand>(parsed).dif_options.DeltaPlot;
+    EXPECT_EQ(delta.FixedThreshold, c.threshold) << command_line;
+    EXPECT_EQ(delta.Purification, c.purification) << command_line;
+    EXPECT_EQ(delta.Asked, c.asked) << command_line;
+  }
+}
+
+}  // namespace
+}  // namespace quarn
