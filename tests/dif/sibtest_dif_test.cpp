@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../core_test_support.h"
 #include "analysis/output_sink.h"
 #include "dif/sibtest_report.h"
 #include "sibtest_fixture.h"
@@ -13,10 +14,10 @@
 namespace quarn {
 namespace {
 
+using testing::Imported;
 using testing::ItemsByGroup;
 using testing::RunOf;
 using testing::RunSibtest;
-using testing::SibtestData;
 using testing::SibtestRun;
 
 std::string ReportOf(const SibtestRun& run) {
@@ -50,7 +51,7 @@ TEST(Sibtest, WorkedExampleOfTheFirstMsatbItem) {
   // items 2-20: 12 scores used holding 1,169 cases, beta_uni -0.085765
   // (SE 0.024054), chi-square 12.7130 (p 0.000363); every used score is
   // below the crossing, so the Crossing SIBTEST is SIBTEST with 1 df.
-  const SibtestRun run = RunOf(SibtestData("msatb.txt"), ItemsByGroup(1, 20, 21, "0", "1"));
+  const SibtestRun run = RunOf(Imported("msatb.txt"), ItemsByGroup(1, 20, 21, "0", "1"));
   const SibtestItemResult& item = run.Results.Items[0];
   const SibtestItemStatistics& s = item.Statistics;
   EXPECT_EQ(item.MatchingItems, 19u);
@@ -97,7 +98,7 @@ DataSet OneMatchingItem() {
 // are the same at every score, so every difference is 0 and the weighted
 // line of the differences is flat.
 DataSet BothGroupsAlike() {
-  const DataSet msatb = SibtestData("msatb.txt");
+  const DataSet msatb = Imported("msatb.txt");
   DataSet data(2 * msatb.CaseCount(), 21);
   for (std::int32_t c = 1; c <= msatb.CaseCount(); ++c) {
     for (std::int32_t v = 1; v <= 20; ++v) {
@@ -123,16 +124,16 @@ TEST(Sibtest, ItemsWithoutStatisticsGiveDotsAndANoteAndSparseScoresANote) {
   const std::string lower = "; a lower minimum of cases (--sibtest-min-cases, now 5) may use more scores.";
   std::vector<Case> cases;
   cases.push_back({"verbal_poly Var 2: no score has more than 5 cases of each group (the R model: 0 used)",
-                   SibtestData("verbal_poly.txt"), ItemsByGroup(1, 24, 26, "0", "1"), 1,
+                   Imported("verbal_poly.txt"), ItemsByGroup(1, 24, 26, "0", "1"), 1,
                    SibtestUnformed::FewUsedScores, "Var 2 . . . . 0 0 0",
                    "Note: Var 2: 0 matching scores are used, fewer than the 3 SIBTEST needs, so its statistics "
                    "cannot be formed" + lower});
-  cases.push_back({"verbal_poly Var 1: 1 used score of 16 cases (the R model)", SibtestData("verbal_poly.txt"),
+  cases.push_back({"verbal_poly Var 1: 1 used score of 16 cases (the R model)", Imported("verbal_poly.txt"),
                    ItemsByGroup(1, 24, 26, "0", "1"), 0, SibtestUnformed::FewUsedScores,
                    "Var 1 . . . . 1 16 5.1",
                    "Note: Var 1: 1 matching score is used, fewer than the 3 SIBTEST needs, so its statistics "
                    "cannot be formed" + lower});
-  DataSet constant = SibtestData("msatb.txt");
+  DataSet constant = Imported("msatb.txt");
   for (std::int32_t c = 1; c <= constant.CaseCount(); ++c) constant.SetCell(c, 20, 1.0f);
   cases.push_back({"an item every case answers with 1", std::move(constant), ItemsByGroup(1, 20, 21, "0", "1"), 19,
                    SibtestUnformed::NoItemVariance, "Var 20 . . . . 0 0 0",
@@ -142,12 +143,12 @@ TEST(Sibtest, ItemsWithoutStatisticsGiveDotsAndANoteAndSparseScoresANote) {
                    "Var 1 . . . . 8 128 80",
                    "Note: Var 1: coefficient alpha of its matching items is 0 or cannot be formed in the focal "
                    "group, so its regression correction and its statistics cannot be formed."});
-  cases.push_back({"the rest score of a single item holds no item", SibtestData("msatb.txt"),
+  cases.push_back({"the rest score of a single item holds no item", Imported("msatb.txt"),
                    ItemsByGroup(1, 1, 21, "0", "1"), 0, SibtestUnformed::NoMatchingItem,
                    "Var 1 . . . . . . .",
                    "Note: Var 1: its rest score holds no item, so its statistics cannot be formed."});
   // The R model: verbal Var 1 uses 4 scores holding 90 of 316 cases.
-  cases.push_back({"the used scores hold less than half of the cases", SibtestData("verbal.txt"),
+  cases.push_back({"the used scores hold less than half of the cases", Imported("verbal.txt"),
                    ItemsByGroup(1, 24, 26, "0", "1"), 0, SibtestUnformed::None,
                    "Var 1 0.107834 0.115372 0.8736 0.349961 4 90 28.5",
                    "Note: Var 1: its 4 used scores hold 90 of its 316 cases (28.5 %)" + lower});
@@ -181,7 +182,7 @@ TEST(Sibtest, AFlatLineOfDifferencesHasNoCrossingAndANote) {
 }
 
 TEST(Sibtest, PurificationEndsOnTheAnchorItemsOfItsFinalStep) {
-  const DataSet data = SibtestData("msatb.txt");
+  const DataSet data = Imported("msatb.txt");
   AnalysisChoices purified = ItemsByGroup(1, 20, 21, "0", "1");
   purified.dif_options.Purify = true;
   const SibtestRun run = RunOf(data, purified);
@@ -236,7 +237,7 @@ TEST(Sibtest, RefusesWhatItCannotMatchOn) {
                    "The CDR and ETS flag rules are those of the Mantel-Haenszel statistics; SIBTEST items are "
                    "purified by the SIBTEST chi-square."});
   // A response outside 0..9 is refused with the message of the polytomous analyses.
-  DataSet data = SibtestData("msatb.txt");
+  DataSet data = Imported("msatb.txt");
   data.SetCell(3, 20, 12.0f);
   cases.push_back({"response", ItemsByGroup(1, 20, 21, "0", "1"),
                    "Case 3 has the response 12 to Var 20, outside the categories 0 to 9."});
@@ -248,7 +249,7 @@ TEST(Sibtest, RefusesWhatItCannotMatchOn) {
 }
 
 TEST(Sibtest, TheSameBytesOnAnyNumberOfThreadsAndASeedThatCounts) {
-  const DataSet data = SibtestData("msatb.txt");
+  const DataSet data = Imported("msatb.txt");
   const auto report = [&](std::int32_t threads, std::uint64_t seed) {
     AnalysisChoices choices = ItemsByGroup(1, 20, 21, "0", "1");
     choices.threads = threads;
@@ -268,7 +269,7 @@ TEST(Sibtest, ReportLayout) {
   AnalysisChoices choices = ItemsByGroup(1, 20, 21, "0", "1");
   choices.dif_options.Purify = true;
   choices.dif_options.PAdjust = PAdjustMethod::Holm;
-  const std::string report = ReportOf(RunOf(SibtestData("msatb.txt"), choices, {.Permutations = 200, .Seed = 3}));
+  const std::string report = ReportOf(RunOf(Imported("msatb.txt"), choices, {.Permutations = 200, .Seed = 3}));
   std::ifstream golden(std::string(QUARN_TEST_DATA) + "/golden/msatb-dif-sibtest-report.txt", std::ios::binary);
   ASSERT_TRUE(golden.good());
   std::ostringstream expected;

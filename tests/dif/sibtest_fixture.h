@@ -1,8 +1,8 @@
 #pragma once
 
-// The set-up of the SIBTEST tests: a data file of tests/data_files/data,
-// a request of items by a grouping variable, and the run as OK makes it
-// (the request check, the strata of the sum, the analysis).
+// The set-up of the SIBTEST tests: a request of items by a grouping
+// variable, and the run as OK makes it (the request check, the strata of the
+// sum, the analysis).
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,9 @@
 
 #include "analysis/analysis_request.h"
 #include "analysis/strata.h"
-#include "data/data_import.h"
 #include "dif/sibtest_dif.h"
 
 namespace quarn::testing {
-
-inline DataSet SibtestData(const std::string& name) {
-  std::variant<DataSet, Message> imported =
-      ImportDataFile(std::string(QUARN_TEST_DATA) + "/data/" + name, Delimiter::Space);
-  EXPECT_TRUE(std::holds_alternative<DataSet>(imported)) << name;
-  return std::get<DataSet>(std::move(imported));
-}
 
 // Items first..last by the grouping variable `group`, on three threads.
 inline AnalysisChoices ItemsByGroup(std::int32_t first, std::int32_t last, std::int32_t group,

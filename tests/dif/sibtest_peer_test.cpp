@@ -4,17 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "../core_test_support.h"
 #include "peer_tables.h"
 #include "sibtest_fixture.h"
 
 namespace quarn {
 namespace {
 
+using testing::Imported;
 using testing::ItemsByGroup;
 using testing::PeerRow;
 using testing::ReadPeerTable;
 using testing::RunOf;
-using testing::SibtestData;
 
 // A run against tools/reference/sibtest_reference.R, the published
 // formulas in base R, written apart from this code. The R arguments that
@@ -52,7 +53,7 @@ TEST(SibtestPeer, EveryItemAgreesWithTheModelOfThePublishedFormulas) {
   std::int32_t formed = 0;
   for (const PeerCase& c : cases) {
     SCOPED_TRACE(c.peer_table);
-    const DataSet data = SibtestData(c.data_file);
+    const DataSet data = Imported(c.data_file);
     AnalysisChoices choices = ItemsByGroup(c.first_item, c.last_item, c.group, c.reference, c.focal);
     choices.dif_options.AnchorItems = c.anchors;
     const testing::SibtestRun run = RunOf(data, choices, c.options);

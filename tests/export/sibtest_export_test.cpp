@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../core_test_support.h"
 #include "../dif/peer_tables.h"
 #include "../dif/sibtest_fixture.h"
 #include "csv_reader.h"
@@ -13,12 +14,12 @@
 namespace quarn {
 namespace {
 
+using testing::Imported;
 using testing::ItemsByGroup;
 using testing::PeerRow;
 using testing::ReadCsv;
 using testing::ReadPeerTable;
 using testing::RunOf;
-using testing::SibtestData;
 
 const ExportTable& TableNamed(const ExportDocument& document, const std::string& name) {
   for (const ExportTable& table : document.tables) {
@@ -41,7 +42,7 @@ void ExpectSameValue(const std::string& written, const std::string& model, const
 
 TEST(SibtestExport, ItemsTableHoldsTheUnroundedStatisticsOfTheModel) {
   const ExportDocument document =
-      SibtestExport({}, RunOf(SibtestData("msatb.txt"), ItemsByGroup(1, 20, 21, "0", "1")).Results);
+      SibtestExport({}, RunOf(Imported("msatb.txt"), ItemsByGroup(1, 20, 21, "0", "1")).Results);
   const testing::CsvRows items = ReadCsv(CsvTable(TableNamed(document, "items")));
   EXPECT_EQ(items.header, (std::vector<std::string>{"variable", "name", "n_reference", "n_focal", "beta_uni",
                                                      "beta_uni_se", "sibtest_chi", "sibtest_p", "beta_cross",
@@ -61,7 +62,7 @@ TEST(SibtestExport, ItemsTableHoldsTheUnroundedStatisticsOfTheModel) {
 TEST(SibtestExport, ItemsWithoutStatisticsAreNaAndTheRandomizationPHasItsColumn) {
   // verbal_poly Var 2 has no used score (the R model), Var 16 four.
   const ExportDocument document = SibtestExport(
-      {}, RunOf(SibtestData("verbal_poly.txt"), ItemsByGroup(1, 24, 26, "0", "1"), {.Permutations = 40}).Results);
+      {}, RunOf(Imported("verbal_poly.txt"), ItemsByGroup(1, 24, 26, "0", "1"), {.Permutations = 40}).Results);
   const testing::CsvRows items = ReadCsv(CsvTable(TableNamed(document, "items")));
   ASSERT_EQ(items.header.back(), "csibtest_randomization_p");
   const auto& unformed = items.rows[1];
@@ -85,7 +86,7 @@ TEST(SibtestExport, ItemsWithoutStatisticsAreNaAndTheRandomizationPHasItsColumn)
 
 TEST(SibtestExport, ScoresTableIsTheModelsTableOfConditionalStatistics) {
   const ExportDocument document =
-      SibtestExport({}, RunOf(SibtestData("msatb.txt"), ItemsByGroup(1, 20, 21, "0", "1")).Results);
+      SibtestExport({}, RunOf(Imported("msatb.txt"), ItemsByGroup(1, 20, 21, "0", "1")).Results);
   const testing::CsvRows scores = ReadCsv(CsvTable(TableNamed(document, "sibtest_scores")));
   std::vector<std::map<std::string, std::string>> first_item;
   for (const auto& row : scores.rows) {
