@@ -7,6 +7,7 @@
 #include "data/parallel_chunks.h"
 #include "dif/sibtest_dif.h"
 #include "dif/sibtest_report.h"
+#include "dif/sibtest_request.h"
 #include "generated_data.h"
 #include "report_digest.h"
 #include "statistics.h"
@@ -23,14 +24,14 @@ namespace {
 // made before timing, as OK makes them before the analysis.
 void TimeSibtest(benchmark::State& state, std::int64_t permutations, std::uint64_t expected_digest) {
   const DataSet& data = bench::MillionDichotomousCases();
-  const AnalysisRequest request = std::get<AnalysisRequest>(
-      ValidateRequest(bench::AllItemsByGroup(bench::kDichotomousItems, static_cast<std::int32_t>(state.range(0)))));
+  AnalysisChoices choices = bench::AllItemsByGroup(bench::kDichotomousItems, static_cast<std::int32_t>(state.range(0)));
+  choices.sibtest_options.Permutations = permutations;
+  const AnalysisRequest request = std::get<AnalysisRequest>(ValidateSibtestRequest(choices));
   const Strata strata = std::get<Strata>(AssignStrata(request, data, ItemRange::NotGathered));
-  const SibtestOptions options{.Permutations = permutations};
   bool checked = false;
   bench::TouchAndFreeMemory(bench::kMemoryBeforeTiming);
   for (auto _ : state) {
-    std::variant<SibtestResults, Message> results = ComputeSibtest(data, request, strata, options);
+    std::variant<SibtestResults, Message> results = ComputeSibtest(data, request, strata);
     if (const Message* message = std::get_if<Message>(&results)) {
       state.SkipWithError(message->text.c_str());
       break;

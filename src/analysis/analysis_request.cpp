@@ -83,6 +83,7 @@ std::variant<AnalysisRequest, Message> ValidateRequest(const AnalysisChoices& ch
   request.Threads = choices.threads;
   request.Stop = choices.stop;
   request.Dif = choices.dif_options;
+  request.Sibtest = choices.sibtest_options;
   return request;
 }
 

@@ -9,6 +9,7 @@
 
 #include "data/data_set.h"
 #include "analysis/delta_plot_options.h"
+#include "analysis/sibtest_options.h"
 #include "data/message.h"
 #include "data/stop_request.h"
 
@@ -74,6 +75,7 @@ struct AnalysisChoices {
   // How many threads the analysis may use; not a control of the dialog.
   std::int32_t threads = 1;
   DifOptions dif_options;
+  SibtestOptions sibtest_options;
   // Set from another thread to stop the run (it then throws WorkStopped);
   // none: the run always goes to its end. Not a control of the dialog.
   const StopRequest* stop = nullptr;
@@ -105,6 +107,7 @@ struct AnalysisRequest {
   // Items are computed on up to this many threads; the report never depends on it.
   std::int32_t Threads = 1;
   DifOptions Dif;
+  SibtestOptions Sibtest;
   // Looked at once per item and per column of cases: when set, the run ends
   // with WorkStopped. None: the run always goes to its end.
   const StopRequest* Stop = nullptr;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <span>
-#include <string>
 #include <utility>
 
 #include "data/parallel_chunks.h"
@@ -22,8 +21,6 @@ constexpr int kBetaDecimals = 6;
 constexpr int kChiSquareDecimals = 4;
 constexpr int kCrossingDecimals = 4;
 constexpr int kPercentDecimals = 1;
-
-Message AnalysisError(std::string text) { return Message{kAnalysisErrorTitle, std::move(text)}; }
 
 // The moments of each group's responses to one item, by group code.
 using GroupMoments = std::array<Moments, 2>;
@@ -189,21 +186,6 @@ std::optional<Message> ComputeMatchedItem(const DataSet& data, const AnalysisReq
   return std::nullopt;
 }
 
-std::optional<Message> RefusedRequest(const AnalysisRequest& request) {
-  if (request.StratifyByExternal) {
-    return AnalysisError("SIBTEST matches each item on the rest score of its matching items; it cannot be "
-                         "stratified by an external variable.");
-  }
-  if (request.StratumSize != 1.0) {
-    return AnalysisError("SIBTEST matches each item on its whole rest score; the stratum size must be 1.");
-  }
-  if (request.Dif.Purify && request.Dif.PurifyRule != PurificationRule::ChiSquare) {
-    return AnalysisError("The CDR and ETS flag rules are those of the Mantel-Haenszel statistics; SIBTEST items "
-                         "are purified by the SIBTEST chi-square.");
-  }
-  return std::nullopt;
-}
-
 // Whether the item's score differs between any two of its cases: within a
 // group at a score, or between the means of two scores or groups.
 bool ItemScoreVaries(const std::vector<SibtestScore>& scores) {
@@ -278,12 +260,9 @@ void ComputeSibtestItem(SibtestItemResult& item, const SibtestOptions& options) 
   if (item.Line.Crossing) statistics.CrossingScore = RoundedStatistic(*item.Line.Crossing, kCrossingDecimals);
 }
 
-std::variant<SibtestResults, Message> ComputeSibtest(const DataSet& data, const AnalysisRequest& asked,
-                                                     const Strata& strata, const SibtestOptions& options) {
-  if (std::optional<Message> refused = RefusedRequest(asked)) return *refused;
-  // The studied item is never in its own matching score.
-  AnalysisRequest request = asked;
-  request.Dif.RestScore = true;
+std::variant<SibtestResults, Message> ComputeSibtest(const DataSet& data, const AnalysisRequest& request,
+                                                     const Strata& strata) {
+  const SibtestOptions& options = request.Sibtest;
   const std::size_t item_count = request.SelectedItems.size();
 
   std::vector<std::vector<SibtestItemResult>> items_of_step;

@@ -88,14 +88,14 @@ struct SibtestResults {
 
 // SIBTEST, Crossing SIBTEST and poly-SIBTEST of every selected item, each
 // matched on the rest score of the matching set (all selected items, the
-// anchor items, or the purified set, as the request's options ask); a case
-// takes part in an item when it is a member of either group, has every
-// matching item and has the item, whose response must be a category 0..9.
-// Refuses an external stratifying variable, a stratum size other than 1, a
-// flag rule other than the chi-square, and what the strata rules refuse.
-// With options.Permutations the final items get their randomization p on up
-// to request.Threads threads, the same on any number of them.
+// anchor items, or the purified set, as the request's options ask), with the
+// request's SIBTEST options; a case takes part in an item when it is a
+// member of either group, has every matching item and has the item, whose
+// response must be a category 0..9 (else the run stops with the message of
+// the polytomous analyses). The request is one ValidateSibtestRequest gave.
+// With Permutations the final items get their randomization p on up to
+// request.Threads threads, the same on any number of them.
 std::variant<SibtestResults, Message> ComputeSibtest(const DataSet& data, const AnalysisRequest& request,
-                                                     const Strata& strata, const SibtestOptions& options);
+                                                     const Strata& strata);
 
 }  // namespace quarn

@@ -236,6 +236,9 @@ TEST(Sibtest, RefusesWhatItCannotMatchOn) {
   cases.push_back({"flag rule", cdr,
                    "The CDR and ETS flag rules are those of the Mantel-Haenszel statistics; SIBTEST items are "
                    "purified by the SIBTEST chi-square."});
+  AnalysisChoices strata = ItemsByGroup(1, 20, 21, "0", "1");
+  strata.print_strata = true;
+  cases.push_back({"printed strata", strata, "SIBTEST matches each item on its own rest score and prints no strata."});
   // A response outside 0..9 is refused with the message of the polytomous analyses.
   DataSet data = Imported("msatb.txt");
   data.SetCell(3, 20, 12.0f);

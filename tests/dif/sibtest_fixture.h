@@ -13,6 +13,7 @@
 #include "analysis/analysis_request.h"
 #include "analysis/strata.h"
 #include "dif/sibtest_dif.h"
+#include "dif/sibtest_request.h"
 
 namespace quarn::testing {
 
@@ -34,17 +35,19 @@ struct SibtestRun {
   SibtestResults Results;
 };
 
-// The run of the choices, or the message that stopped it.
-inline std::variant<SibtestRun, Message> RunSibtest(const DataSet& data, const AnalysisChoices& choices,
+// The run of the choices with these SIBTEST options, or the message that
+// stopped it.
+inline std::variant<SibtestRun, Message> RunSibtest(const DataSet& data, AnalysisChoices choices,
                                                     const SibtestOptions& options = {}) {
-  std::variant<AnalysisRequest, Message> checked = ValidateRequest(choices);
+  choices.sibtest_options = options;
+  std::variant<AnalysisRequest, Message> checked = ValidateSibtestRequest(choices);
   if (Message* message = std::get_if<Message>(&checked)) return *message;
   SibtestRun run;
   run.Request = std::get<AnalysisRequest>(std::move(checked));
   std::variant<Strata, Message> strata = AssignStrata(run.Request, data, ItemRange::NotGathered);
   if (Message* message = std::get_if<Message>(&strata)) return *message;
   run.RunStrata = std::get<Strata>(std::move(strata));
-  std::variant<SibtestResults, Message> results = ComputeSibtest(data, run.Request, run.RunStrata, options);
+  std::variant<SibtestResults, Message> results = ComputeSibtest(data, run.Request, run.RunStrata);
   if (Message* message = std::get_if<Message>(&results)) return *message;
   run.Results = std::get<SibtestResults>(std::move(results));
   return run;
