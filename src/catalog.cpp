@@ -6,6 +6,8 @@
 
 #include "dif/gmh_purification.h"
 #include "dif/gmh_request.h"
+#include "dif/sibtest_report.h"
+#include "dif/sibtest_request.h"
 #include "dtf/dichotomous_dtf.h"
 #include "dtf/polytomous_dtf.h"
 #include "graphs/delta_plot_graph.h"
@@ -15,6 +17,7 @@
 #include "graphs/dtf_plots.h"
 #include "graphs/gmh_plots.h"
 #include "graphs/group_curves.h"
+#include "graphs/sibtest_plots.h"
 #include "graphs/graph_names.h"
 
 namespace quarn {
@@ -119,6 +122,14 @@ PlotData DsfSteps(std::string_view method, const AnalysisRun& run) {
 }
 
 PlotData CumulativeSteps(const AnalysisRun& run) { return DsfSteps<CumulativeDsfItem>("Cumulative", run); }
+
+// The corrected conditional differences of any item of the run; the graph
+// of the run is that of its first checked item.
+PlotData SibtestDifferencesOf(const AnalysisRun& run, std::size_t position) {
+  return SibtestDifferencesPlot(std::get<SibtestResults>(run.Results), position, run.Request, run.Variables);
+}
+
+PlotData SibtestDifferences(const AnalysisRun& run) { return SibtestDifferencesOf(run, 0); }
 
 PlotData DichotomousDtf(const AnalysisRun& run) {
   return DtfPlot("MH", "Tau^2", std::get<DtfResults>(run.Results), run.Request, run.Variables);
@@ -326,6 +337,34 @@ const std::vector<CatalogEntry>& Catalog() {
           .check_request = ValidateGmhRequest,
       },
       {
+          // 0/1 and polytomous items alike, each on its rest score.
+          .batch_name = "dif-sibtest",
+          .form_name = "frmSibtest",
+          .caption = "SIBTEST",
+          .command_name = "mnuSibtest",
+          .command_caption = "SIBTEST",
+          .submenu = "mnuNonparametric",
+          .dialog = DialogKind::Groups,
+          .items = ItemKind::Polytomous,
+          .dif_options = FlagRules::Sibtest,
+          .stratifying = false,
+          .sibtest_options = true,
+          .group_compute = Refusable<SibtestResults, ComputeSibtest>,
+          .write_report = GroupReport<SibtestResults, WriteSibtestReport>,
+          .graphs = {{.command_name = "mnuGraphSibtestBeta",
+                      .caption = "SIBTEST",
+                      .kind = "sibtest-beta",
+                      .plot = Drawn<SibtestResults, SibtestBetaPlot>,
+                      .draws_final_statistics = true},
+                     {.command_name = "mnuGraphSibtestDifferences",
+                      .caption = "SIBTEST",
+                      .kind = "sibtest-differences",
+                      .plot = SibtestDifferences,
+                      .plot_of_item = SibtestDifferencesOf,
+                      .draws_final_statistics = true}},
+          .check_request = ValidateSibtestRequest,
+      },
+      {
           .batch_name = "dtf-dichotomous",
           .form_name = "frmDichotomousDTF",
           .caption = "DTF: Dichotomous Models",
@@ -417,6 +456,8 @@ const std::vector<Submenu>& GraphSubmenus() {
       {"mnuGraphDSFSteps", "DSF Steps", "dsf-steps"},
       {"mnuGraphDTF", "DTF", "dtf"},
       {"mnuGraphDeltaPlot", "Delta Plot", kDeltaPlotKind},
+      {"mnuGraphBeta", "SIBTEST Beta", "sibtest-beta"},
+      {"mnuGraphCorrectedDifferences", "SIBTEST Differences", "sibtest-differences"},
   };
   return submenus;
 }
@@ -437,7 +478,9 @@ DialogFeatures DialogFeaturesOf(const CatalogEntry& entry) {
           .size = entry.dialog_size,
           .dif_options = entry.dif_options,
           .effect_sizes = entry.effect_sizes,
-          .focal_list = entry.focal_list};
+          .focal_list = entry.focal_list,
+          .stratifying = entry.stratifying,
+          .sibtest_options = entry.sibtest_options};
 }
 
 const GraphEntry* FindGraph(const CatalogEntry& entry, std::string_view kind) {

@@ -20,6 +20,7 @@
 #include "dif/dichotomous_dif.h"
 #include "dif/gmh_dif.h"
 #include "dif/polytomous_dif.h"
+#include "dif/sibtest_dif.h"
 #include "dsf/adjacent_dsf.h"
 #include "dsf/cumulative_dsf.h"
 #include "dtf/dtf_report.h"
@@ -31,7 +32,7 @@ namespace quarn {
 // The results structure of any analysis of the catalog.
 using AnalysisResults = std::variant<DescriptivesResults, FrequenciesResults, DichotomousDifResults,
                                      PolytomousDifResults, DtfResults, CumulativeDsfResults, AdjacentDsfResults,
-                                     GmhResults>;
+                                     GmhResults, SibtestResults>;
 
 struct CatalogEntry;
 
@@ -131,6 +132,10 @@ struct CatalogEntry {
   std::optional<FlagRules> dif_options = std::nullopt;
   bool effect_sizes = false;  // the effect sizes block after its report
   bool focal_list = false;    // several focal values, separated by commas
+  // An external matching variable, strata of another size and printed
+  // strata; without them the analysis matches each item on its rest score.
+  bool stratifying = true;
+  bool sibtest_options = false;  // the SIBTEST choices: minimum cases, weights, permutations, seed
   DialogBorder border = DialogBorder::NoMinMax;
   TwipsSize dialog_size = kGroupDialogSize;
   ItemRange item_range = ItemRange::NotGathered;  // whether AssignStrata gathers ItemMin/ItemMax

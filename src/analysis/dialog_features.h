@@ -35,6 +35,11 @@ struct DialogFeatures {
   std::optional<FlagRules> dif_options = std::nullopt;
   bool effect_sizes = false;  // the check box "Effect sizes"
   bool focal_list = false;    // the list of focal values with its Add and Remove buttons
+  // The frame "Select Stratifying" with the matching choices, the stratum
+  // size and "Print strata"; without them each item is matched on its rest
+  // score.
+  bool stratifying = true;
+  bool sibtest_options = false;  // the group "SIBTEST"
 };
 
 }  // namespace quarn

@@ -29,6 +29,21 @@ Widget* Named(Widget* widget, const char* name) {
   return widget;
 }
 
+// The entry of the chi-square rule in the list of flag rules.
+QString ChiSquareRuleEntry(FlagRules rules) {
+  if (rules == FlagRules::Polytomous) return QStringLiteral("Mantel chi-square");
+  if (rules == FlagRules::Sibtest) return QStringLiteral("SIBTEST chi-square");
+  return QStringLiteral("MH chi-square");
+}
+
+// Why the list of flag rules of items with the chi-square rule alone is
+// disabled; empty for the items whose list has more rules.
+QString OnlyRuleReason(FlagRules rules) {
+  if (rules == FlagRules::Polytomous) return QStringLiteral("Polytomous items are flagged by the Mantel chi-square.");
+  if (rules == FlagRules::Sibtest) return QStringLiteral("SIBTEST items are flagged by the SIBTEST chi-square.");
+  return {};
+}
+
 // Enables the control, or disables it with the reason as its tooltip.
 void EnableOr(QWidget* widget, bool enabled, const QString& reason) {
   widget->setEnabled(enabled);
@@ -39,7 +54,7 @@ void EnableOr(QWidget* widget, bool enabled, const QString& reason) {
 
 PurificationWidget::PurificationWidget(FlagRules rules, const QStringList& variables, QWidget* parent)
     : QGroupBox(QStringLiteral("Purification and adjustment"), parent), rules_(rules) {
-  const bool polytomous = rules == FlagRules::Polytomous;
+  const bool one_rule = !OnlyRuleReason(rules).isEmpty();
   setObjectName(QStringLiteral("fraPurification"));
   purify_ = Named(new QCheckBox(QStringLiteral("Purify the matching sum")), "chkPurify");
   auto* steps_label = Named(new QLabel(QStringLiteral("Maximum steps:")), "lblPurifyMax");
@@ -49,8 +64,8 @@ PurificationWidget::PurificationWidget(FlagRules rules, const QStringList& varia
   steps_label->setBuddy(max_steps_);
   auto* rule_label = Named(new QLabel(QStringLiteral("Flag rule:")), "lblPurifyRule");
   rule_ = Named(new QComboBox, "cboPurifyRule");
-  rule_->addItem(polytomous ? QStringLiteral("Mantel chi-square") : QStringLiteral("MH chi-square"));
-  if (!polytomous) {
+  rule_->addItem(ChiSquareRuleEntry(rules));
+  if (!one_rule) {
     rule_->addItem(QStringLiteral("CDR flag"));
     rule_->addItem(QStringLiteral("ETS class C"));
   }
@@ -133,9 +148,8 @@ void PurificationWidget::UpdateEnabled() {
   const bool purifying = purify_->isEnabled() && purify_->isChecked();
   const QString needs_purify = QStringLiteral("Applies when the matching sum is purified.");
   EnableOr(max_steps_, purifying, needs_purify);
-  const bool polytomous = rules_ == FlagRules::Polytomous;
-  EnableOr(rule_, purifying && !polytomous,
-           polytomous ? QStringLiteral("Polytomous items are flagged by the Mantel chi-square.") : needs_purify);
+  const QString only_rule = OnlyRuleReason(rules_);
+  EnableOr(rule_, purifying && only_rule.isEmpty(), only_rule.isEmpty() ? needs_purify : only_rule);
   if (purifying && rules_ == FlagRules::SeveralFocalGroups) rule_->setToolTip(QString::fromLatin1(kSeveralFocalGroupsRule));
   const bool adjusting = method_->currentIndex() != 0;
   const QString needs_method = QStringLiteral("Applies when the matching sum is purified and an adjustment is chosen.");

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "export/results_tables.h"
+#include "export/sibtest_export.h"
 #include "export/variables_export.h"
 
 namespace quarn {
@@ -49,6 +50,7 @@ ExportDocument ResultsDocument(const AnalysisRun& run) {
           },
           [&](const AdjacentDsfResults& results) { return AdjacentDsfExport(group_settings(), results, run.Strata); },
           [&](const GmhResults& results) { return GmhExport(group_settings(), results, run.Request, run.Strata); },
+          [&](const SibtestResults& results) { return SibtestExport(group_settings(), results); },
       },
       run.Results);
 }

@@ -7,6 +7,7 @@
 
 #include "analysis/report_frame.h"
 #include "analysis/strata.h"
+#include "export/results_tables.h"
 
 namespace quarn {
 
@@ -70,7 +71,11 @@ void AddSibtestSettings(std::vector<SettingRow>& settings, const SibtestOptions&
 
 ExportDocument SibtestExport(std::vector<SettingRow> settings, const SibtestResults& results) {
   AddSibtestSettings(settings, results.Options);
-  return {std::move(settings), {ItemsTable(results), ScoresTable(results)}};
+  ExportDocument document{std::move(settings), {ItemsTable(results), ScoresTable(results)}};
+  std::vector<std::int32_t> variables;
+  for (const SibtestItemResult& item : results.Items) variables.push_back(item.Item);
+  AddPValueTables(document, variables, {}, results.Purification);
+  return document;
 }
 
 }  // namespace quarn

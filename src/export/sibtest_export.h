@@ -19,7 +19,8 @@ void AddSibtestSettings(std::vector<SettingRow>& settings, const SibtestOptions&
 // with permutations csibtest_randomization_p), and "sibtest_scores", one row
 // per item and observed matching score with each group's cases and mean
 // item score, whether the score is used, its weight p_k, the corrected
-// means Y*_g and their difference (NA where the score is not used).
+// means Y*_g and their difference (NA where the score is not used); then
+// the p-values of the final step and, with purification, its steps.
 ExportDocument SibtestExport(std::vector<SettingRow> settings, const SibtestResults& results);
 
 }  // namespace quarn

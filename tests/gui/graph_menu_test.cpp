@@ -180,7 +180,7 @@ void GraphMenuTest::EveryGraphCommandOpensTheDialogOfItsAnalysis() {
       ++commands;
     }
   }
-  QCOMPARE(commands, 12);
+  QCOMPARE(commands, 14);
   QVERIFY(messages.warnings.empty());
   QCOMPARE(GraphWindows(&window).size(), 0);
 }

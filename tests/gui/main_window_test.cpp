@@ -259,7 +259,7 @@ void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
                       "missing=mnuShortLinesMissing, Skip empty lines=mnuSkipEmptyLines",
                       "Analyses: Descriptives=mnuDescriptives, Frequencies=mnuFrequencies, -mnuAnalysesSub1, "
                       "Nonparametric DIF Tests=mnuNonparametric[Dichotomous Models=mnuDichotomousModels, "
-                      "Polytomous Models=mnuPolytomousModels, Several Focal Groups (GMH)=mnuGeneralizedMH], "
+                      "Polytomous Models=mnuPolytomousModels, Several Focal Groups (GMH)=mnuGeneralizedMH, SIBTEST=mnuSibtest], "
                       "Differential Test Functioning=mnuDifferentialTestFunctioning[Dichotomous "
                       "Models=mnuDichotomousDTF, Polytomous Models=mnuPolytomousDTF], "
                       "Differential Step Functioning=mnuDSF[Cumulative=mnuDSFCumulative, Adjacent "
@@ -276,6 +276,8 @@ void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
                       "DTF=mnuGraphDTF[Dichotomous Models=mnuGraphDichotomousDTF, Polytomous "
                       "Models=mnuGraphPolytomousDTF], "
                       "Delta Plot=mnuGraphDeltaPlot[Dichotomous Models=mnuGraphDichotomousDeltaPlot], "
+                      "SIBTEST Beta=mnuGraphBeta[SIBTEST=mnuGraphSibtestBeta], "
+                      "SIBTEST Differences=mnuGraphCorrectedDifferences[SIBTEST=mnuGraphSibtestDifferences], "
                       "-mnuGraphsSub1, Report Card: Dichotomous Models=mnuReportCardDichotomous",
                       "Window: ",
                       "Help: User Guide=mnuUserGuide, About QUARN=mnuAbout",

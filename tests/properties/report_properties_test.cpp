@@ -73,6 +73,10 @@ bool IsGroupAnalysis(const CatalogEntry& entry) {
   return entry.dialog == DialogKind::Groups && entry.batch_name != "dif-gmh";
 }
 
+// An analysis that matches each item on its rest score takes no external
+// matching variable.
+bool TakesMatching(const CatalogEntry& entry, bool external) { return !external || entry.stratifying; }
+
 bool FitsKind(const CatalogEntry& entry, bench::ItemKind kind) {
   const bool dichotomous = entry.batch_name.find("dichotomous") != std::string_view::npos;
   return dichotomous == (kind == bench::ItemKind::Dichotomous);
@@ -124,6 +128,8 @@ std::string SignsOf(const std::string& table, const std::vector<std::string>& wo
   if (words.empty()) return "";
   if (table == "DIF STATISTICS: DICHOTOMOUS ITEMS") return "+-+-+";
   if (table == "DIF STATISTICS: POLYTOMOUS ITEMS") return "+-+--+-";
+  // beta_uni is reference minus focal; |beta_cross| and the crossing score keep theirs.
+  if (table.starts_with("SIBTEST STATISTICS")) return words[0] == "Var" ? "-++++++" : std::string(words.size(), '+');
   if (table.starts_with("CONDITIONAL DIFFERENCES")) {
     return words[0] == "Var" ? std::string(10, '-') : std::string(10, '+');
   }
@@ -165,7 +171,8 @@ void CompareSwapped(const std::string& what, const std::string& original, const 
     }
     const std::vector<std::string> a = Words(a_line);
     const std::vector<std::string> b = Words(b_line);
-    for (const char* title : {"DIF STATISTICS", "CONDITIONAL DIFFERENCES", "DTF STATISTICS", "DSF for"}) {
+    for (const char* title : {"DIF STATISTICS", "CONDITIONAL DIFFERENCES", "DTF STATISTICS", "DSF for",
+                              "SIBTEST STATISTICS", "CROSSING SIBTEST"}) {
       if (a_line.starts_with(title)) table = a_line;
     }
     ASSERT_EQ(a.size(), b.size()) << what << "\n" << a_line << "\n" << b_line;
@@ -212,7 +219,7 @@ TEST(ReportProperties, SwappingTheGroupsNegatesTheLogOddsRatiosAndZAndKeepsTheCh
       const DataSet data = Import(bench::GenerateDataFile(Settings(kind, seed)));
       for (const bool external : {false, true}) {
         for (const CatalogEntry& entry : Catalog()) {
-          if (!IsGroupAnalysis(entry) || !FitsKind(entry, kind)) continue;
+          if (!IsGroupAnalysis(entry) || !FitsKind(entry, kind) || !TakesMatching(entry, external)) continue;
           const std::string what = std::string(entry.batch_name) + " seed " + std::to_string(seed) +
                                    (external ? " external" : " sum");
           CompareSwapped(what, Report(entry, data, Choices(external, "0", "1")),
@@ -257,7 +264,9 @@ std::vector<std::string> Reports(const DataSet& data, bench::ItemKind kind) {
   std::vector<std::string> reports;
   for (const bool external : {false, true}) {
     for (const CatalogEntry& entry : Catalog()) {
-      if (IsGroupAnalysis(entry) && FitsKind(entry, kind)) reports.push_back(Report(entry, data, Choices(external, "0", "1")));
+      if (IsGroupAnalysis(entry) && FitsKind(entry, kind) && TakesMatching(entry, external)) {
+        reports.push_back(Report(entry, data, Choices(external, "0", "1")));
+      }
     }
   }
   return reports;
