@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 #include "../dif/peer_tables.h"
 #include "../dif/sibtest_fixture.h"
 #include "csv_reader.h"
+#include "catalog.h"
 #include "export/csv_export.h"
+#include "export/run_export.h"
 #include "export/sibtest_export.h"
 
 namespace quarn {
@@ -104,6 +107,56 @@ TEST(SibtestExport, ScoresTableIsTheModelsTableOfConditionalStatistics) {
       ExpectSameValue(first_item[k].at(column), model[k].at(column), column);
     }
     ExpectSameValue(first_item[k].at("difference"), used ? model[k].at("difference") : "NA", "difference");
+  }
+}
+
+// The document of a run through the catalog, as --results writes it: the
+// settings name the rest score and the SIBTEST choices, the p-values table
+// holds the final step's p of each item, and a purified run its steps.
+TEST(SibtestExport, ARunsDocumentHoldsItsMatchingPValuesAndSteps) {
+  const DataSet data = Imported("msatb.txt");
+  struct Case {
+    const char* what;
+    bool purify;
+    std::vector<std::string> tables;
+    std::string adjusted_p_of_var1;  // Var 1's adjusted p as the report prints it (this run's and the golden one's)
+  };
+  const Case cases[] = {
+      {"on the rest score", false, {"items", "sibtest_scores", "p_values"}, "0.0003631265"},
+      {"purified, Holm", true, {"items", "sibtest_scores", "p_values", "purification"}, "0.02466248"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnalysisChoices choices = ItemsByGroup(1, 20, 21, "0", "1");
+    choices.dif_options.Purify = c.purify;
+    if (c.purify) choices.dif_options.PAdjust = PAdjustMethod::Holm;
+    const AnalysisOutcome outcome = ComputeAnalysis(*FindAnalysis("dif-sibtest"), data, choices, "msatb.txt");
+    ASSERT_NE(outcome.Run, nullptr);
+    const ExportDocument document = RunDocument(*outcome.Run);
+    std::vector<std::string> names;
+    for (const ExportTable& table : document.tables) names.push_back(table.name);
+    EXPECT_EQ(names, c.tables);
+    std::map<std::string, std::string> settings;
+    for (const auto& row : ReadCsv(CsvSettings(document.settings)).rows) settings[row.at("key")] = row.at("value");
+    EXPECT_EQ(settings.at("match"), "rest");
+    EXPECT_EQ(settings.at("purify"), c.purify ? "TRUE" : "FALSE");
+    EXPECT_EQ(settings.at("sibtest_min_cases"), "5");
+    EXPECT_EQ(settings.count("effect_sizes"), 0u);
+
+    const testing::CsvRows items = ReadCsv(CsvTable(TableNamed(document, "items")));
+    const testing::CsvRows p_values = ReadCsv(CsvTable(TableNamed(document, "p_values")));
+    ASSERT_EQ(p_values.rows.size(), 20u);
+    for (std::size_t k = 0; k < 20; ++k) {
+      EXPECT_EQ(p_values.rows[k].at("p"), items.rows[k].at("sibtest_p")) << k;
+      EXPECT_EQ(p_values.rows[k].at("statistic"), items.rows[k].at("sibtest_chi")) << k;
+    }
+    // Half a unit of the report's seventh digit.
+    EXPECT_NEAR(std::stod(p_values.rows[0].at("p_adjusted")), std::stod(c.adjusted_p_of_var1), 5e-9);
+    EXPECT_EQ(p_values.rows[0].at("flagged"), "TRUE");
+    if (c.purify) {
+      // Five passes over the twenty items, as the golden report's history shows.
+      EXPECT_EQ(ReadCsv(CsvTable(TableNamed(document, "purification"))).rows.size(), 100u);
+    }
   }
 }
 
