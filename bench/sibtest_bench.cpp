@@ -25,6 +25,7 @@ namespace {
 void TimeSibtest(benchmark::State& state, std::int64_t permutations, std::uint64_t expected_digest) {
   const DataSet& data = bench::MillionDichotomousCases();
   AnalysisChoices choices = bench::AllItemsByGroup(bench::kDichotomousItems, static_cast<std::int32_t>(state.range(0)));
+  choices.print_strata = false;
   choices.sibtest_options.Permutations = permutations;
   const AnalysisRequest request = std::get<AnalysisRequest>(ValidateSibtestRequest(choices));
   const Strata strata = std::get<Strata>(AssignStrata(request, data, ItemRange::NotGathered));

@@ -47,6 +47,8 @@ struct BatchCommand {
   // ranges, checked against the data file with the items.
   DifOptions dif_options;
   std::vector<std::pair<std::int32_t, std::int32_t>> anchor_ranges;
+  // --sibtest-min-cases, --sibtest-weights, --sibtest-permutations and --seed.
+  SibtestOptions sibtest_options;
   // --header, --short-lines missing, --empty-lines skip, --format and
   // --user-missing values; the import's threads are those of the run.
   ImportOptions import;
