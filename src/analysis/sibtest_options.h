@@ -11,8 +11,9 @@ enum class SibtestWeights { Total, Focal };
 
 inline constexpr std::int64_t kDefaultSibtestMinCases = 5;
 inline constexpr std::uint64_t kDefaultSibtestSeed = 1;
-// The most random sign flips a run may ask for: a p to six decimals, at
-// about a second per item and thread where the items have 50 scores.
+// The most random sign flips a run may ask for: enough for a p to six
+// decimals; a million flips of an item of 50 matching scores take a few
+// seconds of one core.
 inline constexpr std::int64_t kMaxSibtestPermutations = 1000000;
 
 // The choices of a SIBTEST run beyond those of every DIF analysis.
