@@ -272,7 +272,9 @@ AnalysisChoices AnalysisDialog::ReadChoices() const {
     choices.stratum_size_text = stratum_size_->text().toStdString();
     choices.print_strata = print_strata_->isChecked();
   }
-  if (purification_ != nullptr) choices.dif_options = purification_->Choices(by_rest_ == nullptr || by_rest_->isChecked());
+  // Without the matching choices the dialog matches on the rest score.
+  const bool rest_score = by_rest_ == nullptr || by_rest_->isChecked();
+  if (purification_ != nullptr) choices.dif_options = purification_->Choices(rest_score);
   choices.effect_sizes = effect_sizes_ != nullptr && effect_sizes_->isChecked();
   if (sibtest_ != nullptr) choices.sibtest_options = sibtest_->Choices();
   return choices;

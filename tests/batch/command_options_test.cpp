@@ -60,7 +60,8 @@ TEST(CommandOptions, TheCatalogEntrySaysWhatItsAnalysisTakes) {
       {{"--analysis", "made-up-rich", "--sibtest-permutations", "10", "--seed", "3", "--sibtest-weights", "focal"},
        ""},
       {{"--analysis", "made-up-rich", "--match", "rest"}, ""},
-      {{"--analysis", "made-up-rich", "--match", "sum"}, "--match sum: made-up-rich matches each item on its rest score"},
+      {{"--analysis", "made-up-rich", "--match", "sum"},
+       "--match sum: made-up-rich matches each item on its rest score"},
       {{"--analysis", "made-up-bare", "--match", "sum"}, dif_options + " to made-up-rich only"},
       {{"--analysis", "dif-dichotomous"}, "unknown analysis: dif-dichotomous"},
   };

@@ -259,7 +259,8 @@ void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
                       "missing=mnuShortLinesMissing, Skip empty lines=mnuSkipEmptyLines",
                       "Analyses: Descriptives=mnuDescriptives, Frequencies=mnuFrequencies, -mnuAnalysesSub1, "
                       "Nonparametric DIF Tests=mnuNonparametric[Dichotomous Models=mnuDichotomousModels, "
-                      "Polytomous Models=mnuPolytomousModels, Several Focal Groups (GMH)=mnuGeneralizedMH, SIBTEST=mnuSibtest], "
+                      "Polytomous Models=mnuPolytomousModels, Several Focal Groups (GMH)=mnuGeneralizedMH, "
+                      "SIBTEST=mnuSibtest], "
                       "Differential Test Functioning=mnuDifferentialTestFunctioning[Dichotomous "
                       "Models=mnuDichotomousDTF, Polytomous Models=mnuPolytomousDTF], "
                       "Differential Step Functioning=mnuDSF[Cumulative=mnuDSFCumulative, Adjacent "
