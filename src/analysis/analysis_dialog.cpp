@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "analysis/check_list_widget.h"
+#include "analysis/named_widget.h"
 #include "analysis/purification_widget.h"
 #include "analysis/sibtest_options_widget.h"
 #include "data/twips_widget.h"
@@ -21,12 +22,6 @@
 
 namespace quarn {
 namespace {
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 QLineEdit* CentredTextBox(const char* name, const QString& text) {
   auto* box = Named(new QLineEdit(text), name);

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "analysis/check_list_widget.h"
+#include "analysis/named_widget.h"
 #include "analysis/typed_alpha.h"
 
 namespace quarn {
@@ -22,12 +23,6 @@ constexpr int kAnchorListRows = 4;
 constexpr const char* kSeveralFocalGroupsRule =
     "Several focal groups are flagged by the GMH statistic: the CDR flag and ETS class C belong to one focal "
     "group's 2 x 2 tables.";
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 // The entry of the chi-square rule in the list of flag rules.
 QString ChiSquareRuleEntry(FlagRules rules) {

@@ -8,16 +8,11 @@
 #include <QSpinBox>
 #include <QValidator>
 #include <limits>
-#include <string>
+
+#include "analysis/named_widget.h"
 
 namespace quarn {
 namespace {
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 // A seed: decimal digits of a whole number from 0 to 2^64 - 1. An empty box
 // is intermediate, so that a person may clear it before typing.

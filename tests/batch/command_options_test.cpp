@@ -10,6 +10,25 @@
 namespace quarn {
 namespace {
 
+std::string CommandLineOf(const std::vector<std::string_view>& arguments) {
+  std::string command_line;
+  for (const std::string_view argument : arguments) command_line += std::string(argument) + " ";
+  return command_line;
+}
+
+// The command the arguments give where `refusal` is empty; otherwise none,
+// once the refusal they get is found to be that one.
+std::optional<BatchCommand> ParsedOrRefused(const std::vector<std::string_view>& arguments,
+                                            const std::string& refusal) {
+  const auto parsed = ParseCommandLine(arguments);
+  if (const CommandLineError* error = std::get_if<CommandLineError>(&parsed)) {
+    EXPECT_EQ(error->text, refusal) << CommandLineOf(arguments);
+    return std::nullopt;
+  }
+  EXPECT_EQ(refusal, "") << CommandLineOf(arguments);
+  return std::get<BatchCommand>(parsed);
+}
+
 // Two made-up analyses: one shaped like dif-dichotomous that takes none of
 // its options, one shaped like dtf-polytomous that takes the DIF options
 // with the polytomous flag rules, effect sizes and the SIBTEST choices, and
@@ -189,15 +208,10 @@ TEST(CommandOptions, DeltaPlotOptions) {
   for (const Case& c : cases) {
     std::vector<std::string_view> arguments{"d.txt"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    std::string command_line;
-    for (const std::string_view argument : arguments) command_line += std::string(argument) + " ";
-    const auto parsed = ParseCommandLine(arguments);
-    if (const CommandLineError* error = std::get_if<CommandLineError>(&parsed)) {
-      EXPECT_EQ(error->text, c.refusal) << command_line;
-      continue;
-    }
-    EXPECT_EQ(c.refusal, "") << command_line;
-    const DeltaPlotOptions& delta = std::get<BatchCommand>(parsed).dif_options.DeltaPlot;
+    const std::string command_line = CommandLineOf(arguments);
+    const std::optional<BatchCommand> parsed = ParsedOrRefused(arguments, c.refusal);
+    if (!parsed) continue;
+    const DeltaPlotOptions& delta = parsed->dif_options.DeltaPlot;
     EXPECT_EQ(delta.FixedThreshold, c.threshold) << command_line;
     EXPECT_EQ(delta.Purification, c.purification) << command_line;
     EXPECT_EQ(delta.Asked, c.asked) << command_line;
@@ -240,15 +254,10 @@ TEST(CommandOptions, SibtestOptions) {
   for (const Case& c : cases) {
     std::vector<std::string_view> arguments{"d.txt", "--analysis", "dif-sibtest"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    std::string command_line;
-    for (const std::string_view argument : arguments) command_line += std::string(argument) + " ";
-    const auto parsed = ParseCommandLine(arguments);
-    if (const CommandLineError* error = std::get_if<CommandLineError>(&parsed)) {
-      EXPECT_EQ(error->text, c.refusal) << command_line;
-      continue;
-    }
-    EXPECT_EQ(c.refusal, "") << command_line;
-    const SibtestOptions& read = std::get<BatchCommand>(parsed).sibtest_options;
+    const std::string command_line = CommandLineOf(arguments);
+    const std::optional<BatchCommand> parsed = ParsedOrRefused(arguments, c.refusal);
+    if (!parsed) continue;
+    const SibtestOptions& read = parsed->sibtest_options;
     EXPECT_EQ(read.MinCases, c.read.MinCases) << command_line;
     EXPECT_EQ(read.Weights, c.read.Weights) << command_line;
     EXPECT_EQ(read.Permutations, c.read.Permutations) << command_line;
