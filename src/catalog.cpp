@@ -6,6 +6,8 @@
 
 #include "dif/gmh_purification.h"
 #include "dif/gmh_request.h"
+#include "dif/sibtest_report.h"
+#include "dif/sibtest_request.h"
 #include "dtf/dichotomous_dtf.h"
 #include "dtf/polytomous_dtf.h"
 #include "graphs/delta_plot_graph.h"
@@ -17,6 +19,7 @@
 #include "dif/logistic_report.h"
 #include "dif/ordinal_report.h"
 #include "graphs/group_curves.h"
+#include "graphs/sibtest_plots.h"
 #include "graphs/graph_names.h"
 #include "graphs/logistic_plots.h"
 
@@ -136,6 +139,14 @@ PlotData DsfSteps(std::string_view method, const AnalysisRun& run) {
 }
 
 PlotData CumulativeSteps(const AnalysisRun& run) { return DsfSteps<CumulativeDsfItem>("Cumulative", run); }
+
+// The corrected conditional differences of any item of the run; the graph
+// of the run is that of its first checked item.
+PlotData SibtestDifferencesOf(const AnalysisRun& run, std::size_t position) {
+  return SibtestDifferencesPlot(std::get<SibtestResults>(run.Results), position, run.Request, run.Variables);
+}
+
+PlotData SibtestDifferences(const AnalysisRun& run) { return SibtestDifferencesOf(run, 0); }
 
 PlotData DichotomousDtf(const AnalysisRun& run) {
   return DtfPlot("MH", "Tau^2", std::get<DtfResults>(run.Results), run.Request, run.Variables);
@@ -395,6 +406,34 @@ const std::vector<CatalogEntry>& Catalog() {
                       .draws_final_statistics = true}},
       },
       {
+          // 0/1 and polytomous items alike, each on its rest score.
+          .batch_name = "dif-sibtest",
+          .form_name = "frmSibtest",
+          .caption = "SIBTEST",
+          .command_name = "mnuSibtest",
+          .command_caption = "SIBTEST",
+          .submenu = "mnuNonparametric",
+          .dialog = DialogKind::Groups,
+          .items = ItemKind::Polytomous,
+          .dif_options = FlagRules::Sibtest,
+          .stratifying = false,
+          .sibtest_options = true,
+          .group_compute = Refusable<SibtestResults, ComputeSibtest>,
+          .write_report = GroupReport<SibtestResults, WriteSibtestReport>,
+          .graphs = {{.command_name = "mnuGraphSibtestBeta",
+                      .caption = "SIBTEST",
+                      .kind = "sibtest-beta",
+                      .plot = Drawn<SibtestResults, SibtestBetaPlot>,
+                      .draws_final_statistics = true},
+                     {.command_name = "mnuGraphSibtestDifferences",
+                      .caption = "SIBTEST",
+                      .kind = "sibtest-differences",
+                      .plot = SibtestDifferences,
+                      .plot_of_item = SibtestDifferencesOf,
+                      .draws_final_statistics = true}},
+          .check_request = ValidateSibtestRequest,
+      },
+      {
           .batch_name = "dtf-dichotomous",
           .form_name = "frmDichotomousDTF",
           .caption = "DTF: Dichotomous Models",
@@ -489,6 +528,8 @@ const std::vector<Submenu>& GraphSubmenus() {
       {"mnuGraphDeltaPlot", "Delta Plot", kDeltaPlotKind},
       {"mnuGraphR2Change", "R2 Change", "r2-change"},
       {"mnuGraphFittedCurves", "Fitted Curves", "fitted-curves"},
+      {"mnuGraphBeta", "SIBTEST Beta", "sibtest-beta"},
+      {"mnuGraphCorrectedDifferences", "SIBTEST Differences", "sibtest-differences"},
   };
   return submenus;
 }
@@ -511,7 +552,10 @@ DialogFeatures DialogFeaturesOf(const CatalogEntry& entry) {
           .effect_sizes = entry.effect_sizes,
           .focal_list = entry.focal_list,
           .logistic_test = entry.logistic_test,
-          .logistic_type = entry.logistic_type};
+          .logistic_type = entry.logistic_type,
+
+          .stratifying = entry.stratifying,
+          .sibtest_options = entry.sibtest_options};
 }
 
 const GraphEntry* FindGraph(const CatalogEntry& entry, std::string_view kind) {

@@ -22,6 +22,7 @@
 #include "dif/logistic_dif.h"
 #include "dif/ordinal_dif.h"
 #include "dif/polytomous_dif.h"
+#include "dif/sibtest_dif.h"
 #include "dsf/adjacent_dsf.h"
 #include "dsf/cumulative_dsf.h"
 #include "dtf/dtf_report.h"
@@ -33,7 +34,7 @@ namespace quarn {
 // The results structure of any analysis of the catalog.
 using AnalysisResults = std::variant<DescriptivesResults, FrequenciesResults, DichotomousDifResults,
                                      PolytomousDifResults, DtfResults, CumulativeDsfResults, AdjacentDsfResults,
-                                     GmhResults, LogisticDifResults, OrdinalDifResults>;
+                                     GmhResults, LogisticDifResults, OrdinalDifResults, SibtestResults>;
 
 struct CatalogEntry;
 
@@ -138,6 +139,10 @@ struct CatalogEntry {
   // non-uniform or both).
   bool logistic_test = false;
   bool logistic_type = false;
+  // An external matching variable, strata of another size and printed
+  // strata; without them the analysis matches each item on its rest score.
+  bool stratifying = true;
+  bool sibtest_options = false;  // the SIBTEST choices: minimum cases, weights, permutations, seed
   DialogBorder border = DialogBorder::NoMinMax;
   TwipsSize dialog_size = kGroupDialogSize;
   ItemRange item_range = ItemRange::NotGathered;  // whether AssignStrata gathers ItemMin/ItemMax

@@ -206,5 +206,43 @@ TEST(CatalogGraphs, DtfGraphHoldsTheItemsOfTheEstimators) {
   EXPECT_EQ(dtf.ReferenceLines.size(), 4u);
 }
 
+// The SIBTEST graphs of the worked example (msatb.txt, items 1-20, group 21,
+// 0 against 1): Var 1's beta_uni -0.085765 with SE 0.024054, whose bar is
+// -0.085765 -/+ 1.96 * 0.024054 = -0.085765 -/+ 0.04714584; its 12 used
+// scores and the crossing score 18.4026 of its report. The subtitle names the
+// rest score on which SIBTEST always matches.
+TEST(CatalogGraphs, SibtestGraphsHoldTheNumbersOfTheReport) {
+  const DataSet msatb = Imported("msatb.txt");
+  const AnalysisChoices choices = GroupChoices(20, 21, "0", "1");
+  const PlotData beta = Graph("mnuGraphSibtestBeta", msatb, choices);
+  EXPECT_EQ(beta.Subtitle, "exam.txt: SIBTEST, Var 1-20, rest score");
+  EXPECT_EQ(beta.FileStem, "dif-sibtest-sibtest-beta");
+  ASSERT_EQ(beta.Series.size(), 2u);
+  ASSERT_EQ(beta.Series[0].Name, "Flagged");
+  const PlotPoint* var1 = PointInSlot(beta.Series[0], 0);
+  ASSERT_NE(var1, nullptr);
+  EXPECT_NEAR(var1->Value, -0.085765, 1e-12);
+  EXPECT_NEAR(*var1->BarLow, -0.13291084, 1e-12);
+  EXPECT_NEAR(*var1->BarHigh, -0.03861916, 1e-12);
+  EXPECT_EQ(beta.Series[0].Points.size() + beta.Series[1].Points.size(), 20u);
+
+  for (const CatalogEntry& entry : Catalog()) {
+    const GraphEntry* differences = FindGraph(entry, "sibtest-differences");
+    if (differences == nullptr) continue;
+    const AnalysisOutcome outcome = ComputeAnalysis(entry, msatb, choices, "exam.txt");
+    ASSERT_NE(outcome.Run, nullptr);
+    const auto plots = ItemPlotsOf(*differences, *outcome.Run);
+    ASSERT_EQ(plots.size(), 20u);
+    EXPECT_EQ(plots[0].first, "Var 1");
+    EXPECT_EQ(plots[19].first, "Var 20");
+    const PlotData& first = plots[0].second;
+    EXPECT_EQ(first.Subtitle, "exam.txt: SIBTEST, Var 1-20, rest score");
+    ASSERT_EQ(first.Series.size(), 2u);
+    EXPECT_EQ(first.Series[0].Points.size(), 12u);
+    EXPECT_EQ(first.Series[1].Name, "Weighted line, crossing at 18.4026");
+    EXPECT_EQ(plots[1].second.Series[1].Name, "Weighted line, crossing at -43.9879");
+  }
+}
+
 }  // namespace
 }  // namespace quarn

@@ -39,6 +39,8 @@ TEST(StopRequest, EndsEveryAnalysisAndAnUnsetOneChangesNoByte) {
     const bool dichotomous = entry.batch_name.find("dichotomous") != std::string_view::npos;
     const DataSet& data = dichotomous ? verbal : verbal_poly;
     AnalysisChoices choices = ExampleChoices();
+    // An analysis on each item's rest score prints no strata.
+    choices.print_strata = entry.stratifying;
     if (entry.batch_name == "dif-gmh") {
       // Several focal groups: Var 24 (responses 0, 1 and 2) groups the cases
       // and items 1-23 are analysed.

@@ -42,20 +42,25 @@ std::string ReportOf(const CatalogEntry& entry, const DataSet& data, AnalysisCho
 }
 
 // Every analysis writes the same bytes on one thread and on several, matched
-// on the sum and on the external variable.
+// on the sum and on the external variable; one that matches each item on its
+// rest score on that alone, SIBTEST with its randomization p.
 TEST(Threads, ReportsDoNotDependOnTheNumberOfThreads) {
   const DataSet data = GeneratedData();
-  AnalysisChoices choices;
-  for (std::int32_t item = 1; item <= 12; ++item) choices.checked_items.push_back(item);
-  choices.group_var = 13;
-  choices.reference_text = "0";
-  choices.focal_text = "1";
-  choices.print_strata = true;
+  AnalysisChoices asked;
+  for (std::int32_t item = 1; item <= 12; ++item) asked.checked_items.push_back(item);
+  asked.group_var = 13;
+  asked.reference_text = "0";
+  asked.focal_text = "1";
   for (const bool external : {false, true}) {
-    choices.stratify_by_external = external;
-    choices.strat_var = 14;
+    asked.stratify_by_external = external;
+    asked.strat_var = 14;
     for (const CatalogEntry& entry : Catalog()) {
+      if (external && !entry.stratifying) continue;
+      AnalysisChoices choices = asked;
+      choices.print_strata = entry.stratifying;
+      if (entry.sibtest_options) choices.sibtest_options.Permutations = 300;
       const std::string one = ReportOf(entry, data, choices, 1);
+      if (entry.sibtest_options) EXPECT_NE(one.find("RAND P"), std::string::npos) << one;
       EXPECT_EQ(ReportOf(entry, data, choices, 5), one) << entry.batch_name << " external " << external;
       EXPECT_EQ(ReportOf(entry, data, choices, 64), one) << entry.batch_name << " external " << external;
     }

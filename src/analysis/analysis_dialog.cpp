@@ -14,8 +14,10 @@
 #include <optional>
 
 #include "analysis/check_list_widget.h"
+#include "analysis/named_widget.h"
 #include "analysis/purification_widget.h"
 #include "analysis/scrolling_body_widget.h"
+#include "analysis/sibtest_options_widget.h"
 #include "data/twips_widget.h"
 #include "data/variable_entry.h"
 #include "numbers/number_text.h"
@@ -24,12 +26,6 @@ namespace quarn {
 namespace {
 
 constexpr int kGroupListStretch = 2;
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 QLineEdit* CentredTextBox(const char* name, const QString& text) {
   auto* box = Named(new QLineEdit(text), name);
@@ -131,37 +127,21 @@ void AnalysisDialog::BuildControls(const DialogFeatures& features) {
     connect(remove, &QPushButton::clicked, this, [this] { delete focal_values_->currentItem(); });
   }
 
-  auto* stratifying_frame = Named(new QGroupBox(QStringLiteral("Select Stratifying")), "fraStratifying");
-  stratifying_ = Named(new CheckListWidget, "lstStratifying");
-  by_sum_ = Named(new QRadioButton(QStringLiteral("Stratify by sum")), "optSum");
-  by_external_ = Named(new QRadioButton(QStringLiteral("Stratify by external")), "optExternal");
-  by_sum_->setChecked(true);
-  auto* stratifying_layout = new QVBoxLayout(stratifying_frame);
-  stratifying_layout->addWidget(stratifying_, 1);
-  stratifying_layout->addWidget(by_sum_);
-  stratifying_layout->addWidget(by_external_);
-
-  auto* options_frame = Named(new QGroupBox(QStringLiteral("Options")), "fraOptions");
-  auto* stratum_size_label = Named(new QLabel(QStringLiteral("Stratum Size:")), "lblStratumSize");
-  stratum_size_ = CentredTextBox("txtStratumSize", QStringLiteral("1"));
-  stratum_size_label->setBuddy(stratum_size_);
-  print_strata_ = Named(new QCheckBox(QStringLiteral("Print strata \"n\"")), "chkPrintStrata");
-  auto* size_layout = new QHBoxLayout;
-  size_layout->addWidget(stratum_size_label);
-  size_layout->addWidget(stratum_size_);
-  auto* options_layout = new QVBoxLayout(options_frame);
-  options_layout->addLayout(size_layout);
-  options_layout->addWidget(print_strata_);
-  if (features.effect_sizes) {
-    effect_sizes_ = Named(new QCheckBox(QStringLiteral("Effect sizes")), "chkEffectSizes");
-    options_layout->addWidget(effect_sizes_);
-  }
-
   // The stratifying list is shorter than the item and group lists: its
-  // frame shares the right-hand column with the options.
+  // frame shares the right-hand column with the options. A dialog without
+  // them has its own options there.
   auto* right_column = new QVBoxLayout;
-  right_column->addWidget(stratifying_frame, 1);
-  right_column->addWidget(options_frame);
+  if (features.stratifying) AddStratifyingControls(*right_column);
+  if (features.effect_sizes) {
+    if (options_layout_ == nullptr) AddOptionsFrame(*right_column);
+    effect_sizes_ = Named(new QCheckBox(QStringLiteral("Effect sizes")), "chkEffectSizes");
+    options_layout_->addWidget(effect_sizes_);
+  }
+  if (features.sibtest_options) {
+    sibtest_ = new SibtestOptionsWidget;
+    right_column->addWidget(sibtest_);
+    right_column->addStretch(1);
+  }
 
   auto* frames = new QHBoxLayout;
   frames->addWidget(items_frame, 1);
@@ -188,19 +168,51 @@ void AnalysisDialog::BuildControls(const DialogFeatures& features) {
 
   connect(items_, &CheckListWidget::EntryToggled, this, &AnalysisDialog::ItemToggled);
   connect(groups_, &CheckListWidget::EntryToggled, this, &AnalysisDialog::GroupToggled);
-  connect(stratifying_, &CheckListWidget::EntryToggled, this, &AnalysisDialog::StratifyingToggled);
   connect(ok, &QPushButton::clicked, this, &AnalysisDialog::RunRequestedAnalysis);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void AnalysisDialog::AddStratifyingControls(QVBoxLayout& column) {
+  auto* stratifying_frame = Named(new QGroupBox(QStringLiteral("Select Stratifying")), "fraStratifying");
+  stratifying_ = Named(new CheckListWidget, "lstStratifying");
+  by_sum_ = Named(new QRadioButton(QStringLiteral("Stratify by sum")), "optSum");
+  by_external_ = Named(new QRadioButton(QStringLiteral("Stratify by external")), "optExternal");
+  by_sum_->setChecked(true);
+  auto* stratifying_layout = new QVBoxLayout(stratifying_frame);
+  stratifying_layout->addWidget(stratifying_, 1);
+  stratifying_layout->addWidget(by_sum_);
+  stratifying_layout->addWidget(by_external_);
+  column.addWidget(stratifying_frame, 1);
+
+  AddOptionsFrame(column);
+  auto* stratum_size_label = Named(new QLabel(QStringLiteral("Stratum Size:")), "lblStratumSize");
+  stratum_size_ = CentredTextBox("txtStratumSize", QStringLiteral("1"));
+  stratum_size_label->setBuddy(stratum_size_);
+  print_strata_ = Named(new QCheckBox(QStringLiteral("Print strata \"n\"")), "chkPrintStrata");
+  auto* size_layout = new QHBoxLayout;
+  size_layout->addWidget(stratum_size_label);
+  size_layout->addWidget(stratum_size_);
+  options_layout_->addLayout(size_layout);
+  options_layout_->addWidget(print_strata_);
+  connect(stratifying_, &CheckListWidget::EntryToggled, this, &AnalysisDialog::StratifyingToggled);
+}
+
+void AnalysisDialog::AddOptionsFrame(QVBoxLayout& column) {
+  auto* options_frame = Named(new QGroupBox(QStringLiteral("Options")), "fraOptions");
+  options_layout_ = new QVBoxLayout(options_frame);
+  column.addWidget(options_frame);
+}
+
 void AnalysisDialog::AddPurificationControls(FlagRules rules, std::int32_t variable_count,
                                              const std::vector<std::string>& names) {
-  by_rest_ = Named(new QRadioButton(QStringLiteral("Stratify by rest score")), "optRest");
-  by_external_->parentWidget()->layout()->addWidget(by_rest_);
   QStringList variables;
   for (std::int32_t variable = 1; variable <= variable_count; ++variable) variables.append(EntryOf(variable, names));
   purification_ = new PurificationWidget(rules, variables);
   body_layout_->addWidget(purification_);
+  // Without the matching choices every item is matched on its rest score.
+  if (by_external_ == nullptr) return;
+  by_rest_ = Named(new QRadioButton(QStringLiteral("Stratify by rest score")), "optRest");
+  by_external_->parentWidget()->layout()->addWidget(by_rest_);
   connect(by_external_, &QRadioButton::toggled, purification_, &PurificationWidget::SetExternalMatching);
 }
 
@@ -242,10 +254,10 @@ void AnalysisDialog::LoadVariables(std::int32_t variable_count, const std::vecto
   for (std::int32_t variable = 1; variable <= variable_count; ++variable) {
     items_->AddEntry(EntryOf(variable, names));
     groups_->AddEntry(EntryOf(variable, names));
-    stratifying_->AddEntry(EntryOf(variable, names));
+    if (stratifying_ != nullptr) stratifying_->AddEntry(EntryOf(variable, names));
   }
-  stratum_size_->setText(QStringLiteral("1"));
-  print_strata_->setChecked(false);
+  if (stratum_size_ != nullptr) stratum_size_->setText(QStringLiteral("1"));
+  if (print_strata_ != nullptr) print_strata_->setChecked(false);
   if (effect_sizes_ != nullptr) effect_sizes_->setChecked(false);
 }
 
@@ -307,17 +319,22 @@ AnalysisChoices AnalysisDialog::ReadChoices() const {
   choices.reference_text = reference_value_->text().toStdString();
   choices.focal_text = focal_value_->text().toStdString();
   if (focal_values_ != nullptr) choices.focal_text = FocalListText();
-  choices.stratify_by_external = by_external_->isChecked();
-  choices.strat_var = strat_var_;
-  choices.stratum_size_text = stratum_size_->text().toStdString();
-  choices.print_strata = print_strata_->isChecked();
-  if (purification_ != nullptr) choices.dif_options = purification_->Choices(by_rest_->isChecked());
+  if (by_external_ != nullptr) {
+    choices.stratify_by_external = by_external_->isChecked();
+    choices.strat_var = strat_var_;
+    choices.stratum_size_text = stratum_size_->text().toStdString();
+    choices.print_strata = print_strata_->isChecked();
+  }
+  // Without the matching choices the dialog matches on the rest score.
+  const bool rest_score = by_rest_ == nullptr || by_rest_->isChecked();
+  if (purification_ != nullptr) choices.dif_options = purification_->Choices(rest_score);
   choices.effect_sizes = effect_sizes_ != nullptr && effect_sizes_->isChecked();
   if (wald_ != nullptr && wald_->isChecked()) choices.logistic_options.Test = LogisticTest::Wald;
   if (uniform_ != nullptr && uniform_->isChecked()) choices.logistic_options.Comparison = LogisticComparison::Uniform;
   if (nonuniform_ != nullptr && nonuniform_->isChecked()) {
     choices.logistic_options.Comparison = LogisticComparison::NonUniform;
   }
+  if (sibtest_ != nullptr) choices.sibtest_options = sibtest_->Choices();
   return choices;
 }
 

@@ -14,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QCheckBox;
 class QRadioButton;
+class QVBoxLayout;
 
 class QVBoxLayout;
 
@@ -21,6 +22,7 @@ namespace quarn {
 
 class CheckListWidget;
 class PurificationWidget;
+class SibtestOptionsWidget;
 
 // Hides a dialog as OK or Cancel do, keeping it for the next opening even
 // when it is marked to be destroyed on close (which only its close box
@@ -61,6 +63,10 @@ public:
 
 private:
   void BuildControls(const DialogFeatures& features);
+  // The frame "Select Stratifying" with the matching choices, then the
+  // options with the stratum size and "Print strata", in the column.
+  void AddStratifyingControls(QVBoxLayout& column);
+  void AddOptionsFrame(QVBoxLayout& column);
   // The group "Purification and adjustment", below the frames, and the rest
   // score beside the two matching choices.
   void AddPurificationControls(FlagRules rules, std::int32_t variable_count, const std::vector<std::string>& names);
@@ -95,6 +101,7 @@ private:
   CheckListWidget* groups_ = nullptr;
   QLineEdit* reference_value_ = nullptr;
   QLineEdit* focal_value_ = nullptr;
+  // The matching controls, where the features have them.
   CheckListWidget* stratifying_ = nullptr;
   QRadioButton* by_sum_ = nullptr;
   QRadioButton* by_external_ = nullptr;
@@ -102,7 +109,9 @@ private:
   QCheckBox* print_strata_ = nullptr;
   QRadioButton* by_rest_ = nullptr;
   PurificationWidget* purification_ = nullptr;
+  QVBoxLayout* options_layout_ = nullptr;  // of the frame "Options", where the dialog has it
   QCheckBox* effect_sizes_ = nullptr;   // only where the features offer effect sizes
+  SibtestOptionsWidget* sibtest_ = nullptr;  // only where the features take the SIBTEST choices
   QListWidget* focal_values_ = nullptr;  // only where the features take a list of focal values
   // Only where the features offer the logistic regression choices: the row of
   // their groups, Wald of "Test", and Uniform and Non-uniform of "DIF type".

@@ -84,6 +84,7 @@ std::variant<AnalysisRequest, Message> ValidateRequest(const AnalysisChoices& ch
   request.Stop = choices.stop;
   request.Dif = choices.dif_options;
   request.Logistic = choices.logistic_options;
+  request.Sibtest = choices.sibtest_options;
   return request;
 }
 

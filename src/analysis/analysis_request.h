@@ -10,6 +10,7 @@
 #include "analysis/logistic_options.h"
 #include "data/data_set.h"
 #include "analysis/delta_plot_options.h"
+#include "analysis/sibtest_options.h"
 #include "data/message.h"
 #include "data/stop_request.h"
 
@@ -78,6 +79,7 @@ struct AnalysisChoices {
   // The test and the comparison that flag an item in the logistic
   // regression analyses; the others leave them unread.
   LogisticOptions logistic_options;
+  SibtestOptions sibtest_options;
   // Set from another thread to stop the run (it then throws WorkStopped);
   // none: the run always goes to its end. Not a control of the dialog.
   const StopRequest* stop = nullptr;
@@ -110,6 +112,7 @@ struct AnalysisRequest {
   std::int32_t Threads = 1;
   DifOptions Dif;
   LogisticOptions Logistic;
+  SibtestOptions Sibtest;
   // Looked at once per item and per column of cases: when set, the run ends
   // with WorkStopped. None: the run always goes to its end.
   const StopRequest* Stop = nullptr;

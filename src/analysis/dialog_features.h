@@ -37,6 +37,11 @@ struct DialogFeatures {
   bool focal_list = false;    // the list of focal values with its Add and Remove buttons
   bool logistic_test = false;  // the group "Test": likelihood ratio or Wald
   bool logistic_type = false;  // the group "DIF type": uniform, non-uniform or both
+  // The frame "Select Stratifying" with the matching choices, the stratum
+  // size and "Print strata"; without them each item is matched on its rest
+  // score.
+  bool stratifying = true;
+  bool sibtest_options = false;  // the group "SIBTEST"
 };
 
 }  // namespace quarn

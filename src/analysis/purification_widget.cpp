@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "analysis/check_list_widget.h"
+#include "analysis/named_widget.h"
 #include "analysis/typed_alpha.h"
 
 namespace quarn {
@@ -24,33 +25,30 @@ constexpr const char* kSeveralFocalGroupsRule =
     "Several focal groups are flagged by the GMH statistic: the CDR flag and ETS class C belong to one focal "
     "group's 2 x 2 tables.";
 
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
-// The analyses that flag by their own chi-square alone: the rule box holds
-// that one rule and says why it offers no other.
-bool FlagsByChiSquareAlone(FlagRules rules) {
-  return rules == FlagRules::Polytomous || rules == FlagRules::Regression;
-}
-
-QString ChiSquareRuleCaption(FlagRules rules) {
+// The rule box's first entry, the chi-square rule of the analysis.
+QString ChiSquareRuleEntry(FlagRules rules) {
   switch (rules) {
     case FlagRules::Polytomous: return QStringLiteral("Mantel chi-square");
     case FlagRules::Regression: return QStringLiteral("Chi-square");
+    case FlagRules::Sibtest: return QStringLiteral("SIBTEST chi-square");
     case FlagRules::Dichotomous:
     case FlagRules::SeveralFocalGroups: break;
   }
   return QStringLiteral("MH chi-square");
 }
 
-QString ChiSquareAloneReason(FlagRules rules) {
-  if (rules == FlagRules::Regression) {
-    return QStringLiteral("Logistic regression DIF is flagged by the chi-square of its chosen test.");
+// Why the rule box of the analyses that flag by their chi-square alone holds
+// that one rule and is disabled; empty for the analyses whose box has more.
+QString OnlyRuleReason(FlagRules rules) {
+  switch (rules) {
+    case FlagRules::Polytomous: return QStringLiteral("Polytomous items are flagged by the Mantel chi-square.");
+    case FlagRules::Regression:
+      return QStringLiteral("Logistic regression DIF is flagged by the chi-square of its chosen test.");
+    case FlagRules::Sibtest: return QStringLiteral("SIBTEST items are flagged by the SIBTEST chi-square.");
+    case FlagRules::Dichotomous:
+    case FlagRules::SeveralFocalGroups: break;
   }
-  return QStringLiteral("Polytomous items are flagged by the Mantel chi-square.");
+  return {};
 }
 
 // Enables the control, or disables it with the reason as its tooltip.
@@ -63,6 +61,7 @@ void EnableOr(QWidget* widget, bool enabled, const QString& reason) {
 
 PurificationWidget::PurificationWidget(FlagRules rules, const QStringList& variables, QWidget* parent)
     : QGroupBox(QStringLiteral("Purification and adjustment"), parent), rules_(rules) {
+  const bool one_rule = !OnlyRuleReason(rules).isEmpty();
   setObjectName(QStringLiteral("fraPurification"));
   purify_ = Named(new QCheckBox(QStringLiteral("Purify the matching sum")), "chkPurify");
   auto* steps_label = Named(new QLabel(QStringLiteral("Maximum steps:")), "lblPurifyMax");
@@ -72,8 +71,8 @@ PurificationWidget::PurificationWidget(FlagRules rules, const QStringList& varia
   steps_label->setBuddy(max_steps_);
   auto* rule_label = Named(new QLabel(QStringLiteral("Flag rule:")), "lblPurifyRule");
   rule_ = Named(new QComboBox, "cboPurifyRule");
-  rule_->addItem(ChiSquareRuleCaption(rules));
-  if (!FlagsByChiSquareAlone(rules)) {
+  rule_->addItem(ChiSquareRuleEntry(rules));
+  if (!one_rule) {
     rule_->addItem(QStringLiteral("CDR flag"));
     rule_->addItem(QStringLiteral("ETS class C"));
   }
@@ -156,8 +155,8 @@ void PurificationWidget::UpdateEnabled() {
   const bool purifying = purify_->isEnabled() && purify_->isChecked();
   const QString needs_purify = QStringLiteral("Applies when the matching sum is purified.");
   EnableOr(max_steps_, purifying, needs_purify);
-  const bool chi_square_alone = FlagsByChiSquareAlone(rules_);
-  EnableOr(rule_, purifying && !chi_square_alone, chi_square_alone ? ChiSquareAloneReason(rules_) : needs_purify);
+  const QString only_rule = OnlyRuleReason(rules_);
+  EnableOr(rule_, purifying && only_rule.isEmpty(), only_rule.isEmpty() ? needs_purify : only_rule);
   if (purifying && rules_ == FlagRules::SeveralFocalGroups) rule_->setToolTip(QString::fromLatin1(kSeveralFocalGroupsRule));
   const bool adjusting = method_->currentIndex() != 0;
   const QString needs_method = QStringLiteral("Applies when the matching sum is purified and an adjustment is chosen.");

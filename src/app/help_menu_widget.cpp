@@ -33,6 +33,8 @@ constexpr const char* kReferences[] = {
     "<i>Journal of Educational and Behavioral Statistics, 24</i>, 323-341.",
     "Camilli, G., &amp; Penfield, D. A. (1997). Variance estimation for differential test functioning based on "
     "Mantel-Haenszel statistics. <i>Journal of Educational Measurement, 34</i>, 123-139.",
+    "Chang, H.-H., Mazzeo, J., &amp; Roussos, L. (1996). Detecting DIF for polytomously scored items: An "
+    "adaptation of the SIBTEST procedure. <i>Journal of Educational Measurement, 33</i>, 333-353.",
     "Cox, D. R. (1958). The regression analysis of binary sequences. <i>Journal of the Royal Statistical "
     "Society, Series B, 20</i>, 215-242.",
     "Cox, D. R., &amp; Snell, E. J. (1989). <i>Analysis of binary data</i> (2nd ed.). Chapman and Hall.",
@@ -55,6 +57,8 @@ constexpr const char* kReferences[] = {
     "Jodoin, M. G., &amp; Gierl, M. J. (2001). Evaluating type I error and power rates using an effect size "
     "measure with the logistic regression procedure for DIF detection. <i>Applied Measurement in Education, "
     "14</i>(4), 329-349.",
+    "Li, H.-H., &amp; Stout, W. (1996). A new procedure for detection of crossing DIF. <i>Psychometrika, "
+    "61</i>, 647-677.",
     "Liu, I.-M., &amp; Agresti, A. (1996). Mantel-Haenszel-type inference for cumulative odds ratios with a "
     "stratified ordinal response. <i>Biometrics, 52</i>, 1223-1234.",
     "Magis, D., B&eacute;land, S., Tuerlinckx, F., &amp; De Boeck, P. (2010). A general framework and an R "
@@ -82,6 +86,9 @@ constexpr const char* kReferences[] = {
     "Measurement: Issues and Practice, 28</i>(1), 38-49.",
     "Robins, J., Breslow, N., &amp; Greenland, S. (1986). Estimators of the Mantel-Haenszel variance consistent "
     "in both sparse data and large-strata limiting models. <i>Biometrics, 42</i>(2), 311-323.",
+    "Shealy, R., &amp; Stout, W. (1993). A model-based standardization approach that separates true bias/DIF "
+    "from group ability differences and detects test bias/DTF as well as item bias/DIF. <i>Psychometrika, "
+    "58</i>, 159-194.",
     "Somes, G. W. (1986). The generalized Mantel-Haenszel statistic. <i>The American Statistician, 40</i>, "
     "106-108.",
     "Swaminathan, H., &amp; Rogers, H. J. (1990). Detecting differential item functioning using logistic "

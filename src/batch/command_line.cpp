@@ -270,6 +270,7 @@ std::variant<AnalysisChoices, CommandLineError> ChoicesFor(const BatchCommand& c
   choices.stratum_size_text = command.stratum_size_text;
   choices.dif_options = command.dif_options;
   choices.logistic_options = command.logistic_options;
+  choices.sibtest_options = command.sibtest_options;
   std::set<std::int32_t> anchors;
   for (const auto& [first, last] : command.anchor_ranges) {
     if (!InRange(first, variable_count)) return OutsideError("--anchors", first, variable_count);

@@ -49,6 +49,8 @@ struct BatchCommand {
   std::vector<std::pair<std::int32_t, std::int32_t>> anchor_ranges;
   // --logistic-test and --logistic-type.
   LogisticOptions logistic_options;
+  // --sibtest-min-cases, --sibtest-weights, --sibtest-permutations and --seed.
+  SibtestOptions sibtest_options;
   // --header, --short-lines missing, --empty-lines skip, --format and
   // --user-missing values; the import's threads are those of the run.
   ImportOptions import;

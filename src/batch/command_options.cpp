@@ -51,6 +51,15 @@ std::optional<std::vector<std::pair<std::int32_t, std::int32_t>>> ReadItemList(s
   }
 }
 
+// A count or a seed: decimal digits only, within the unsigned 64-bit range.
+std::optional<std::uint64_t> ReadUnsigned64(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  std::uint64_t number = 0;
+  const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (read.ec != std::errc() || read.ptr != text.data() + text.size()) return std::nullopt;
+  return number;
+}
+
 std::optional<Delimiter> ReadDelimiter(std::string_view name) {
   if (name == "space") return Delimiter::Space;
   if (name == "comma") return Delimiter::Comma;
@@ -155,6 +164,7 @@ bool TakesEveryFlagRule(const CatalogEntry& analysis) {
 }
 bool TakesLogisticTest(const CatalogEntry& analysis) { return analysis.logistic_test; }
 bool TakesLogisticType(const CatalogEntry& analysis) { return analysis.logistic_type; }
+bool TakesSibtestOptions(const CatalogEntry& analysis) { return analysis.sibtest_options; }
 
 constexpr OptionScope kDifOptions{
     TakesDifOptions,
@@ -164,6 +174,8 @@ constexpr OptionScope kEffectSizes{TakesEffectSizes, "--effect-sizes applies"};
 constexpr OptionScope kDeltaPlotOptions{TakesDeltaPlot, "--delta-threshold and --delta-purify apply"};
 constexpr OptionScope kLogisticTest{TakesLogisticTest, "--logistic-test applies"};
 constexpr OptionScope kLogisticType{TakesLogisticType, "--logistic-type applies"};
+constexpr OptionScope kSibtestOptions{
+    TakesSibtestOptions, "--sibtest-min-cases, --sibtest-weights, --sibtest-permutations and --seed apply"};
 
 // What a reader returns when the value is read.
 constexpr CommandLineRefusal kRead;
@@ -435,11 +447,68 @@ std::vector<CommandOption> CommandOptions(const std::vector<CatalogEntry>& catal
          if (value != "rest" && value != "sum") {
            return Error("--match: unknown matching score: " + value + " (sum or rest)");
          }
+         if (value == "sum" && !reading.analysis.stratifying) {
+           return Error("--match sum: " + std::string(reading.analysis.batch_name) +
+                        " matches each item on its rest score");
+         }
          reading.command.dif_options.RestScore = value == "rest";
          return kRead;
        },
        .scope = &kDifOptions,
        .matching_choice = true},
+      {.name = "--sibtest-min-cases",
+       .value_name = "N",
+       .description = "SIBTEST uses a score where each group has more than\n"
+                      "N cases (default 5)",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         const std::optional<std::int32_t> cases = ReadWholeNumber(value);
+         if (!cases) return Error("--sibtest-min-cases: not a number of cases (0 or more): \"" + value + "\"");
+         reading.command.sibtest_options.MinCases = *cases;
+         return kRead;
+       },
+       .scope = &kSibtestOptions},
+      {.name = "--sibtest-weights",
+       .value_name = "total|focal",
+       .description = "weigh the scores by the cases of both groups or of the\n"
+                      "focal group (default total)",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         if (value != "total" && value != "focal") {
+           return Error("--sibtest-weights: unknown weights: " + value + " (total or focal)");
+         }
+         reading.command.sibtest_options.Weights = value == "focal" ? SibtestWeights::Focal : SibtestWeights::Total;
+         return kRead;
+       },
+       .scope = &kSibtestOptions},
+      {.name = "--sibtest-permutations",
+       .value_name = "N",
+       .description = "how many random sign flips give the Crossing\n"
+                      "SIBTEST's randomization p, at most " + std::to_string(kMaxSibtestPermutations) +
+                      " (default 0:\nnone)",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) {
+           return Error("--sibtest-permutations: not a number of sign flips (0 or more): \"" + value + "\"");
+         }
+         const std::optional<std::uint64_t> flips = ReadUnsigned64(value);
+         if (!flips || *flips > static_cast<std::uint64_t>(kMaxSibtestPermutations)) {
+           return Error("--sibtest-permutations: at most " + std::to_string(kMaxSibtestPermutations) +
+                        " sign flips, not " + value);
+         }
+         reading.command.sibtest_options.Permutations = static_cast<std::int64_t>(*flips);
+         return kRead;
+       },
+       .scope = &kSibtestOptions},
+      {.name = "--seed",
+       .value_name = "S",
+       .description = "the start of the random sign flips, 0 to 2^64 - 1\n"
+                      "(default 1); the same seed gives the same p",
+       .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
+         const std::optional<std::uint64_t> seed = ReadUnsigned64(value);
+         if (!seed) return Error("--seed: not a whole number from 0 to 18446744073709551615: \"" + value + "\"");
+         reading.command.sibtest_options.Seed = *seed;
+         return kRead;
+       },
+       .scope = &kSibtestOptions,
+       .needs = "--sibtest-permutations"},
       {.name = "--delta-threshold",
        .value_name = "T",
        .description = "the delta plot flags an item farther than T from its axis\n"

@@ -136,14 +136,16 @@ ExportTable PurificationTable(const PurificationResults& results) {
   return table;
 }
 
-// The tables of the p-values, and of the purification when there was one,
-// after the tables every DIF run has.
+}  // namespace
+
 void AddPValueTables(ExportDocument& document, const std::vector<std::int32_t>& variables,
                      const std::vector<const Result*>& statistics,
                      const std::optional<PurificationResults>& purification) {
   document.tables.push_back(PValuesTable(variables, statistics, purification));
   if (purification && purification->Options.Purify) document.tables.push_back(PurificationTable(*purification));
 }
+
+namespace {
 
 std::string_view MatchingName(const AnalysisRequest& request) {
   if (request.StratifyByExternal) return "external";

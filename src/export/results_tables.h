@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,14 @@ ExportDocument CumulativeDsfExport(std::vector<SettingRow> settings, const Cumul
                                    const StrataSummary& strata);
 ExportDocument AdjacentDsfExport(std::vector<SettingRow> settings, const AdjacentDsfResults& results,
                                  const StrataSummary& strata);
+// The tables of the p-values, and of the purification when there was one,
+// after the tables every DIF run has: with purification results the final
+// step's p-values, adjusted p and flags; without them those of `statistics`
+// (chi-squares with 1 df), unadjusted at 0.05.
+void AddPValueTables(ExportDocument& document, const std::vector<std::int32_t>& variables,
+                     const std::vector<const Result*>& statistics,
+                     const std::optional<PurificationResults>& purification);
+
 ExportDocument DescriptivesExport(std::vector<SettingRow> settings, const DescriptivesResults& results);
 ExportDocument FrequenciesExport(std::vector<SettingRow> settings, const FrequenciesResults& results);
 

@@ -5,6 +5,7 @@
 
 #include "export/logistic_export.h"
 #include "export/results_tables.h"
+#include "export/sibtest_export.h"
 #include "export/variables_export.h"
 
 namespace quarn {
@@ -54,6 +55,7 @@ ExportDocument ResultsDocument(const AnalysisRun& run) {
             return LogisticDifExport(group_settings(), results, run.Strata);
           },
           [&](const OrdinalDifResults& results) { return OrdinalDifExport(group_settings(), results, run.Strata); },
+          [&](const SibtestResults& results) { return SibtestExport(group_settings(), results); },
       },
       run.Results);
 }

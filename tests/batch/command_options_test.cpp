@@ -10,9 +10,29 @@
 namespace quarn {
 namespace {
 
+std::string CommandLineOf(const std::vector<std::string_view>& arguments) {
+  std::string command_line;
+  for (const std::string_view argument : arguments) command_line += std::string(argument) + " ";
+  return command_line;
+}
+
+// The command the arguments give where `refusal` is empty; otherwise none,
+// once the refusal they get is found to be that one.
+std::optional<BatchCommand> ParsedOrRefused(const std::vector<std::string_view>& arguments,
+                                            const std::string& refusal) {
+  const auto parsed = ParseCommandLine(arguments);
+  if (const CommandLineError* error = std::get_if<CommandLineError>(&parsed)) {
+    EXPECT_EQ(error->text, refusal) << CommandLineOf(arguments);
+    return std::nullopt;
+  }
+  EXPECT_EQ(refusal, "") << CommandLineOf(arguments);
+  return std::get<BatchCommand>(parsed);
+}
+
 // Two made-up analyses: one shaped like dif-dichotomous that takes none of
 // its options, one shaped like dtf-polytomous that takes the DIF options
-// with the polytomous flag rules, and effect sizes.
+// with the polytomous flag rules, effect sizes and the SIBTEST choices, and
+// matches on the rest score alone.
 std::vector<CatalogEntry> MadeUpCatalog() {
   CatalogEntry bare = *FindAnalysis("dif-dichotomous");
   bare.batch_name = "made-up-bare";
@@ -24,6 +44,8 @@ std::vector<CatalogEntry> MadeUpCatalog() {
   rich.batch_name = "made-up-rich";
   rich.dif_options = FlagRules::Polytomous;
   rich.effect_sizes = true;
+  rich.sibtest_options = true;
+  rich.stratifying = false;
   return {bare, rich};
 }
 
@@ -37,6 +59,8 @@ TEST(CommandOptions, TheCatalogEntrySaysWhatItsAnalysisTakes) {
   };
   const std::string dif_options =
       "--purify, --purify-max, --purify-rule, --alpha, --p-adjust, --adjust-each-step, --anchors and --match apply";
+  const std::string sibtest_options =
+      "--sibtest-min-cases, --sibtest-weights, --sibtest-permutations and --seed apply";
   const std::vector<Case> cases{
       {{"--analysis", "made-up-bare", "--purify"}, dif_options + " to made-up-rich only"},
       {{"--analysis", "made-up-bare", "--match", "rest"}, dif_options + " to made-up-rich only"},
@@ -50,6 +74,14 @@ TEST(CommandOptions, TheCatalogEntrySaysWhatItsAnalysisTakes) {
       {{"--analysis", "made-up-rich", "--purify", "--purify-rule", "cdr"},
        "--purify-rule cdr: made-up-rich flags by the Mantel chi-square; its only rule is mh"},
       {{"--analysis", "made-up-rich", "--plot", "g.png", "--plot-kind", "dtf"}, ""},
+      {{"--analysis", "made-up-bare", "--sibtest-permutations", "10"}, sibtest_options + " to made-up-rich only"},
+      {{"--analysis", "made-up-bare", "--seed", "3"}, sibtest_options + " to made-up-rich only"},
+      {{"--analysis", "made-up-rich", "--sibtest-permutations", "10", "--seed", "3", "--sibtest-weights", "focal"},
+       ""},
+      {{"--analysis", "made-up-rich", "--match", "rest"}, ""},
+      {{"--analysis", "made-up-rich", "--match", "sum"},
+       "--match sum: made-up-rich matches each item on its rest score"},
+      {{"--analysis", "made-up-bare", "--match", "sum"}, dif_options + " to made-up-rich only"},
       {{"--analysis", "dif-dichotomous"}, "unknown analysis: dif-dichotomous"},
   };
   for (const Case& c : cases) {
@@ -231,18 +263,60 @@ TEST(CommandOptions, DeltaPlotOptions) {
   for (const Case& c : cases) {
     std::vector<std::string_view> arguments{"d.txt"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    std::string command_line;
-    for (const std::string_view argument : arguments) command_line += std::string(argument) + " ";
-    const auto parsed = ParseCommandLine(arguments);
-    if (const CommandLineError* error = std::get_if<CommandLineError>(&parsed)) {
-      EXPECT_EQ(error->text, c.refusal) << command_line;
-      continue;
-    }
-    EXPECT_EQ(c.refusal, "") << command_line;
-    const DeltaPlotOptions& delta = std::get<BatchCommand>(parsed).dif_options.DeltaPlot;
+    const std::string command_line = CommandLineOf(arguments);
+    const std::optional<BatchCommand> parsed = ParsedOrRefused(arguments, c.refusal);
+    if (!parsed) continue;
+    const DeltaPlotOptions& delta = parsed->dif_options.DeltaPlot;
     EXPECT_EQ(delta.FixedThreshold, c.threshold) << command_line;
     EXPECT_EQ(delta.Purification, c.purification) << command_line;
     EXPECT_EQ(delta.Asked, c.asked) << command_line;
+  }
+}
+
+// The SIBTEST choices: whole numbers of cases and sign flips (at most
+// kMaxSibtestPermutations), the two weights, a seed of 64 bits, which needs
+// the flips it starts.
+TEST(CommandOptions, SibtestOptions) {
+  struct Case {
+    std::vector<std::string_view> options;
+    std::string refusal;  // empty: accepted
+    SibtestOptions read = {};
+  };
+  const std::vector<Case> cases{
+      {{}, ""},
+      {{"--sibtest-min-cases", "0"}, "", {.MinCases = 0}},
+      {{"--sibtest-min-cases", "20", "--sibtest-weights", "focal"},
+       "",
+       {.MinCases = 20, .Weights = SibtestWeights::Focal}},
+      {{"--sibtest-weights", "total"}, ""},
+      {{"--sibtest-permutations", "1000000", "--seed", "18446744073709551615"},
+       "",
+       {.Permutations = 1000000, .Seed = 18446744073709551615ull}},
+      {{"--sibtest-permutations", "0", "--seed", "0"}, "", {.Seed = 0}},
+      {{"--sibtest-min-cases", "-1"}, "--sibtest-min-cases: not a number of cases (0 or more): \"-1\""},
+      {{"--sibtest-min-cases", "2.5"}, "--sibtest-min-cases: not a number of cases (0 or more): \"2.5\""},
+      {{"--sibtest-weights", "Focal"}, "--sibtest-weights: unknown weights: Focal (total or focal)"},
+      {{"--sibtest-permutations", "1000001"}, "--sibtest-permutations: at most 1000000 sign flips, not 1000001"},
+      {{"--sibtest-permutations", "99999999999999999999"},
+       "--sibtest-permutations: at most 1000000 sign flips, not 99999999999999999999"},
+      {{"--sibtest-permutations", "1e3"}, "--sibtest-permutations: not a number of sign flips (0 or more): \"1e3\""},
+      {{"--sibtest-permutations", "5", "--seed", "18446744073709551616"},
+       "--seed: not a whole number from 0 to 18446744073709551615: \"18446744073709551616\""},
+      {{"--sibtest-permutations", "5", "--seed", "-1"},
+       "--seed: not a whole number from 0 to 18446744073709551615: \"-1\""},
+      {{"--seed", "7"}, "--seed needs --sibtest-permutations"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> arguments{"d.txt", "--analysis", "dif-sibtest"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const std::string command_line = CommandLineOf(arguments);
+    const std::optional<BatchCommand> parsed = ParsedOrRefused(arguments, c.refusal);
+    if (!parsed) continue;
+    const SibtestOptions& read = parsed->sibtest_options;
+    EXPECT_EQ(read.MinCases, c.read.MinCases) << command_line;
+    EXPECT_EQ(read.Weights, c.read.Weights) << command_line;
+    EXPECT_EQ(read.Permutations, c.read.Permutations) << command_line;
+    EXPECT_EQ(read.Seed, c.read.Seed) << command_line;
   }
 }
 

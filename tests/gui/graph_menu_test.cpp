@@ -171,7 +171,7 @@ void GraphMenuTest::EveryGraphCommandOpensTheDialogOfItsAnalysis() {
       ++commands;
     }
   }
-  QCOMPARE(commands, 16);
+  QCOMPARE(commands, 18);
   QVERIFY(messages.warnings.empty());
   QCOMPARE(GraphWindows(&window).size(), 0);
 }

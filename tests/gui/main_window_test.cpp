@@ -285,7 +285,8 @@ void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
                       "missing=mnuShortLinesMissing, Skip empty lines=mnuSkipEmptyLines",
                       "Analyses: Descriptives=mnuDescriptives, Frequencies=mnuFrequencies, -mnuAnalysesSub1, "
                       "Nonparametric DIF Tests=mnuNonparametric[Dichotomous Models=mnuDichotomousModels, "
-                      "Polytomous Models=mnuPolytomousModels, Several Focal Groups (GMH)=mnuGeneralizedMH], "
+                      "Polytomous Models=mnuPolytomousModels, Several Focal Groups (GMH)=mnuGeneralizedMH, "
+                      "SIBTEST=mnuSibtest], "
                       "Logistic Regression DIF=mnuLogisticRegression[Dichotomous Items=mnuLogisticDichotomous, "
                       "Polytomous Items=mnuOrdinalPolytomous], "
                       "Differential Test Functioning=mnuDifferentialTestFunctioning[Dichotomous "
@@ -308,6 +309,8 @@ void MainWindowTest::MenuTreeHasEveryCommandInOrder() {
                       "Items=mnuGraphOrdinalR2Change], "
                       "Fitted Curves=mnuGraphFittedCurves[Dichotomous Items=mnuGraphLogisticFittedCurves, Polytomous "
                       "Items=mnuGraphOrdinalFittedCurves], "
+                      "SIBTEST Beta=mnuGraphBeta[SIBTEST=mnuGraphSibtestBeta], "
+                      "SIBTEST Differences=mnuGraphCorrectedDifferences[SIBTEST=mnuGraphSibtestDifferences], "
                       "-mnuGraphsSub1, Report Card: Dichotomous Models=mnuReportCardDichotomous",
                       "Window: ",
                       "Help: User Guide=mnuUserGuide, About QUARN=mnuAbout",

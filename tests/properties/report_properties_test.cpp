@@ -73,6 +73,10 @@ bool IsGroupAnalysis(const CatalogEntry& entry) {
   return entry.dialog == DialogKind::Groups && entry.batch_name != "dif-gmh";
 }
 
+// An analysis that matches each item on its rest score takes no external
+// matching variable.
+bool TakesMatching(const CatalogEntry& entry, bool external) { return !external || entry.stratifying; }
+
 bool FitsKind(const CatalogEntry& entry, bench::ItemKind kind) {
   return (entry.items == ItemKind::Dichotomous) == (kind == bench::ItemKind::Dichotomous);
 }
@@ -126,6 +130,8 @@ std::string SignsOf(const std::string& table, const std::vector<std::string>& wo
   // The coefficients of G and S*G of y ~ S + G + S*G change their signs
   // with G; the R^2 changes and the standard errors stay.
   if (table == "LOGISTIC REGRESSION DIF: R2 CHANGES, CLASSES AND COEFFICIENTS OF M3") return "+++-+-+";
+  // beta_uni is reference minus focal; |beta_cross| and the crossing score keep theirs.
+  if (table.starts_with("SIBTEST STATISTICS")) return words[0] == "Var" ? "-++++++" : std::string(words.size(), '+');
   if (table.starts_with("CONDITIONAL DIFFERENCES")) {
     return words[0] == "Var" ? std::string(10, '-') : std::string(10, '+');
   }
@@ -168,7 +174,8 @@ void CompareSwapped(const std::string& what, const std::string& original, const 
     const std::vector<std::string> a = Words(a_line);
     const std::vector<std::string> b = Words(b_line);
     for (const char* title : {"DIF STATISTICS", "CONDITIONAL DIFFERENCES", "DTF STATISTICS", "DSF for",
-                              "LOGISTIC REGRESSION DIF", "ORDINAL LOGISTIC REGRESSION DIF"}) {
+                              "LOGISTIC REGRESSION DIF", "ORDINAL LOGISTIC REGRESSION DIF",
+                              "SIBTEST STATISTICS", "CROSSING SIBTEST"}) {
       if (a_line.starts_with(title)) table = a_line;
     }
     ASSERT_EQ(a.size(), b.size()) << what << "\n" << a_line << "\n" << b_line;
@@ -215,7 +222,7 @@ TEST(ReportProperties, SwappingTheGroupsNegatesTheLogOddsRatiosAndZAndKeepsTheCh
       const DataSet data = Import(bench::GenerateDataFile(Settings(kind, seed)));
       for (const bool external : {false, true}) {
         for (const CatalogEntry& entry : Catalog()) {
-          if (!IsGroupAnalysis(entry) || !FitsKind(entry, kind)) continue;
+          if (!IsGroupAnalysis(entry) || !FitsKind(entry, kind) || !TakesMatching(entry, external)) continue;
           const std::string what = std::string(entry.batch_name) + " seed " + std::to_string(seed) +
                                    (external ? " external" : " sum");
           CompareSwapped(what, Report(entry, data, Choices(external, "0", "1")),
@@ -260,7 +267,9 @@ std::vector<std::string> Reports(const DataSet& data, bench::ItemKind kind) {
   std::vector<std::string> reports;
   for (const bool external : {false, true}) {
     for (const CatalogEntry& entry : Catalog()) {
-      if (IsGroupAnalysis(entry) && FitsKind(entry, kind)) reports.push_back(Report(entry, data, Choices(external, "0", "1")));
+      if (IsGroupAnalysis(entry) && FitsKind(entry, kind) && TakesMatching(entry, external)) {
+        reports.push_back(Report(entry, data, Choices(external, "0", "1")));
+      }
     }
   }
   return reports;
