@@ -43,20 +43,23 @@ std::variant<LogisticDifResults, Message> ComputeLogisticDif(const DataSet& data
   });
   if (!request.Dif.Chosen()) return results;
 
-  const auto compute = [&](const Strata& matched,
-                           std::size_t position) -> std::variant<LogisticItemStatistics, Message> {
-    DichotomousCounts counts = EmptyDichotomousCounts(matched);
-    CountDichotomousItem(data, request.SelectedItems[position], matched, counts);
+  const auto compute = [&](std::size_t position, const Strata* matched) -> std::variant<LogisticItemStatistics, Message> {
+    // An item whose own sum holds no item keeps its statistics unformed.
+    if (matched == nullptr) return LogisticItemStatistics{};
+    DichotomousCounts counts = EmptyDichotomousCounts(*matched);
+    CountDichotomousItem(data, request.SelectedItems[position], *matched, counts);
     return ComputeLogisticItem(counts, options, results.Alpha);
   };
   const auto outcome = [&](const LogisticItemStatistics& statistics) { return OutcomeOf(statistics, options); };
-  std::variant<PurifiedStatistics<LogisticItemStatistics>, Message> purified =
-      PurifyRegressionItems<LogisticItemStatistics>(data, request, strata, compute, outcome);
+  if (request.Dif.Purify && request.Dif.PurifyRule != PurificationRule::ChiSquare) {
+    return RegressionFlagRuleRefusal();
+  }
+  std::variant<PurifiedItems<LogisticItemStatistics>, Message> purified =
+      PurifyItems<LogisticItemStatistics>(data, request, strata, compute, outcome);
   if (Message* message = std::get_if<Message>(&purified)) return std::move(*message);
-  PurifiedStatistics<LogisticItemStatistics>& final_matching =
-      std::get<PurifiedStatistics<LogisticItemStatistics>>(purified);
+  PurifiedItems<LogisticItemStatistics>& final_matching = std::get<PurifiedItems<LogisticItemStatistics>>(purified);
   results.Purification = std::move(final_matching.Purification);
-  results.FinalStatistics = std::move(final_matching.FinalStatistics);
+  results.FinalStatistics = std::move(final_matching.FinalItems);
   return results;
 }
 

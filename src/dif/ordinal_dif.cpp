@@ -30,10 +30,11 @@ std::variant<OrdinalDifResults, Message> ComputeOrdinalDif(const DataSet& data, 
   if (refused) return refused->Refusal;
   if (!request.Dif.Chosen()) return results;
 
-  const auto compute = [&](const Strata& matched,
-                           std::size_t position) -> std::variant<OrdinalItemStatistics, Message> {
-    CategoryCounts counts(matched);
-    if (std::optional<Message> message = CountItemResponses(data, request, position, matched, counts)) return *message;
+  const auto compute = [&](std::size_t position, const Strata* matched) -> std::variant<OrdinalItemStatistics, Message> {
+    // An item whose own sum holds no item keeps its statistics unformed.
+    if (matched == nullptr) return OrdinalItemStatistics{};
+    CategoryCounts counts(*matched);
+    if (std::optional<Message> message = CountItemResponses(data, request, position, *matched, counts)) return *message;
     return ComputeOrdinalItem(counts, options.Comparison, results.Alpha);
   };
   const auto outcome = [&](const OrdinalItemStatistics& statistics) {
@@ -41,13 +42,15 @@ std::variant<OrdinalDifResults, Message> ComputeOrdinalDif(const DataSet& data, 
     return MatchedItemOutcome{UnroundedStatistic(chosen.Statistic), chosen.Statistic,
                               DegreesOfFreedomOf(options.Comparison), false, false};
   };
-  std::variant<PurifiedStatistics<OrdinalItemStatistics>, Message> purified =
-      PurifyRegressionItems<OrdinalItemStatistics>(data, request, strata, compute, outcome);
+  if (request.Dif.Purify && request.Dif.PurifyRule != PurificationRule::ChiSquare) {
+    return RegressionFlagRuleRefusal();
+  }
+  std::variant<PurifiedItems<OrdinalItemStatistics>, Message> purified =
+      PurifyItems<OrdinalItemStatistics>(data, request, strata, compute, outcome);
   if (Message* message = std::get_if<Message>(&purified)) return std::move(*message);
-  PurifiedStatistics<OrdinalItemStatistics>& final_matching =
-      std::get<PurifiedStatistics<OrdinalItemStatistics>>(purified);
+  PurifiedItems<OrdinalItemStatistics>& final_matching = std::get<PurifiedItems<OrdinalItemStatistics>>(purified);
   results.Purification = std::move(final_matching.Purification);
-  results.FinalStatistics = std::move(final_matching.FinalStatistics);
+  results.FinalStatistics = std::move(final_matching.FinalItems);
   return results;
 }
 
