@@ -8,6 +8,7 @@
 #include "analysis/output_sink.h"
 #include "batch/command_line.h"
 #include "batch/message_line.h"
+#include "batch/variables_listing.h"
 #include "catalog.h"
 #include "data/data_import.h"
 #include "data/data_notes.h"
@@ -72,10 +73,10 @@ int RunBatch(const std::vector<std::string_view>& arguments, std::FILE* out, std
   }
   const DataSet& data = std::get<DataSet>(imported);
   TellNotes(err, ImportNotes(data, import_options.short_lines_missing));
+  if (command.list_variables) return WriteOutput(out, err, VariablesListing(data)) ? kExitRan : kExitMessage;
 
   const CatalogEntry& entry = *FindAnalysis(command.analysis);
-  std::variant<AnalysisChoices, CommandLineError> checked =
-      ChoicesFor(command, data.VariableCount(), entry.dialog == DialogKind::Groups);
+  std::variant<AnalysisChoices, CommandLineError> checked = ChoicesFor(command, data, entry);
   if (const CommandLineError* error = std::get_if<CommandLineError>(&checked)) return UsageFailure(err, *error);
   std::get<AnalysisChoices>(checked).threads = threads;
 
