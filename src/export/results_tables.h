@@ -16,6 +16,7 @@
 #include "dsf/adjacent_dsf.h"
 #include "dsf/cumulative_dsf.h"
 #include "dtf/dtf_report.h"
+#include "export/export_names.h"
 #include "export/export_table.h"
 
 namespace quarn {
@@ -31,28 +32,39 @@ std::vector<SettingRow> GroupRunSettings(std::string_view data_file, const Catal
 std::vector<SettingRow> VariableRunSettings(std::string_view data_file, std::string_view analysis,
                                             const std::vector<std::int32_t>& variables);
 
-// The tables of each analysis. Every group analysis has its stratum table
-// ("strata": the group frequencies of each stratum MinStratum + i). A DIF
-// run's "items" hold its answer: where the matching changed (purified,
-// anchor items, rest score) the statistics on the final matching sums, then
-// the statistics on the sum of all items follow as "items_full_sum" with the
-// same columns.
+// The tables of each analysis, its variables named by `names`. Every group
+// analysis has its stratum table ("strata": the group frequencies of each
+// stratum MinStratum + i). A DIF run's "items" hold its answer: where the
+// matching changed (purified, anchor items, rest score) the statistics on the
+// final matching sums, then the statistics on the sum of all items follow as
+// "items_full_sum" with the same columns.
 ExportDocument DichotomousDifExport(std::vector<SettingRow> settings, const DichotomousDifResults& results,
-                                    const StrataSummary& strata);
+                                    const StrataSummary& strata, const ExportNames& names = {});
 ExportDocument PolytomousDifExport(std::vector<SettingRow> settings, const PolytomousDifResults& results,
-                                   const StrataSummary& strata);
+                                   const StrataSummary& strata, const ExportNames& names = {});
 // The run of several focal groups: its items (the members of each group
-// counted per item, GMH, df, p, the log odds ratios, in the order of the
-// focal values), its groups (value and members) and its strata; `strata`
-// counts all focal groups together (the run's summary).
+// counted per item, GMH, df, p, and for each focal group in the order of the
+// focal values its log odds ratio, common odds ratio and, for an item of two
+// categories, MH D-DIF), its groups (value and members) and its strata;
+// `strata` counts all focal groups together (the run's summary).
 ExportDocument GmhExport(std::vector<SettingRow> settings, const GmhResults& results, const AnalysisRequest& request,
-                         const StrataSummary& strata);
-ExportDocument DtfExport(std::vector<SettingRow> settings, const DtfResults& results, const StrataSummary& strata);
+                         const StrataSummary& strata, const ExportNames& names = {});
+ExportDocument DtfExport(std::vector<SettingRow> settings, const DtfResults& results, const StrataSummary& strata,
+                         const ExportNames& names = {});
 ExportDocument CumulativeDsfExport(std::vector<SettingRow> settings, const CumulativeDsfResults& results,
-                                   const StrataSummary& strata);
+                                   const StrataSummary& strata, const ExportNames& names = {});
 ExportDocument AdjacentDsfExport(std::vector<SettingRow> settings, const AdjacentDsfResults& results,
-                                 const StrataSummary& strata);
-ExportDocument DescriptivesExport(std::vector<SettingRow> settings, const DescriptivesResults& results);
-ExportDocument FrequenciesExport(std::vector<SettingRow> settings, const FrequenciesResults& results);
+                                 const StrataSummary& strata, const ExportNames& names = {});
+ExportDocument DescriptivesExport(std::vector<SettingRow> settings, const DescriptivesResults& results,
+                                  const ExportNames& names = {});
+ExportDocument FrequenciesExport(std::vector<SettingRow> settings, const FrequenciesResults& results,
+                                 const ExportNames& names = {});
+
+// What a DIF run's matching came to, after the options of its run table:
+// `purify_steps` and `purify_outcome` (converged, cycled, maximum or stopped;
+// NA without purification) and `items_matching`, the score the items table
+// is on, as the graphs name it ("purified matching sum", "rest score", ...).
+std::vector<SettingRow> MatchingOutcomeSettings(const AnalysisRequest& request,
+                                                const std::optional<PurificationResults>& purification);
 
 }  // namespace quarn

@@ -25,38 +25,56 @@ std::string GraphCaption(const GraphEntry& graph) {
   return std::string(graph.kind);
 }
 
+// The purification results of a DIF run; none for the other analyses.
+const std::optional<PurificationResults>* PurificationOf(const AnalysisResults& results) {
+  if (const auto* dichotomous = std::get_if<DichotomousDifResults>(&results)) return &dichotomous->Purification;
+  if (const auto* polytomous = std::get_if<PolytomousDifResults>(&results)) return &polytomous->Purification;
+  if (const auto* several = std::get_if<GmhResults>(&results)) return &several->Purification;
+  return nullptr;
+}
+
 // The settings and the tables of the run's results.
-ExportDocument ResultsDocument(const AnalysisRun& run) {
+ExportDocument ResultsDocument(const AnalysisRun& run, const ExportNames& names) {
   const std::string& data_file = run.DataFile;
   const CatalogEntry& analysis = *run.Entry;
-  const auto group_settings = [&] { return GroupRunSettings(data_file, analysis, run.Request, run.Strata); };
+  const auto group_settings = [&] {
+    std::vector<SettingRow> settings = GroupRunSettings(data_file, analysis, run.Request, run.Strata);
+    if (const std::optional<PurificationResults>* purification = PurificationOf(run.Results)) {
+      for (SettingRow& row : MatchingOutcomeSettings(run.Request, *purification)) settings.push_back(std::move(row));
+    }
+    return settings;
+  };
   const auto variable_settings = [&] {
     return VariableRunSettings(data_file, analysis.batch_name, run.Request.SelectedItems);
   };
   return std::visit(
       Overloaded{
-          [&](const DescriptivesResults& results) { return DescriptivesExport(variable_settings(), results); },
-          [&](const FrequenciesResults& results) { return FrequenciesExport(variable_settings(), results); },
+          [&](const DescriptivesResults& results) { return DescriptivesExport(variable_settings(), results, names); },
+          [&](const FrequenciesResults& results) { return FrequenciesExport(variable_settings(), results, names); },
           [&](const DichotomousDifResults& results) {
-            return DichotomousDifExport(group_settings(), results, run.Strata);
+            return DichotomousDifExport(group_settings(), results, run.Strata, names);
           },
           [&](const PolytomousDifResults& results) {
-            return PolytomousDifExport(group_settings(), results, run.Strata);
+            return PolytomousDifExport(group_settings(), results, run.Strata, names);
           },
-          [&](const DtfResults& results) { return DtfExport(group_settings(), results, run.Strata); },
+          [&](const DtfResults& results) { return DtfExport(group_settings(), results, run.Strata, names); },
           [&](const CumulativeDsfResults& results) {
-            return CumulativeDsfExport(group_settings(), results, run.Strata);
+            return CumulativeDsfExport(group_settings(), results, run.Strata, names);
           },
-          [&](const AdjacentDsfResults& results) { return AdjacentDsfExport(group_settings(), results, run.Strata); },
-          [&](const GmhResults& results) { return GmhExport(group_settings(), results, run.Request, run.Strata); },
+          [&](const AdjacentDsfResults& results) {
+            return AdjacentDsfExport(group_settings(), results, run.Strata, names);
+          },
+          [&](const GmhResults& results) {
+            return GmhExport(group_settings(), results, run.Request, run.Strata, names);
+          },
       },
       run.Results);
 }
 
 }  // namespace
 
-ExportDocument RunDocument(const AnalysisRun& run) {
-  ExportDocument document = ResultsDocument(run);
+ExportDocument RunDocument(const AnalysisRun& run, ExportNames::Style style) {
+  ExportDocument document = ResultsDocument(run, ExportNames(run.Variables, style));
   for (ExportTable& table : VariablesExport(run.Variables)) document.tables.push_back(std::move(table));
   return document;
 }

@@ -7,14 +7,17 @@
 #include "catalog.h"
 #include "data/message.h"
 #include "export/export_files.h"
+#include "export/export_names.h"
 #include "export/export_table.h"
 
 namespace quarn {
 
 // Everything the export writes of a run: its settings (with the data file it
 // read) and the tables of its results, then the names, labels and value labels
-// of its variables where the data set had any.
-ExportDocument RunDocument(const AnalysisRun& run);
+// of its variables where the data set had any. The tables name each
+// variable by the style's names: the data file's, or for the HTML page as
+// the graphs name it.
+ExportDocument RunDocument(const AnalysisRun& run, ExportNames::Style style = ExportNames::Style::DataFile);
 
 // Draws a graph as the text of an SVG document; empty when it could not be
 // drawn. The core draws nothing: the front ends pass their renderer.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -115,9 +116,11 @@ TEST_F(VariableTables, SpssNamesAndLabelsReachTheGraphsAndTheExport) {
   EXPECT_NE(html.find("<td>Sex of the pupil</td>"), std::string::npos);
 }
 
-// The same cases from a text file without names: the report and every table
-// of the export are those of the SPSS file, the graphs say "Var k" alone and
-// the export has no tables of names.
+// The same cases from a text file without names: the report is that of the
+// SPSS file, the graphs say "Var k" alone and the export has no tables of
+// names. Every table of the export is that of the SPSS file but for its
+// names: there each item's name is the file's (i1) with its label beside it
+// (Item 1 text), here "Var 1" with no label column.
 TEST_F(VariableTables, WithoutNamesTheGraphsAndTheExportAreAsBefore) {
   const AnalysisChoices choices = testing::Groups(testing::Items(1, 3), 4, "1", "2");
   const auto named = RunOf("dif-dichotomous", testing::WriteLabelledStatFile(folder_ / "labelled.sav", false), choices);
@@ -135,7 +138,19 @@ TEST_F(VariableTables, WithoutNamesTheGraphsAndTheExportAreAsBefore) {
   const ExportDocument unnamed_document = RunDocument(*unnamed);
   ASSERT_EQ(named_document.tables.size(), unnamed_document.tables.size() + 2);
   for (std::size_t k = 0; k < unnamed_document.tables.size(); ++k) {
-    EXPECT_EQ(CsvTable(named_document.tables[k]), CsvTable(unnamed_document.tables[k])) << unnamed_document.tables[k].name;
+    ExportTable renamed = unnamed_document.tables[k];
+    const auto name = std::find(renamed.columns.begin(), renamed.columns.end(), "name");
+    if (name != renamed.columns.end()) {
+      const auto at = static_cast<std::size_t>(name - renamed.columns.begin());
+      renamed.columns.insert(name + 1, "label");
+      for (std::vector<ExportCell>& row : renamed.rows) {
+        const std::string item = std::to_string(std::get<std::int64_t>(row[at - 1]));
+        EXPECT_EQ(std::get<std::string>(row[at]), "Var " + item);
+        row[at] = "i" + item;
+        row.insert(row.begin() + static_cast<std::ptrdiff_t>(at) + 1, ExportCell{"Item " + item + " text"});
+      }
+    }
+    EXPECT_EQ(CsvTable(named_document.tables[k]), CsvTable(renamed)) << renamed.name;
     EXPECT_NE(unnamed_document.tables[k].name, "variables");
   }
 
