@@ -188,6 +188,10 @@ TEST_F(VariableTables, TextCodesLabelTheGroups) {
   EXPECT_EQ(SeriesNames(GraphOf(*outcome.Run, "group-curves")),
             (std::vector<std::string>{"Reference (Var 4 (sex) = M)", "Focal (Var 4 (sex) = F)"}));
   const ExportDocument document = RunDocument(*outcome.Run);
+  // A line of names gives no labels: the tables name the items by it, with no label column.
+  const std::string items = CsvTable(document.tables.front());
+  EXPECT_TRUE(items.starts_with("variable,name,n_reference,")) << items;
+  EXPECT_EQ(items.substr(items.find("\r\n") + 2, 4), "1,a,");
   EXPECT_EQ(CsvTable(document.tables.back()), "variable,value,label\r\n4,1,F\r\n4,2,M\r\n");
   EXPECT_EQ(CsvTable(document.tables[document.tables.size() - 2]),
             "variable,name,label\r\n1,a,NA\r\n2,b,NA\r\n3,c,NA\r\n4,sex,NA\r\n");
