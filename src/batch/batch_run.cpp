@@ -20,6 +20,9 @@ namespace quarn {
 
 namespace {
 
+// The options that read a data file otherwise, as the import's notes name them.
+const ImportChoiceNames kImportChoiceNames{"--short-lines missing", "--empty-lines skip", "--delimiter whitespace"};
+
 // Writes all of the text and pushes it out of the stream's buffer. Returns 0,
 // or the error number of the write that failed.
 [[nodiscard]] int Write(std::FILE* stream, std::string_view text) {
@@ -72,7 +75,7 @@ int RunBatch(const std::vector<std::string_view>& arguments, std::FILE* out, std
     return kExitMessage;
   }
   const DataSet& data = std::get<DataSet>(imported);
-  TellNotes(err, ImportNotes(data, import_options.short_lines_missing));
+  TellNotes(err, ImportNotes(data, import_options.short_lines_missing, kImportChoiceNames));
   if (command.list_variables) return WriteOutput(out, err, VariablesListing(data)) ? kExitRan : kExitMessage;
 
   const CatalogEntry& entry = *FindAnalysis(command.analysis);

@@ -75,6 +75,7 @@ std::optional<Delimiter> ReadDelimiter(std::string_view name) {
   if (name == "comma") return Delimiter::Comma;
   if (name == "tab") return Delimiter::Tab;
   if (name == "semicolon") return Delimiter::Semicolon;
+  if (name == "whitespace") return Delimiter::Whitespace;
   return std::nullopt;
 }
 
@@ -242,9 +243,10 @@ constexpr std::array kReadTogether{AdjustedAtEachStepWithAMethod, PlotKindOfTheA
 std::vector<CommandOption> CommandOptions(const std::vector<CatalogEntry>& catalog) {
   return {
       {.name = "--delimiter",
-       .value_name = "space|comma|tab|semicolon",
+       .value_name = "space|comma|tab|semicolon|whitespace",
        .description = "the delimiter of the data file (default space);\n"
-                      "with semicolon a decimal comma is read",
+                      "with semicolon a decimal comma is read; with whitespace\n"
+                      "runs of blanks and tabs are one delimiter",
        .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
          const std::optional<Delimiter> delimiter = ReadDelimiter(value);
          if (!delimiter) return Error("unknown delimiter: " + value);

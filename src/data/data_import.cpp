@@ -20,6 +20,7 @@
 #include "data/regular_file.h"
 #include "data/token_fill.h"
 #include "data/text_columns.h"
+#include "data/windows_1252.h"
 
 namespace quarn {
 
@@ -360,8 +361,22 @@ std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimi
   return data;
 }
 
-// The whole file read as quoted fields, texts and all.
-std::variant<DataSet, Message> ReadFields(const std::string& path, char delimiter, const ImportOptions& options) {
+// The line of the file (from 1, the line of names included) that holds the
+// first byte of `text` at `at`, `text` being the file after its line of names
+// when it has one.
+std::int64_t LineOf(std::string_view text, std::size_t at, bool names_line) {
+  std::int64_t line = names_line ? 2 : 1;
+  for (std::size_t k = 0; k < at; ++k) {
+    if (text[k] == '\n' || (text[k] == '\r' && (k + 1 == text.size() || text[k + 1] != '\n'))) ++line;
+  }
+  return line;
+}
+
+// The whole file read as quoted fields, texts and all; with `windows_1252`
+// its bytes are read as that code page's characters.
+std::variant<DataSet, Message> ReadFields(const std::string& path, Delimiter delimiter, const ImportOptions& options,
+                                          bool windows_1252) {
+  const char character = DelimiterCharacter(delimiter);
   RegularFile file(path);
   if (!file.IsOpen()) return ReadFailure(path);
   const FileStart start = FindFileStart(file, options.header);
@@ -371,7 +386,7 @@ std::variant<DataSet, Message> ReadFields(const std::string& path, char delimite
   // it has one: a file with a quote never closed at its start is refused
   // without being held in memory.
   std::int64_t end = file.Size();
-  const LongRecord long_record = FindFirstLongRecord(file, start.data_start, delimiter,
+  const LongRecord long_record = FindFirstLongRecord(file, start.data_start, character,
                                                      BlockSizeFor(1, end - start.data_start, options), options.stop);
   if (long_record.read_failed) return ReadFailure(path);
   if (long_record.start >= 0) end = std::min(end, long_record.start + static_cast<std::int64_t>(MAX_LINE_LENGTH) + 1);
@@ -379,10 +394,106 @@ std::variant<DataSet, Message> ReadFields(const std::string& path, char delimite
   int error = 0;
   const std::int64_t read = file.ReadAt(start.data_start, text.data(), text.size(), error);
   if (read != static_cast<std::int64_t>(text.size())) return ReadFailure(path);
-  FieldReading reading{delimiter, options.header, options.max_cases, options.short_lines_missing,
-                       options.skip_empty_lines, options.stop, options.max_texts, {}};
-  if (options.header) reading.names = SplitNames(start.names_line, delimiter);
-  return ImportFields(text, reading, path);
+  std::string names_line = start.names_line;
+  TextFileReading file_reading;
+  if (windows_1252) {
+    const std::size_t in_names = FirstNonUtf8Byte(names_line);
+    const std::size_t in_text = FirstNonUtf8Byte(text);
+    // A file that is UTF-8 throughout stays UTF-8.
+    if (in_names != std::string_view::npos || in_text != std::string_view::npos) {
+      file_reading.windows_1252 = true;
+      file_reading.first_non_utf8_line =
+          in_names != std::string_view::npos ? 1 : LineOf(text, in_text, options.header);
+      text = Windows1252AsUtf8(text);
+      names_line = Windows1252AsUtf8(names_line);
+    }
+  }
+  FieldReading reading{character,        options.header, options.max_cases, options.short_lines_missing,
+                       options.skip_empty_lines, options.stop, options.max_texts, {},
+                       delimiter == Delimiter::Whitespace};
+  if (options.header) reading.names = SplitNames(names_line, character, reading.runs_of_blanks);
+  std::variant<DataSet, Message> imported = ImportFields(text, reading, path);
+  if (DataSet* data = std::get_if<DataSet>(&imported)) data->SetReading(file_reading);
+  return imported;
+}
+
+// A text file as the rules read it: runs of blanks, and the files the plain
+// reading leaves to it, by the reading of fields.
+std::variant<DataSet, Message> ReadTextFile(const std::string& path, Delimiter delimiter,
+                                            const ImportOptions& options) {
+  if (options.fields_only || delimiter == Delimiter::Whitespace) return ReadFields(path, delimiter, options, false);
+  bool read_as_fields = false;
+  std::variant<DataSet, Message> plain = ReadDataFile(path, DelimiterCharacter(delimiter), options, read_as_fields);
+  if (!read_as_fields) return plain;
+  return ReadFields(path, delimiter, options, false);
+}
+
+// Whether what a reading gave, the data set's texts or the refusal's, is
+// other than UTF-8.
+bool HoldsOtherThanUtf8(const std::variant<DataSet, Message>& read) {
+  if (const DataSet* data = std::get_if<DataSet>(&read)) return !TextsAreUtf8(*data);
+  return FirstNonUtf8Byte(std::get<Message>(read).text) != std::string_view::npos;
+}
+
+bool StartsWithUtf8Mark(const std::string& path) {
+  RegularFile file(path);
+  char mark[3] = {};
+  int error = 0;
+  return file.IsOpen() && file.ReadAt(0, mark, sizeof mark, error) == 3 && std::memcmp(mark, "\xEF\xBB\xBF", 3) == 0;
+}
+
+// Of the columns missing on every line of a space-delimited file, those
+// whose every value is empty rather than ".": the file's lines read again,
+// which happens only when a column is missing throughout.
+std::vector<std::int32_t> EmptyColumns(const std::string& path, const DataSet& data, const ImportOptions& options) {
+  std::vector<std::int32_t> missing;
+  std::vector<float> scratch;
+  for (std::int32_t variable = 1; variable <= data.VariableCount() && data.CaseCount() > 0; ++variable) {
+    const std::span<const float> cells = data.Column(variable, scratch);
+    if (std::all_of(cells.begin(), cells.end(), IsMissing)) missing.push_back(variable);
+  }
+  if (missing.empty()) return missing;
+  RegularFile file(path);
+  const FileStart start = FindFileStart(file, options.header);
+  if (!file.IsOpen() || start.read_failed) return {};
+  std::string text(static_cast<std::size_t>(std::max<std::int64_t>(file.Size() - start.data_start, 0)), '\0');
+  int error = 0;
+  if (file.ReadAt(start.data_start, text.data(), text.size(), error) != static_cast<std::int64_t>(text.size())) return {};
+  std::vector<bool> empty(missing.size(), true);
+  RecordReader reader(text, ' ');
+  std::vector<Field> fields;
+  while (!reader.AtEnd()) {
+    std::size_t count = 0;
+    reader.Next(fields, count);
+    for (std::size_t k = 0; k < missing.size(); ++k) {
+      const auto at = static_cast<std::size_t>(missing[k] - 1);
+      if (at < count && (fields[at].quoted || !fields[at].text.empty())) empty[k] = false;
+    }
+  }
+  std::vector<std::int32_t> columns;
+  for (std::size_t k = 0; k < missing.size(); ++k) {
+    if (empty[k]) columns.push_back(missing[k]);
+  }
+  return columns;
+}
+
+// A line of names one name short of the lines of values, as R's write.table
+// writes a file with row names, names the columns from the second on: the
+// first holds the row names. Where a line is short, or the last column is
+// missing on every line (a delimiter at the end of each line rather than a
+// column the names leave out), the names stay as they are.
+void NameColumnsFromTheSecond(DataSet& data) {
+  std::vector<std::string> names = data.VariableNames();
+  const std::int32_t count = data.VariableCount();
+  if (count < 2 || names.size() + 1 != static_cast<std::size_t>(count) || data.Ragged().short_lines > 0) return;
+  std::vector<float> scratch;
+  const std::span<const float> last = data.Column(count, scratch);
+  if (std::all_of(last.begin(), last.end(), IsMissing)) return;
+  names.insert(names.begin(), std::string());
+  data.SetVariableNames(std::move(names));
+  TextFileReading reading = data.Reading();
+  reading.names_from_column_2 = true;
+  data.SetReading(reading);
 }
 
 std::optional<Message> RefusedEncoding(const std::string& path) {
@@ -408,11 +519,21 @@ std::variant<DataSet, Message> ImportDataFile(const std::string& path, Delimiter
     const std::optional<StatFileKind> kind = options.format_given ? options.format : StatFileKindOf(path);
     if (kind) return ImportStatFile(path, *kind, options.keep_user_missing);
     if (std::optional<Message> refusal = RefusedEncoding(path)) return *refusal;
-    if (options.fields_only) return ReadFields(path, DelimiterCharacter(delimiter), checked);
-    bool read_as_fields = false;
-    std::variant<DataSet, Message> plain = ReadDataFile(path, DelimiterCharacter(delimiter), checked, read_as_fields);
-    if (!read_as_fields) return plain;
-    return ReadFields(path, DelimiterCharacter(delimiter), checked);
+    std::variant<DataSet, Message> read = ReadTextFile(path, delimiter, checked);
+    // Texts that are not UTF-8, in a file that no byte-order mark says is,
+    // come from a file saved in the Windows code page, as R and Excel save
+    // them on Windows in a Western European locale; so the reports, the
+    // notes and the export hold them as UTF-8.
+    if (HoldsOtherThanUtf8(read) && !StartsWithUtf8Mark(path)) read = ReadFields(path, delimiter, checked, true);
+    if (DataSet* data = std::get_if<DataSet>(&read)) {
+      if (options.header) NameColumnsFromTheSecond(*data);
+      if (delimiter == Delimiter::Space) {
+        TextFileReading reading = data->Reading();
+        reading.empty_columns = EmptyColumns(path, *data, checked);
+        data->SetReading(reading);
+      }
+    }
+    return read;
   } catch (const std::bad_alloc&) {
     return NotEnoughMemory(path);
   } catch (const std::length_error&) {

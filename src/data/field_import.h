@@ -35,6 +35,8 @@ struct FieldReading {
   const StopRequest* stop = nullptr;
   std::size_t max_texts = kMostTextCodes;
   std::vector<std::string> names;
+  // Runs of blanks and tabs are one delimiter (Delimiter::Whitespace).
+  bool runs_of_blanks = false;
 };
 std::variant<DataSet, Message> ImportFields(std::string_view text, const FieldReading& reading,
                                             const std::string& path);

@@ -108,6 +108,7 @@ std::string FieldOf(const BatchCommand& command, std::string_view field) {
       case Delimiter::Comma: return "comma";
       case Delimiter::Tab: return "tab";
       case Delimiter::Semicolon: return "semicolon";
+      case Delimiter::Whitespace: return "whitespace";
     }
   }
   if (field == "items") {
@@ -161,6 +162,7 @@ TEST(ParseCommandLine, ReadsCommandLinesAsGnuProgramsDo) {
       {{"d.txt", "--analysis=descriptives", "--items=3-5,1"}, "items", "3-5,1-1"},
       {{"d.txt", "--analysis=descriptives"}, "analysis", "descriptives"},
       {{"--delimiter=tab", "d.txt", "--analysis", "descriptives"}, "delimiter", "tab"},
+      {{"d.txt", "--analysis", "descriptives", "--delimiter", "whitespace"}, "delimiter", "whitespace"},
       {{"d.txt", "--analysis", "dif-dichotomous", "--group=26"}, "group", "26"},
       {{"d.txt", "--analysis", "dif-dichotomous", "--external=25"}, "stratify", "external 25"},
       {{"d.txt", "--analysis", "dif-dichotomous", "--reference=a=b"}, "reference", "a=b"},

@@ -76,9 +76,12 @@ TEST_F(SpreadsheetImportTest, ReadsNamesQuotesMissingAndWords) {
   const Case cases[] = {
       // A line of names over plain numbers, with a byte-order mark and CR LF.
       {"\xEF\xBB\xBFid,score\r\n1,2\r\n3,4\r\n", Delimiter::Comma, true, "id,score | 1 2 | 3 4"},
-      // Names quoted, blanks around them dropped; a line of names shorter
-      // than the data leaves the last variable without a name.
-      {"\"id\", \"S2WantShout\"\n1,0,7\n", Delimiter::Comma, true, "id,S2WantShout, | 1 0 7"},
+      // Names quoted, blanks around them dropped; a line of names one name
+      // short of the data names the columns from the second on, as R's
+      // write.table writes a file with row names; two short, it leaves the
+      // last variables without a name.
+      {"\"id\", \"S2WantShout\"\n1,0,7\n", Delimiter::Comma, true, ",id,S2WantShout | 1 0 7"},
+      {"id\n1,0,7\n", Delimiter::Comma, true, "id,, | 1 0 7"},
       // R's write.csv: quoted row names and texts, NA unquoted; F sorts
       // before M, so F is 1 and M is 2.
       {"\"\",\"x\",\"g\"\n\"1\",0.5,\"M\"\n\"2\",NA,\"F\"\n", Delimiter::Comma, true,
@@ -161,6 +164,9 @@ TEST_F(SpreadsheetImportTest, RefusesWithTheRowColumnAndFix) {
                 (folder_ / "data.csv").string());
 }
 
+// The choices as quarn-batch names them.
+const ImportChoiceNames kChoices{"--short-lines missing", "--empty-lines skip", "--delimiter whitespace"};
+
 // The notes of an import, and the two readings of short and empty lines
 // that are never the default. The rows and counts are read off the files.
 TEST_F(SpreadsheetImportTest, NotesShortAndEmptyLinesAndTheCodesOfWords) {
@@ -168,24 +174,26 @@ TEST_F(SpreadsheetImportTest, NotesShortAndEmptyLinesAndTheCodesOfWords) {
   const std::vector<std::string> notes = {
       "Column 4 holds words, read as the codes F = 1, M = 2.",
       "2 lines of the file have fewer values than the widest line (4), the first at row 2: the cells they lack "
-      "read as 0.",
-      "1 line of the file is empty, the first at row 3: it is a case whose values are all 0."};
+      "read as 0; --short-lines missing reads them as missing.",
+      "1 line of the file is empty, the first at row 3: it is a case whose values are all 0; --empty-lines skip "
+      "reads no case from it."};
   for (const std::int32_t threads : {1, 4}) {
     ImportOptions options;
     options.threads = threads;
     options.block_size = threads == 1 ? kImportBlockSize : 3;
     const std::variant<DataSet, Message> imported = ImportDataFile(Write(ragged), Delimiter::Space, options);
     EXPECT_EQ(Described(imported), ",,, | 1 0 1 2 | 0 1 0 0 | 0 0 0 0 | 1 1 1 1 | 1 0 0 0 4:F,M");
-    EXPECT_EQ(ImportNotes(std::get<DataSet>(imported), false), notes);
+    EXPECT_EQ(ImportNotes(std::get<DataSet>(imported), false, kChoices), notes);
   }
   // Without words the plain reading finds the same lines.
   const std::variant<DataSet, Message> plain = ImportDataFile(Write("1 2 3\n\n4\n5 6 7\n8 9\n"), Delimiter::Space);
-  EXPECT_EQ(ImportNotes(std::get<DataSet>(plain), false),
+  EXPECT_EQ(ImportNotes(std::get<DataSet>(plain), false, kChoices),
             (std::vector<std::string>{
                 "2 lines of the file have fewer values than the widest line (3), the first at row 3: the cells they "
-                "lack read as 0.",
-                "1 line of the file is empty, the first at row 2: it is a case whose values are all 0."}));
-  EXPECT_TRUE(ImportNotes(std::get<DataSet>(ImportDataFile(Write("1 2\n3 4\n"), Delimiter::Space)), false).empty());
+                "lack read as 0; --short-lines missing reads them as missing.",
+                "1 line of the file is empty, the first at row 2: it is a case whose values are all 0; --empty-lines "
+                "skip reads no case from it."}));
+  EXPECT_TRUE(ImportNotes(std::get<DataSet>(ImportDataFile(Write("1 2\n3 4\n"), Delimiter::Space)), false, kChoices).empty());
 
   ImportOptions missing;
   missing.short_lines_missing = true;
@@ -195,7 +203,7 @@ TEST_F(SpreadsheetImportTest, NotesShortAndEmptyLinesAndTheCodesOfWords) {
   skip.skip_empty_lines = true;
   const std::variant<DataSet, Message> skipped = ImportDataFile(Write(ragged), Delimiter::Space, skip);
   EXPECT_EQ(Described(skipped), ",,, | 1 0 1 2 | 0 1 0 0 | 1 1 1 1 | 1 0 0 0 4:F,M");
-  EXPECT_EQ(ImportNotes(std::get<DataSet>(skipped), false).size(), 2u);
+  EXPECT_EQ(ImportNotes(std::get<DataSet>(skipped), false, kChoices).size(), 2u);
   // A plain file takes the options as well.
   EXPECT_EQ(Described(ImportDataFile(Write("1 2\n\n3\n"), Delimiter::Space, skip)), ", | 1 2 | 3 0");
   EXPECT_EQ(Described(ImportDataFile(Write("1 2\n\n3\n"), Delimiter::Space, missing)), ", | 1 2 | NA NA | 3 NA");
