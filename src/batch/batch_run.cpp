@@ -8,6 +8,7 @@
 #include "analysis/output_sink.h"
 #include "batch/command_line.h"
 #include "batch/message_line.h"
+#include "batch/results_folder.h"
 #include "batch/variables_listing.h"
 #include "catalog.h"
 #include "data/data_import.h"
@@ -105,11 +106,19 @@ int RunBatch(const std::vector<std::string_view>& arguments, std::FILE* out, std
   }
   if (command.results_file) {
     const std::string& target = *command.results_file;
+    const std::variant<std::vector<std::string>, Message> folders = MakeResultsFolders(target);
+    if (const Message* unmade = std::get_if<Message>(&folders)) {
+      Tell(err, MessageLine(*unmade));
+      return kExitMessage;
+    }
+    const std::vector<std::string>& made = std::get<std::vector<std::string>>(folders);
     if (const std::optional<Message> unwritten =
             WriteRunExport(*outcome.Run, target, ExportFormatOf(target), render_svg)) {
+      RemoveEmptyFolders(made);
       Tell(err, MessageLine(*unwritten));
       return kExitMessage;
     }
+    if (!made.empty()) TellNotes(err, {FoldersMadeNote(made)});
   }
   return kExitRan;
 }
