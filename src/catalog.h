@@ -93,6 +93,9 @@ struct GraphEntry {
   // on the final matching sums where the matching changed; the others draw
   // the tables of the sum of all items.
   bool draws_final_statistics = false;
+  // The export table whose values the graph draws, after which the HTML page
+  // shows it; none: after the tables.
+  std::string_view table = {};
 };
 
 enum class DialogKind { Variables, Groups };

@@ -33,6 +33,17 @@ const std::optional<PurificationResults>* PurificationOf(const AnalysisResults& 
   return nullptr;
 }
 
+std::string ExportTitle(std::string_view caption, const std::string& data_file) {
+  return "QUARN results: " + std::string(caption) + " of " + data_file;
+}
+
+// A path's last part: the file's name without the folders before it, at a
+// slash or, as the desktop program on Windows joins them, a backslash.
+std::string FileNameOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
 // The settings and the tables of the run's results.
 ExportDocument ResultsDocument(const AnalysisRun& run, const ExportNames& names) {
   const std::string& data_file = run.DataFile;
@@ -84,14 +95,18 @@ std::optional<Message> WriteRunExport(const AnalysisRun& run, const std::string&
   // An export may need more memory than the analysis it writes: running out
   // is a message, and the files of an earlier export stay as they were.
   try {
-    std::vector<HtmlGraph> graphs;
-    if (format == ExportFormat::Html) {
-      for (const GraphEntry& graph : run.Entry->graphs) {
-        graphs.push_back({GraphCaption(graph), render_svg(PlotOf(graph, run))});
-      }
+    if (format != ExportFormat::Html) {
+      return WriteExport(target, format, RunDocument(run), ExportTitle(run.Entry->caption, run.DataFile), {});
     }
-    const std::string title = "QUARN results: " + std::string(run.Entry->caption) + " of " + run.DataFile;
-    return WriteExport(target, format, RunDocument(run), title, graphs);
+    AnalysisRun shown = run;
+    shown.DataFile = FileNameOf(run.DataFile);
+    std::vector<HtmlGraph> graphs;
+    for (const GraphEntry& graph : run.Entry->graphs) {
+      const PlotData plot = PlotOf(graph, shown);
+      graphs.push_back({GraphCaption(graph), render_svg(plot, DefaultPlotSize(plot)), std::string(graph.table)});
+    }
+    return WriteExport(target, format, RunDocument(shown, ExportNames::Style::AsGraphs),
+                       ExportTitle(run.Entry->caption, shown.DataFile), graphs);
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }

@@ -13,6 +13,18 @@ constexpr std::int32_t kDefaultPlotHeight = 600;
 // title, the axis and the legend take besides.
 constexpr std::int32_t kRowHeight = 16;
 constexpr std::int32_t kChartFrameHeight = 200;
+// The height an entry of a legend of many entries takes in its column beside
+// the chart (the chart writes such a legend in small type), and what the
+// title takes above the column and the margin below it.
+constexpr std::int32_t kLegendEntryHeight = 20;
+constexpr std::int32_t kLegendFrameHeight = 100;
+
+// The height a legend needs for every entry to show: one for each series and
+// each reference line.
+std::int32_t LegendHeight(const PlotData& plot) {
+  const auto entries = static_cast<std::int32_t>(plot.Series.size() + plot.ReferenceLines.size());
+  return entries * kLegendEntryHeight + kLegendFrameHeight;
+}
 
 }  // namespace
 
@@ -38,7 +50,8 @@ std::int32_t RowsHeight(const PlotData& plot) {
 }
 
 PlotSize DefaultPlotSize(const PlotData& plot) {
-  return {kDefaultPlotWidth, std::clamp(RowsHeight(plot), kDefaultPlotHeight, kPlotSideAtMost)};
+  return {kDefaultPlotWidth,
+          std::clamp(std::max(RowsHeight(plot), LegendHeight(plot)), kDefaultPlotHeight, kPlotSideAtMost)};
 }
 
 std::optional<GraphFileType> GraphFileTypeOf(std::string_view path) {

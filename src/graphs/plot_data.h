@@ -97,9 +97,9 @@ struct PlotSize {
 inline constexpr std::int32_t kPlotSideAtLeast = 100;
 inline constexpr std::int32_t kPlotSideAtMost = 10000;
 
-// The size a graph is saved at unless another is asked for: 960 x 600, and
-// for a chart of one row per category the height its rows need where that
-// is more.
+// The size a graph is saved at unless another is asked for: 960 x 600, or
+// the height that a chart of one row per category needs for its rows, or a
+// legend of many entries for every entry, where that is more.
 PlotSize DefaultPlotSize(const PlotData& plot);
 
 enum class GraphFileType { Png, Svg, Pdf };

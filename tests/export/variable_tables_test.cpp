@@ -95,25 +95,28 @@ TEST_F(VariableTables, SpssNamesAndLabelsReachTheGraphsAndTheExport) {
 
   // The tables hold the variables the run read, not region or note.
   const std::string base = (folder_ / "out").string();
-  ASSERT_FALSE(WriteRunExport(*run, base, ExportFormat::Csv, [](const PlotData&) { return std::string(); }));
+  ASSERT_FALSE(WriteRunExport(*run, base, ExportFormat::Csv, [](const PlotData&, PlotSize) { return std::string(); }));
   EXPECT_EQ(FileText(base + "_variables.csv"),
             "variable,name,label\r\n1,i1,Item 1 text\r\n2,i2,Item 2 text\r\n3,i3,Item 3 text\r\n"
             "4,sex,Sex of the pupil\r\n");
   EXPECT_EQ(FileText(base + "_value_labels.csv"), "variable,value,label\r\n4,1,Male\r\n4,2,Female\r\n4,9,No answer\r\n");
 
   const std::string json_path = (folder_ / "out.json").string();
-  ASSERT_FALSE(WriteRunExport(*run, json_path, ExportFormat::Json, [](const PlotData&) { return std::string(); }));
+  ASSERT_FALSE(WriteRunExport(*run, json_path, ExportFormat::Json, [](const PlotData&, PlotSize) { return std::string(); }));
   const nlohmann::json json = nlohmann::json::parse(FileText(json_path));
   ASSERT_EQ(json["tables"]["variables"].size(), 4u);
   EXPECT_EQ(json["tables"]["variables"][3], (nlohmann::json{{"variable", 4}, {"name", "sex"}, {"label", "Sex of the pupil"}}));
   EXPECT_EQ(json["tables"]["value_labels"][1], (nlohmann::json{{"variable", 4}, {"value", 2}, {"label", "Female"}}));
 
   const std::string html_path = (folder_ / "out.html").string();
-  ASSERT_FALSE(WriteRunExport(*run, html_path, ExportFormat::Html, [](const PlotData&) { return std::string(); }));
+  ASSERT_FALSE(WriteRunExport(*run, html_path, ExportFormat::Html, [](const PlotData&, PlotSize) { return std::string(); }));
   const std::string html = FileText(html_path);
-  EXPECT_NE(html.find("<h2>variables</h2>"), std::string::npos);
-  EXPECT_NE(html.find("<h2>value_labels</h2>"), std::string::npos);
+  EXPECT_NE(html.find("<h2>Names and labels of the variables<small class=\"key\">variables</small></h2>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<h2>Value labels<small class=\"key\">value_labels</small></h2>"), std::string::npos);
   EXPECT_NE(html.find("<td>Sex of the pupil</td>"), std::string::npos);
+  // The page's tables name the items as its graphs do, with their labels beside them.
+  EXPECT_NE(html.find("<tr><td class=\"number\">1</td><td>Var 1 (i1)</td><td>Item 1 text</td>"), std::string::npos);
 }
 
 // The same cases from a text file without names: the report is that of the
