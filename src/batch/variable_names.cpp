@@ -13,7 +13,7 @@ namespace quarn {
 
 namespace {
 
-// A data set's value labels or names are listed up to this many.
+// A variable's value labels are listed up to this many.
 constexpr std::size_t kListedAtMost = 12;
 
 CommandLineError Error(std::string text) { return CommandLineError{std::move(text)}; }
@@ -173,6 +173,19 @@ std::variant<std::pair<std::int32_t, std::int32_t>, CommandLineError> VariablesB
   return readings.front();
 }
 
+std::string ListedValueLabels(const ValueLabels& labels) {
+  std::string listed;
+  std::size_t count = 0;
+  for (const auto& [code, label] : labels) {
+    if (count == kListedAtMost) {
+      listed += ", ... (" + std::to_string(labels.size()) + " labels)";
+      break;
+    }
+    listed += (count++ == 0 ? "" : ", ") + FormatNumber(code) + " " + Quoted(label);
+  }
+  return listed;
+}
+
 std::variant<std::string, CommandLineError> GroupValueByLabel(std::string_view option, const std::string& typed,
                                                               const DataSet& data, std::int32_t group_var) {
   if (group_var < 1 || group_var > data.VariableCount() || data.CodesOf(group_var) != nullptr) return typed;
@@ -184,20 +197,11 @@ std::variant<std::string, CommandLineError> GroupValueByLabel(std::string_view o
     if (label == wanted) codes.push_back(code);
   }
   if (codes.size() == 1) return FormatNumber(static_cast<double>(codes.front()));
-  std::string listed;
-  std::size_t count = 0;
-  for (const auto& [code, label] : labels) {
-    if (count == kListedAtMost) {
-      listed += ", ... (" + std::to_string(labels.size()) + " labels)";
-      break;
-    }
-    listed += (count++ == 0 ? "" : ", ") + FormatNumber(code) + " " + Quoted(label);
-  }
   const std::string sentence =
       codes.empty() ? Quoted(wanted) + " is no value label of variable " + VariableCalled(data, group_var) + "."
                     : Quoted(wanted) + " is the value label of " + std::to_string(codes.size()) +
                           " codes of variable " + VariableCalled(data, group_var) + ", so give the code.";
-  return Error(std::string(option) + ": " + sentence + " Its value labels are " + listed + ".");
+  return Error(std::string(option) + ": " + sentence + " Its value labels are " + ListedValueLabels(labels) + ".");
 }
 
 }  // namespace quarn

@@ -49,6 +49,10 @@ private:
   const DataSet& data_;
 };
 
+// A variable's value labels as 1 "Male", 2 "Female", the first twelve of
+// them and then their count.
+std::string ListedValueLabels(const ValueLabels& labels);
+
 // The typed reference or focal value of a grouping variable whose codes
 // have value labels (an SPSS or Stata file's): a label stands for its code,
 // written as a number the request reads back as that code. A number, and

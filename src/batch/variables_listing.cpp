@@ -5,14 +5,12 @@
 #include <vector>
 
 #include "batch/message_line.h"
-#include "numbers/number_format.h"
+#include "batch/variable_names.h"
 
 namespace quarn {
 
 namespace {
 
-// A variable of many value labels (a column of identifiers) lists its first ones.
-constexpr std::size_t kValueLabelsListed = 12;
 constexpr std::size_t kColumns = 5;
 constexpr const char* kColumnGap = "  ";
 
@@ -30,19 +28,6 @@ std::string KindOf(const DataSet& data, std::int32_t variable) {
   return "numbers";
 }
 
-std::string ValueLabelsText(const ValueLabels& labels) {
-  std::string text;
-  std::size_t listed = 0;
-  for (const auto& [code, label] : labels) {
-    if (listed == kValueLabelsListed) {
-      text += ", ... (" + std::to_string(labels.size()) + " labels)";
-      break;
-    }
-    text += (listed++ == 0 ? "" : ", ") + FormatNumber(code) + " \"" + EscapeControlCharacters(label) + "\"";
-  }
-  return text;
-}
-
 }  // namespace
 
 std::string VariablesListing(const DataSet& data) {
@@ -50,7 +35,7 @@ std::string VariablesListing(const DataSet& data) {
   for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
     lines.push_back({std::to_string(variable), EscapeControlCharacters(data.VariableName(variable)),
                      EscapeControlCharacters(data.VariableLabel(variable)), KindOf(data, variable),
-                     ValueLabelsText(data.ValueLabelsOf(variable))});
+                     EscapeControlCharacters(ListedValueLabels(data.ValueLabelsOf(variable)))});
   }
   std::array<std::size_t, kColumns> widths{};
   for (const Line& line : lines) {

@@ -8,6 +8,12 @@
 
 namespace quarn {
 
+// The length of the well-formed UTF-8 sequence of one character that starts
+// at text[at] (1 for an ASCII byte), or 0 where there is none: a stray or
+// missing continuation byte, an overlong form, a surrogate, a code point
+// above U+10FFFF.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
+
 // Where the first byte of a text lies that is not part of well-formed UTF-8
 // (a stray or missing continuation byte, an overlong form, a surrogate, a
 // code point above U+10FFFF); npos for a text that is UTF-8 throughout.

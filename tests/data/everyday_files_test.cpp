@@ -1,68 +1,30 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "data/data_import.h"
 #include "data/data_notes.h"
 #include "data/windows_1252.h"
+#include "described_import.h"
 
 namespace quarn {
 namespace {
-
-namespace fs = std::filesystem;
 
 const ImportChoiceNames kChoices{"--short-lines missing", "--empty-lines skip", "--delimiter whitespace"};
 
 // Files as R, pandas and people write them, in their exact bytes. Each
 // expected data set and note is read off the file by hand.
-class EverydayFiles : public ::testing::Test {
-protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("quarn_everyday_" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+class EverydayFiles : public testing::TextFileTest {};
 
-  std::string Write(const std::string& content) {
-    const fs::path path = folder_ / "data.txt";
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
-  }
-
-  fs::path folder_;
-};
-
-// "names | row | row ..." with each cell as %g or NA, then each text column
-// as "k:text,text", then the notes, each after " // ".
+// The data set in words as testing::Described gives it, then the notes,
+// each after " // ".
 std::string Described(const std::variant<DataSet, Message>& outcome) {
-  if (const Message* message = std::get_if<Message>(&outcome)) return message->title + ": " + message->text;
-  const DataSet& data = std::get<DataSet>(outcome);
-  std::string text;
-  for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
-    text += (variable > 1 ? "," : "") + data.VariableName(variable);
+  std::string text = testing::Described(outcome);
+  if (const DataSet* data = std::get_if<DataSet>(&outcome)) {
+    for (const std::string& note : ImportNotes(*data, false, kChoices)) text += " // " + note;
   }
-  for (std::int32_t row = 1; row <= data.CaseCount(); ++row) {
-    text += " |";
-    for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
-      const float cell = data.Cell(row, variable);
-      char number[32];
-      std::snprintf(number, sizeof number, "%g", static_cast<double>(cell));
-      text += std::string(" ") + (IsMissing(cell) ? "NA" : number);
-    }
-  }
-  for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
-    if (const TextCodes* codes = data.CodesOf(variable)) {
-      text += " " + std::to_string(variable) + ":";
-      for (std::size_t k = 0; k < codes->texts.size(); ++k) text += (k > 0 ? "," : "") + codes->texts[k];
-    }
-  }
-  for (const std::string& note : ImportNotes(data, false, kChoices)) text += " // " + note;
   return text;
 }
 

@@ -10,6 +10,7 @@
 
 #include "data/data_import.h"
 #include "data/data_notes.h"
+#include "described_import.h"
 
 namespace quarn {
 namespace {
@@ -18,53 +19,9 @@ namespace fs = std::filesystem;
 
 // Files as spreadsheets and R write them: names, quotes, NA, semicolons,
 // words. Each expected data set is read off the file by hand.
-class SpreadsheetImportTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("quarn_sheet_" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+class SpreadsheetImportTest : public testing::TextFileTest {};
 
-  std::string Write(const std::string& content) {
-    const fs::path path = folder_ / "data.csv";
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
-  }
-
-  fs::path folder_;
-};
-
-// The data set in words: "names | row | row ...", each cell as %g, NA or
-// (an invalid entry) X, then each text column as "k:text,text" and each
-// mixed column as "k:first text@row".
-std::string Described(const std::variant<DataSet, Message>& outcome) {
-  if (const Message* message = std::get_if<Message>(&outcome)) return message->title + ": " + message->text;
-  const DataSet& data = std::get<DataSet>(outcome);
-  std::string text;
-  for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
-    text += (variable > 1 ? "," : "") + data.VariableName(variable);
-  }
-  for (std::int32_t row = 1; row <= data.CaseCount(); ++row) {
-    text += " |";
-    for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
-      const float cell = data.Cell(row, variable);
-      char number[32];
-      std::snprintf(number, sizeof number, "%g", static_cast<double>(cell));
-      text += std::string(" ") + (IsMissing(cell) ? "NA" : std::isnan(cell) ? "X" : number);
-    }
-  }
-  for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
-    if (const TextCodes* codes = data.CodesOf(variable)) {
-      text += " " + std::to_string(variable) + ":";
-      for (std::size_t k = 0; k < codes->texts.size(); ++k) text += (k > 0 ? "," : "") + codes->texts[k];
-    }
-    if (const InvalidEntries* invalid = data.InvalidEntriesOf(variable)) {
-      text += " " + std::to_string(variable) + ":" + invalid->first_text + "@" + std::to_string(invalid->first_row);
-    }
-  }
-  return text;
-}
+using testing::Described;
 
 TEST_F(SpreadsheetImportTest, ReadsNamesQuotesMissingAndWords) {
   struct Case {
