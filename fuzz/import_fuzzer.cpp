@@ -497,7 +497,9 @@ bool IsUtf8(std::string_view text) { return quarn::FirstNonUtf8Byte(text) == std
 // that is not UTF-8.
 bool HoldsOtherThanUtf8(const Expected& expected) {
   if (expected.message) return !IsUtf8(*expected.message);
-  const auto all_utf8 = [](const std::vector<std::string>& texts) { return std::all_of(texts.begin(), texts.end(), IsUtf8); };
+  const auto all_utf8 = [](const std::vector<std::string>& texts) {
+    return std::all_of(texts.begin(), texts.end(), IsUtf8);
+  };
   if (!all_utf8(expected.names)) return true;
   for (const auto& [variable, texts] : expected.texts) {
     if (!all_utf8(texts)) return true;
@@ -509,8 +511,8 @@ bool HoldsOtherThanUtf8(const Expected& expected) {
 }
 
 // The file as the import reads it: the encoding, then its bytes, or where
-// their names or texts
-// are not UTF-8 and no byte-order mark says the file is, the file read as
+// their names or texts are not UTF-8 and no byte-order mark says the file is,
+// the file read as
 // Windows-1252 (the code page's table is the import's own, held to the
 // standard's by its tests); then a line of names one name short of the lines
 // of values, with none short and the last column not missing throughout,

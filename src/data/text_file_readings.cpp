@@ -30,7 +30,8 @@ std::vector<std::int32_t> EmptyColumns(const std::string& path, const DataSet& d
   if (!file.IsOpen() || start.read_failed) return {};
   std::string text(static_cast<std::size_t>(std::max<std::int64_t>(file.Size() - start.data_start, 0)), '\0');
   int error = 0;
-  if (file.ReadAt(start.data_start, text.data(), text.size(), error) != static_cast<std::int64_t>(text.size())) return {};
+  const std::int64_t read = file.ReadAt(start.data_start, text.data(), text.size(), error);
+  if (read != static_cast<std::int64_t>(text.size())) return {};
   std::vector<bool> empty(missing.size(), true);
   RecordReader reader(text, ' ');
   std::vector<Field> fields;

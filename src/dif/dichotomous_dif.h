@@ -35,7 +35,7 @@ struct DichotomousItemStatistics {
   std::int64_t NFocal = 0;
   // The common odds ratio whose log MH LOR is, as the statistics hold it (a
   // 32-bit float); exported, not printed.
-  Result MhAlpha;
+  Result MhAlpha = Result::Missing();
 };
 DichotomousItemStatistics ComputeDichotomousItemStatistics(const DichotomousCounts& counts);
 // The statistics of an item that has no matching score to be counted on:

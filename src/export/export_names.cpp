@@ -42,10 +42,4 @@ std::vector<std::string> NamedColumns(const ExportNames& names, const std::vecto
   return columns;
 }
 
-std::vector<ExportCell> NamedRow(const ExportNames& names, std::int32_t variable, std::vector<ExportCell> more) {
-  std::vector<ExportCell> row = names.Cells(variable);
-  row.insert(row.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-  return row;
-}
-
 }  // namespace quarn

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/data_set.h"
@@ -35,7 +36,13 @@ private:
 
 // The columns of the names followed by `more`.
 std::vector<std::string> NamedColumns(const ExportNames& names, const std::vector<std::string>& more);
-// The cells of a variable's names followed by `more`.
-std::vector<ExportCell> NamedRow(const ExportNames& names, std::int32_t variable, std::vector<ExportCell> more);
+// The cells of a variable's names followed by `cells`.
+template <typename... Cells>
+std::vector<ExportCell> NamedRow(const ExportNames& names, std::int32_t variable, Cells&&... cells) {
+  std::vector<ExportCell> row = names.Cells(variable);
+  row.reserve(row.size() + sizeof...(cells));
+  (row.emplace_back(std::forward<Cells>(cells)), ...);
+  return row;
+}
 
 }  // namespace quarn

@@ -89,9 +89,9 @@ ExportTable ConditionalTable(const IntervalBounds& bounds, const std::vector<std
   ExportTable table{"conditional", NamedColumns(names, {"interval", "lower", "upper", "difference"}), {}};
   for (std::size_t k = 0; k < variables.size(); ++k) {
     for (std::size_t j = 0; j < static_cast<std::size_t>(INTERVAL_COUNT); ++j) {
-      table.rows.push_back(NamedRow(names, variables[k],
-                                    {Number(static_cast<std::int64_t>(j + 1)), PrintedBound(bounds.Bounds[j]),
-                                     PrintedBound(bounds.Bounds[j + 1]), (*differences[k])[j]}));
+      table.rows.push_back(NamedRow(names, variables[k], Number(static_cast<std::int64_t>(j + 1)),
+                                    PrintedBound(bounds.Bounds[j]), PrintedBound(bounds.Bounds[j + 1]),
+                                    (*differences[k])[j]));
     }
   }
   return table;
@@ -101,7 +101,7 @@ ExportTable StepsTable(std::int32_t item, const std::vector<DsfStepRow>& steps, 
                        ExportTable table) {
   for (const DsfStepRow& step : steps) {
     const StepStatistics& s = step.Statistics;
-    table.rows.push_back(NamedRow(names, item, {Result::Float(step.Step), s.LogOddsRatio, s.Se, s.Z, NormalP(s.Z)}));
+    table.rows.push_back(NamedRow(names, item, Result::Float(step.Step), s.LogOddsRatio, s.Se, s.Z, NormalP(s.Z)));
   }
   return table;
 }
@@ -122,22 +122,20 @@ ExportTable PValuesTable(const std::vector<std::int32_t>& variables, const std::
     if (purification) {
       const PurificationResults& r = *purification;
       const PurificationStep& final_step = r.Final();
-      table.rows.push_back(NamedRow(names, variables[k],
-                                    {final_step.PrintedStatistic[k], OptionalP(final_step.P[k]),
-                                     OptionalP(r.PAdjusted[k]), Text(PAdjustMethodName(r.Options.PAdjust)),
-                                     r.PAdjusted[k] ? ExportCell{static_cast<bool>(r.Flagged[k])} : ExportCell{}}));
+      table.rows.push_back(NamedRow(names, variables[k], final_step.PrintedStatistic[k], OptionalP(final_step.P[k]),
+                                    OptionalP(r.PAdjusted[k]), Text(PAdjustMethodName(r.Options.PAdjust)),
+                                    r.PAdjusted[k] ? ExportCell{static_cast<bool>(r.Flagged[k])} : ExportCell{}));
       continue;
     }
     const Result& statistic = *statistics[k];
     if (statistic.IsMissing()) {
-      table.rows.push_back(NamedRow(
-          names, variables[k],
-          {statistic, OptionalP(std::nullopt), OptionalP(std::nullopt), Text("none"), ExportCell{}}));
+      table.rows.push_back(NamedRow(names, variables[k], statistic, OptionalP(std::nullopt), OptionalP(std::nullopt),
+                                    Text("none"), ExportCell{}));
       continue;
     }
     const double p = ChiSquareUpperTail(statistic.UnroundedValue(), 1.0);
-    table.rows.push_back(
-        NamedRow(names, variables[k], {statistic, OptionalP(p), OptionalP(p), Text("none"), ExportCell{p < kDefaultAlpha}}));
+    table.rows.push_back(NamedRow(names, variables[k], statistic, OptionalP(p), OptionalP(p), Text("none"),
+                                  ExportCell{p < kDefaultAlpha}));
   }
   return table;
 }
@@ -254,11 +252,10 @@ ExportTable DichotomousItemsTable(std::string name, const std::vector<std::int32
                     {}};
   for (std::size_t k = 0; k < variables.size(); ++k) {
     const DichotomousItemStatistics& s = *statistics[k];
-    items.rows.push_back(NamedRow(names, variables[k],
-                                  {Number(s.NReference), Number(s.NFocal), s.MhChi, ChiSquareP(s.MhChi), s.MhLor,
-                                   s.LorSe, s.LorZ, NormalP(s.LorZ), s.MhAlpha, DeltaOf(s.MhLor),
-                                   DeltaStandardErrorOf(s.LorSe), s.Bd, ChiSquareP(s.Bd), Text(s.Cdr),
-                                   Text(s.Ets)}));
+    items.rows.push_back(NamedRow(names, variables[k], Number(s.NReference), Number(s.NFocal), s.MhChi,
+                                  ChiSquareP(s.MhChi), s.MhLor, s.LorSe, s.LorZ, NormalP(s.LorZ), s.MhAlpha,
+                                  DeltaOf(s.MhLor), DeltaStandardErrorOf(s.LorSe), s.Bd, ChiSquareP(s.Bd),
+                                  Text(s.Cdr), Text(s.Ets)));
   }
   AddDichotomousEffectSizes(effect_sizes, items);
   return items;
@@ -273,9 +270,9 @@ ExportTable PolytomousItemsTable(std::string name, const std::vector<std::int32_
                     {}};
   for (std::size_t k = 0; k < variables.size(); ++k) {
     const PolytomousItemStatistics& s = *statistics[k];
-    items.rows.push_back(NamedRow(names, variables[k],
-                                  {Number(s.NReference), Number(s.NFocal), s.Mantel, ChiSquareP(s.Mantel), s.LaLor,
-                                   s.LorSe, s.LorZ, NormalP(s.LorZ), s.CoxB, s.CoxSe, s.CoxZ, NormalP(s.CoxZ)}));
+    items.rows.push_back(NamedRow(names, variables[k], Number(s.NReference), Number(s.NFocal), s.Mantel,
+                                  ChiSquareP(s.Mantel), s.LaLor, s.LorSe, s.LorZ, NormalP(s.LorZ), s.CoxB, s.CoxSe,
+                                  s.CoxZ, NormalP(s.CoxZ)));
   }
   AddPolytomousEffectSizes(effect_sizes, items);
   return items;
@@ -429,11 +426,11 @@ ExportDocument DtfExport(std::vector<SettingRow> settings, const DtfResults& res
   ExportTable items{"dtf_items", NamedColumns(names, {"item_lor", "item_lor_variance", "valid"}), {}};
   for (std::size_t k = 0; k < results.Items.size() && k < results.Variables.size(); ++k) {
     const DtfItemInput& input = results.Items[k];
-    items.rows.push_back(
-        NamedRow(names, results.Variables[k],
-                 {input.ItemLor ? ExportCell{Result::Float(*input.ItemLor)} : ExportCell{},
-                  input.ItemLorVariance ? ExportCell{Result::Float(*input.ItemLorVariance)} : ExportCell{},
-                  input.IsValid()}));
+    items.rows.push_back(NamedRow(names, results.Variables[k],
+                                  input.ItemLor ? ExportCell{Result::Float(*input.ItemLor)} : ExportCell{},
+                                  input.ItemLorVariance ? ExportCell{Result::Float(*input.ItemLorVariance)}
+                                                        : ExportCell{},
+                                  input.IsValid()));
   }
   return {std::move(settings), {std::move(dtf), std::move(items), StrataTable(results.StratumFrequencies, strata)}};
 }
@@ -443,7 +440,7 @@ ExportDocument CumulativeDsfExport(std::vector<SettingRow> settings, const Cumul
   ExportTable item_table{"items", NamedColumns(names, {"la_lor", "la_lor_se"}), {}};
   ExportTable steps = EmptyStepsTable(names);
   for (const CumulativeDsfItem& item : results.Items) {
-    item_table.rows.push_back(NamedRow(names, item.Variable, {item.LiuAgrestiLor, item.LorSe}));
+    item_table.rows.push_back(NamedRow(names, item.Variable, item.LiuAgrestiLor, item.LorSe));
     steps = StepsTable(item.Variable, item.Steps, names, std::move(steps));
   }
   return {std::move(settings), {std::move(item_table), std::move(steps), StrataTable(results.StratumFrequencies, strata)}};
@@ -454,7 +451,7 @@ ExportDocument AdjacentDsfExport(std::vector<SettingRow> settings, const Adjacen
   ExportTable item_table{"items", NamedColumns(names, {"item_lor"}), {}};
   ExportTable steps = EmptyStepsTable(names);
   for (const AdjacentDsfItem& item : results.Items) {
-    item_table.rows.push_back(NamedRow(names, item.Variable, {item.ItemLevelLor}));
+    item_table.rows.push_back(NamedRow(names, item.Variable, item.ItemLevelLor));
     steps = StepsTable(item.Variable, item.Steps, names, std::move(steps));
   }
   return {std::move(settings), {std::move(item_table), std::move(steps), StrataTable(results.StratumFrequencies, strata)}};
@@ -465,7 +462,7 @@ ExportDocument DescriptivesExport(std::vector<SettingRow> settings, const Descri
   ExportTable table{"descriptives", NamedColumns(names, {"mean", "sd", "min", "max", "n"}), {}};
   for (const DescribedVariable& row : results.Variables) {
     const VariableDescriptives& d = row.Descriptives;
-    table.rows.push_back(NamedRow(names, row.Variable, {d.Mean, d.Sd, d.Min, d.Max, Number(d.N)}));
+    table.rows.push_back(NamedRow(names, row.Variable, d.Mean, d.Sd, d.Min, d.Max, Number(d.N)));
   }
   return {std::move(settings), {std::move(table)}};
 }
@@ -498,15 +495,13 @@ ExportDocument FrequenciesExport(std::vector<SettingRow> settings, const Frequen
     std::int64_t cumulative = 0;
     for (const ValueCount& value : frequencies.Values) {
       cumulative += value.Count;
-      table.rows.push_back(NamedRow(names, variable,
-                                    {WholeValue(value.Value), Number(value.Count),
-                                     Percentage(value.Count, frequencies.Total), Percentage(value.Count, present),
-                                     Percentage(cumulative, present)}));
+      table.rows.push_back(NamedRow(names, variable, WholeValue(value.Value), Number(value.Count),
+                                    Percentage(value.Count, frequencies.Total), Percentage(value.Count, present),
+                                    Percentage(cumulative, present)));
     }
     // The missing cells: value NA, a share of all cases only.
-    table.rows.push_back(NamedRow(names, variable,
-                                  {ExportCell{}, Number(frequencies.Missing),
-                                   Percentage(frequencies.Missing, frequencies.Total), ExportCell{}, ExportCell{}}));
+    table.rows.push_back(NamedRow(names, variable, ExportCell{}, Number(frequencies.Missing),
+                                  Percentage(frequencies.Missing, frequencies.Total), ExportCell{}, ExportCell{}));
   }
   return {std::move(settings), {std::move(table)}};
 }

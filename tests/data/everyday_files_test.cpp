@@ -73,7 +73,8 @@ TEST_F(EverydayFiles, WhitespaceReadsValuesAlignedByBlanks) {
           {"   id  score\r\n    1     10\r\n   12      9\r\n", Delimiter::Space, true,
            ",,,id,,score,,,, | NA NA NA NA 1 NA NA NA NA 10 | NA NA NA 12 NA NA NA NA NA 9 // Columns 1, 2, 3, 6 "
            "(score), 7, 8 and 9 are" + kSpaceNote},
-          {" 1  0\n 1  1\n", Delimiter::Space, false, ",,, | NA 1 NA 0 | NA 1 NA 1 // Columns 1 and 3 are" + kSpaceNote},
+          {" 1  0\n 1  1\n", Delimiter::Space, false,
+           ",,, | NA 1 NA 0 | NA 1 NA 1 // Columns 1 and 3 are" + kSpaceNote},
           {"1 0 \n0 1 \n", Delimiter::Space, false, ",, | 1 0 NA | 0 1 NA // Column 3 is" + kSpaceNote},
           // A column of "." is missing by intent: no note.
           {"1 .\n0 .\n", Delimiter::Space, false, ", | 1 NA | 0 NA"},

@@ -75,7 +75,8 @@ TEST(HtmlPage, HeadingsInWordsGraphsBesideTheirTablesAndAKey) {
     EXPECT_NE(found, std::string::npos) << text;
     return found;
   };
-  const std::size_t items = at("<section id=\"items\">\n<h2>Statistics of each item<small class=\"key\">items</small></h2>");
+  const std::size_t items =
+      at("<section id=\"items\">\n<h2>Statistics of each item<small class=\"key\">items</small></h2>");
   at("<th>Name<small class=\"key\">name</small></th><th>MH LOR<small class=\"key\">mh_lor</small></th>"
      "<th>mh_lor_p<small class=\"key\">mh_lor_p</small></th>");
   at("<tr><th scope=\"row\">Data file<small class=\"key\">data_file</small></th><td>a&lt;b&gt;.txt</td></tr>");

@@ -5,8 +5,9 @@ nothing loaded from outside (no script, no src, no link, no url()), one table
 per exported table, headed by its export key in small type, with as many
 cells in each row as the heading has, the printed numbers of the report in
 the items table, every graph inline as SVG after the table it draws with its
-caption above it, and the data file named by its file name alone. A second page, of a file whose names and words are markup, control
-characters and a name of 10,000 bytes, holds no element or attribute that the
+caption above it, and the data file named by its file name alone. A second
+page, of a file whose names and words are markup, control characters and a
+name of 10,000 bytes, holds no element or attribute that the
 first does not, shows each name as written in its text, and has graphs that
 parse as XML with a strict parser. With --browser the same is checked of the
 pages as Chromium builds them (its DOM, dumped by the headless browser); where

@@ -43,15 +43,19 @@ TEST(HtmlRun, ThePageNamesTheDataFileByItsFileNameAlone) {
 // at about the 27th entry, and 42 entries need about 78 + 42 x 19 = 876 pixels.
 // Charts whose legends fit keep the size they always had.
 TEST(HtmlRun, AGraphOfManyLegendEntriesIsTallEnoughForEveryEntry) {
-  PlotData many;
-  for (int item = 1; item <= 41; ++item) many.Series.push_back({"Var " + std::to_string(item)});
-  many.ReferenceLines.push_back({0.0, "No difference"});
-  EXPECT_EQ(DefaultPlotSize(many).Width, 960);
-  EXPECT_GE(DefaultPlotSize(many).Height, 876);
-  PlotData verbal;
-  for (int item = 1; item <= 24; ++item) verbal.Series.push_back({"Var " + std::to_string(item)});
-  verbal.ReferenceLines.push_back({0.0, "No difference"});
-  EXPECT_EQ(DefaultPlotSize(verbal), (PlotSize{960, 600}));
+  const auto items_and_a_line = [](int items) {
+    PlotData plot;
+    for (int item = 1; item <= items; ++item) {
+      PlotSeries series;
+      series.Name = "Var " + std::to_string(item);
+      plot.Series.push_back(series);
+    }
+    plot.ReferenceLines.push_back({0.0, "No difference"});
+    return plot;
+  };
+  EXPECT_EQ(DefaultPlotSize(items_and_a_line(41)).Width, 960);
+  EXPECT_GE(DefaultPlotSize(items_and_a_line(41)).Height, 876);
+  EXPECT_EQ(DefaultPlotSize(items_and_a_line(24)), (PlotSize{960, 600}));
 }
 
 }  // namespace

@@ -111,7 +111,8 @@ std::string SettingText(const ExportDocument& document, std::string_view key) {
 TEST(PaperNumbers, TheRunTableSaysWhatThePurificationCameTo) {
   DifOptions purified;
   purified.Purify = true;
-  const testing::ExportedRun run = testing::ExportRun("dif-dichotomous", "verbal.txt", testing::VerbalChoices(purified));
+  const testing::ExportedRun run =
+      testing::ExportRun("dif-dichotomous", "verbal.txt", testing::VerbalChoices(purified));
   const std::size_t steps = run.report.find("Steps taken: ");
   ASSERT_NE(steps, std::string::npos);
   EXPECT_EQ(SettingText(run.document, "purify_steps"),
