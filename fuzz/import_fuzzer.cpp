@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "data/data_import.h"
+#include "data/windows_1252.h"
 
 namespace {
 
@@ -443,17 +444,11 @@ std::optional<std::string> Encoding(std::string_view file) {
   return std::nullopt;
 }
 
-// The file as the import reads it: the encoding, the byte-order mark, the
-// line of names, the plain rules and, after an invalid entry, the rules of
-// spreadsheet files.
-Expected ParseFile(std::string_view file, char delimiter, std::int32_t max_cases, bool names_given,
-                   const std::string& path) {
-  if (const std::optional<std::string> encoding = Encoding(file)) {
-    Expected refused;
-    refused.message = "The file is encoded in " + *encoding +
-                      ", which the import cannot read. Save it as UTF-8 text and import it again: " + path;
-    return refused;
-  }
+// The bytes of a file in an encoding the import reads as it reads them: the
+// byte-order mark, the line of names, the plain rules and, after an invalid
+// entry, the rules of spreadsheet files.
+Expected ParseBytes(std::string_view file, char delimiter, std::int32_t max_cases, bool names_given,
+                    const std::string& path) {
   if (file.substr(0, 3) == "\xEF\xBB\xBF") file.remove_prefix(3);
   std::vector<std::string> names;
   if (names_given) {
@@ -493,6 +488,55 @@ Expected ParseFile(std::string_view file, char delimiter, std::int32_t max_cases
   Expected expected = Parse(file, delimiter, max_cases, path);
   if (expected.invalid_entry) expected = ParseFields(file, delimiter, max_cases, names_given, path);
   if (!expected.message) expected.names = names;
+  return expected;
+}
+
+bool IsUtf8(std::string_view text) { return quarn::FirstNonUtf8Byte(text) == std::string_view::npos; }
+
+// Whether what the file gave, its names and texts or its refusal, holds text
+// that is not UTF-8.
+bool HoldsOtherThanUtf8(const Expected& expected) {
+  if (expected.message) return !IsUtf8(*expected.message);
+  const auto all_utf8 = [](const std::vector<std::string>& texts) {
+    return std::all_of(texts.begin(), texts.end(), IsUtf8);
+  };
+  if (!all_utf8(expected.names)) return true;
+  for (const auto& [variable, texts] : expected.texts) {
+    if (!all_utf8(texts)) return true;
+  }
+  for (const auto& [variable, first] : expected.mixed) {
+    if (!IsUtf8(first.second)) return true;
+  }
+  return false;
+}
+
+// The file as the import reads it: the encoding, then its bytes, or where
+// their names or texts are not UTF-8 and no byte-order mark says the file is,
+// the file read as
+// Windows-1252 (the code page's table is the import's own, held to the
+// standard's by its tests); then a line of names one name short of the lines
+// of values, with none short and the last column not missing throughout,
+// names the columns from the second on.
+Expected ParseFile(std::string_view file, char delimiter, std::int32_t max_cases, bool names_given,
+                   const std::string& path) {
+  if (const std::optional<std::string> encoding = Encoding(file)) {
+    Expected refused;
+    refused.message = "The file is encoded in " + *encoding +
+                      ", which the import cannot read. Save it as UTF-8 text and import it again: " + path;
+    return refused;
+  }
+  Expected expected = ParseBytes(file, delimiter, max_cases, names_given, path);
+  if (HoldsOtherThanUtf8(expected) && file.substr(0, 3) != "\xEF\xBB\xBF") {
+    expected = ParseBytes(quarn::Windows1252AsUtf8(file), delimiter, max_cases, names_given, path);
+  }
+  if (expected.message || expected.names.size() + 1 != expected.variables || expected.variables < 2) return expected;
+  const std::size_t last = expected.variables - 1;
+  bool last_missing_throughout = true;
+  for (const std::vector<float>& cells : expected.lines) {
+    if (!cells.empty() && cells.size() < expected.variables) return expected;
+    last_missing_throughout = last_missing_throughout && !cells.empty() && cells[last] == kMissing;
+  }
+  if (!last_missing_throughout) expected.names.insert(expected.names.begin(), std::string());
   return expected;
 }
 

@@ -102,6 +102,9 @@ struct GraphEntry {
   bool matched = true;
   // Whether the run's export draws the graph; none: every run's does.
   bool (*exported)(const AnalysisRun& run) = nullptr;
+  // The export table whose values the graph draws, after which the HTML page
+  // shows it; none: after the tables.
+  std::string_view table = {};
 };
 
 // The report card of an analysis: one table of every item of its last run,

@@ -13,14 +13,6 @@
 
 namespace quarn {
 
-namespace {
-
-// The size the graphs of an HTML page are drawn at, as quarn-batch draws them.
-constexpr int kGraphWidth = 960;
-constexpr int kGraphHeight = 600;
-
-}  // namespace
-
 ExportResultsDialog::ExportResultsDialog(Messages& messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
@@ -84,8 +76,8 @@ void ExportResultsDialog::Save() {
   const auto format = static_cast<ExportFormat>(file_type_->currentData().toInt());
   const std::string name = ExportTargetName(file_name_->text().toStdString(), format);
   const std::string target = browser_->PathOf(QString::fromStdString(name)).toStdString();
-  const SvgRenderer render_svg = [](const PlotData& plot) {
-    return RenderPlotSvg(plot, QSize(kGraphWidth, kGraphHeight));
+  const SvgRenderer render_svg = [](const PlotData& plot, PlotSize size) {
+    return RenderPlotSvg(plot, QSize(size.Width, size.Height));
   };
   if (const std::optional<Message> failure = WriteRunExport(*run_, target, format, render_svg)) {
     messages_.Warn(*failure);

@@ -174,6 +174,10 @@ void CloseGraphWindows() {
   for (GraphWindow* graph : OpenGraphWindows()) graph->close();
 }
 
+// The choices that read a data file otherwise, as the import's notes name them.
+const ImportChoiceNames kImportChoiceNames{"Data, \"Cells missing at the end of a line are missing\"",
+                                          "Data, \"Skip empty lines\"", "\"Whitespace Delimited\""};
+
 }  // namespace
 
 MainWindow::MainWindow(Messages& messages, QWidget* parent)
@@ -213,11 +217,14 @@ void MainWindow::BuildSelectData(QWidget* central) {
   tab_ = Placed(new QRadioButton(QStringLiteral("Tab Delimited"), delimiters), "optTab", 120, 1200, 1650, 375);
   space->setChecked(true);
   // Above the file controls, beside the delimiter frame: a fourth delimiter,
-  // one group with the three in the frame, and the line of names.
+  // one group with the three in the frame, and the line of names; the fifth
+  // delimiter in the one free place left, below the file list.
   semicolon_ = Placed(new QRadioButton(QStringLiteral("Semicolon Delimited"), select_data_), "optSemicolon", 2280, 285,
                       1900, 195, "Semicolons between the values; a decimal comma is read in numbers");
+  whitespace_ = Placed(new QRadioButton(QStringLiteral("Whitespace Delimited"), select_data_), "optWhitespace", 4920,
+                       1965, 2295, 195, "Runs of blanks and tabs between the values, as in columns aligned by blanks");
   auto* delimiter_choice = new QButtonGroup(select_data_);
-  for (QRadioButton* option : {space, comma_, tab_, semicolon_}) delimiter_choice->addButton(option);
+  for (QRadioButton* option : {space, comma_, tab_, semicolon_, whitespace_}) delimiter_choice->addButton(option);
   header_ = Placed(new QCheckBox(QStringLiteral("First line holds variable names"), select_data_), "chkHeader", 4300,
                    285, 3100, 195, "The first line of the file names the variables");
 
@@ -453,6 +460,7 @@ Delimiter MainWindow::ChosenDelimiter() const {
   if (comma_->isChecked()) return Delimiter::Comma;
   if (tab_->isChecked()) return Delimiter::Tab;
   if (semicolon_->isChecked()) return Delimiter::Semicolon;
+  if (whitespace_->isChecked()) return Delimiter::Whitespace;
   return Delimiter::Space;
 }
 
@@ -493,7 +501,7 @@ void MainWindow::ImportData() {
   log_->Append(ImportReport(fn_, data_));
   DiscardAnalysisDialogs();
   for (GraphWindow* graph : OpenGraphWindows()) graph->MarkOutOfDate();
-  TellNotes(kDataEditorTitle, ImportNotes(data_, on_all_cores.short_lines_missing));
+  TellNotes(kDataEditorTitle, ImportNotes(data_, on_all_cores.short_lines_missing, kImportChoiceNames));
 }
 
 // What an import or an analysis found that is likely a mistake, in one box

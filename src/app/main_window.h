@@ -112,6 +112,7 @@ private:
   QRadioButton* comma_ = nullptr;
   QRadioButton* tab_ = nullptr;
   QRadioButton* semicolon_ = nullptr;
+  QRadioButton* whitespace_ = nullptr;
   QCheckBox* header_ = nullptr;
   QLabel* selected_file_ = nullptr;
   QLabel* current_file_ = nullptr;

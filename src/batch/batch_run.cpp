@@ -8,6 +8,8 @@
 #include "analysis/output_sink.h"
 #include "batch/command_line.h"
 #include "batch/message_line.h"
+#include "batch/results_folder.h"
+#include "batch/variables_listing.h"
 #include "catalog.h"
 #include "data/data_import.h"
 #include "data/data_notes.h"
@@ -18,6 +20,9 @@
 namespace quarn {
 
 namespace {
+
+// The options that read a data file otherwise, as the import's notes name them.
+const ImportChoiceNames kImportChoiceNames{"--short-lines missing", "--empty-lines skip", "--delimiter whitespace"};
 
 // Writes all of the text and pushes it out of the stream's buffer. Returns 0,
 // or the error number of the write that failed.
@@ -71,11 +76,11 @@ int RunBatch(const std::vector<std::string_view>& arguments, std::FILE* out, std
     return kExitMessage;
   }
   const DataSet& data = std::get<DataSet>(imported);
-  TellNotes(err, ImportNotes(data, import_options.short_lines_missing));
+  TellNotes(err, ImportNotes(data, import_options.short_lines_missing, kImportChoiceNames));
+  if (command.list_variables) return WriteOutput(out, err, VariablesListing(data)) ? kExitRan : kExitMessage;
 
   const CatalogEntry& entry = *FindAnalysis(command.analysis);
-  std::variant<AnalysisChoices, CommandLineError> checked =
-      ChoicesFor(command, data.VariableCount(), entry.dialog == DialogKind::Groups);
+  std::variant<AnalysisChoices, CommandLineError> checked = ChoicesFor(command, data, entry);
   if (const CommandLineError* error = std::get_if<CommandLineError>(&checked)) return UsageFailure(err, *error);
   std::get<AnalysisChoices>(checked).threads = threads;
 
@@ -101,11 +106,19 @@ int RunBatch(const std::vector<std::string_view>& arguments, std::FILE* out, std
   }
   if (command.results_file) {
     const std::string& target = *command.results_file;
+    const std::variant<std::vector<std::string>, Message> folders = MakeResultsFolders(target);
+    if (const Message* unmade = std::get_if<Message>(&folders)) {
+      Tell(err, MessageLine(*unmade));
+      return kExitMessage;
+    }
+    const std::vector<std::string>& made = std::get<std::vector<std::string>>(folders);
     if (const std::optional<Message> unwritten =
             WriteRunExport(*outcome.Run, target, ExportFormatOf(target), render_svg)) {
+      RemoveEmptyFolders(made);
       Tell(err, MessageLine(*unwritten));
       return kExitMessage;
     }
+    if (!made.empty()) TellNotes(err, {FoldersMadeNote(made)});
   }
   return kExitRan;
 }

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "batch/command_options.h"
+#include "batch/variable_names.h"
+#include "dif/gmh_request.h"
 
 namespace quarn {
 
@@ -55,15 +57,6 @@ CLI::Option* AddSwitch(CLI::App& app, const std::string& name, const std::string
   return app.add_flag(name, description)->check(TakesNoValue());
 }
 
-bool InRange(std::int32_t variable, std::int32_t variable_count) {
-  return variable >= 1 && variable <= variable_count;
-}
-
-CommandLineError OutsideError(std::string_view option, std::int32_t variable, std::int32_t variable_count) {
-  return Error(std::string(option) + ": variable " + std::to_string(variable) + " is not a variable of the data file (1 to " +
-               std::to_string(variable_count) + ")");
-}
-
 // --help and --version answer as soon as they are read, whatever follows and
 // whatever came before, unless they are the value of an option.
 struct HelpRequested {};
@@ -74,7 +67,9 @@ struct VersionRequested {};
 class HelpFormatter : public CLI::Formatter {
  public:
   std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode mode) const override {
-    return "Usage: quarn-batch DATAFILE --analysis NAME [options]\n\n" + app->get_description() + "\n" +
+    return "Usage: quarn-batch DATAFILE --analysis NAME [options]\n"
+           "       quarn-batch DATAFILE --variables [options]\n\n" +
+           app->get_description() + "\n" +
            make_groups(app, mode) + "\n" + app->get_footer();
   }
 
@@ -134,7 +129,8 @@ AddedOptions AddOptions(CLI::App& app, const std::vector<CommandOption>& table,
                         const std::vector<CatalogEntry>& catalog) {
   AddedOptions added;
   added.data_file = app.add_option("DATAFILE")->required()->transform(WithoutAttachedMark);
-  added.analysis = AddValueOption(app, "--analysis", "NAME", AnalysisNamesHelp(catalog))->required();
+  // Required unless --variables asks for the list of variables alone.
+  added.analysis = AddValueOption(app, "--analysis", "NAME", AnalysisNamesHelp(catalog));
   for (const CommandOption& option : table) {
     added.table.push_back(option.value_name.empty()
                               ? AddSwitch(app, option.name, option.description)
@@ -178,15 +174,20 @@ std::variant<BatchCommand, CommandLineError> CommandFrom(const std::vector<Comma
                                                          const std::vector<CatalogEntry>& catalog) {
   BatchCommand command;
   command.data_file = added.data_file->as<std::string>();
-  command.analysis = added.analysis->as<std::string>();
-  const CatalogEntry* named = FindAnalysis(catalog, command.analysis);
+  const bool analysis_given = added.analysis->count() > 0;
+  if (!analysis_given && !Given(table, added, "--variables")) return Error("--analysis is required");
+  command.analysis = analysis_given ? added.analysis->as<std::string>() : std::string();
+  const CatalogEntry* named = analysis_given ? FindAnalysis(catalog, command.analysis) : &catalog.front();
   if (named == nullptr) return Error("unknown analysis: " + command.analysis);
+  // Without an analysis (--variables alone) the options every analysis
+  // takes are read as for any; they do not look at it.
   const CatalogEntry& analysis = *named;
   const CLI::Option* matching = LastMatchingChoice(table, added, parse_order);
   for (std::size_t k = 0; k < table.size(); ++k) {
     const CommandOption& option = table[k];
     const CLI::Option& given = *added.table[k];
     if (given.count() == 0) continue;
+    if (option.scope != nullptr && !analysis_given) return Error(option.name + " needs --analysis");
     if (option.scope != nullptr && !option.scope->takes(analysis)) return OutOfScope(*option.scope, catalog);
     if (option.matching_choice && &given != matching) continue;
     const OptionReading reading{analysis, option.name, command};
@@ -198,6 +199,7 @@ std::variant<BatchCommand, CommandLineError> CommandFrom(const std::vector<Comma
       return Error(option.name + " needs " + std::string(option.needs));
     }
   }
+  if (!analysis_given) return command;
   if (CommandLineRefusal refusal = CheckReadTogether(command, analysis)) return *refusal;
   return command;
 }
@@ -238,46 +240,90 @@ std::string UsageText(const std::vector<CatalogEntry>& catalog) {
   return app.help();
 }
 
-std::variant<AnalysisChoices, CommandLineError> ChoicesFor(const BatchCommand& command,
-                                                           std::int32_t variable_count, bool uses_groups) {
-  AnalysisChoices choices;
-  std::set<std::int32_t> items;
-  for (const auto& [first, last] : command.item_ranges) {
-    if (!InRange(first, variable_count)) return OutsideError("--items", first, variable_count);
-    if (!InRange(last, variable_count)) return OutsideError("--items", last, variable_count);
-    for (std::int32_t item = first; item <= last; ++item) items.insert(item);
+namespace {
+
+// The variables of a list: its ranges of numbers and its parts that name
+// variables, in ascending order without repeats.
+std::variant<std::vector<std::int32_t>, CommandLineError> ListedVariables(
+    std::string_view option, const std::vector<std::pair<std::int32_t, std::int32_t>>& ranges,
+    const std::vector<std::string>& names, const VariablesByName& variables) {
+  std::set<std::int32_t> listed;
+  const auto add = [&listed](std::int32_t first, std::int32_t last) {
+    for (std::int32_t variable = first; variable <= last; ++variable) listed.insert(variable);
+  };
+  for (const auto& [first, last] : ranges) {
+    for (const std::int32_t end : {first, last}) {
+      const std::variant<std::int32_t, CommandLineError> number = variables.Number(option, end);
+      if (const CommandLineError* error = std::get_if<CommandLineError>(&number)) return *error;
+    }
+    add(first, last);
   }
-  choices.checked_items.assign(items.begin(), items.end());
+  for (const std::string& part : names) {
+    const auto range = variables.Range(option, part);
+    if (const CommandLineError* error = std::get_if<CommandLineError>(&range)) return *error;
+    const auto [first, last] = std::get<std::pair<std::int32_t, std::int32_t>>(range);
+    add(first, last);
+  }
+  return std::vector<std::int32_t>(listed.begin(), listed.end());
+}
+
+// One variable by number or name; 0 when neither is given.
+std::variant<std::int32_t, CommandLineError> OneVariable(std::string_view option,
+                                                         const std::optional<std::int32_t>& number,
+                                                         const std::optional<std::string>& name,
+                                                         const VariablesByName& variables) {
+  if (number) return variables.Number(option, *number);
+  if (name) return variables.Named(option, *name);
+  return 0;
+}
+
+// The focal value, or for an analysis of several focal groups each value of
+// the list, with a value label given for its code.
+std::variant<std::string, CommandLineError> FocalByLabel(const std::string& typed, const DataSet& data,
+                                                         std::int32_t group_var, bool focal_list) {
+  if (!focal_list) return GroupValueByLabel("--focal", typed, data, group_var);
+  std::string values;
+  for (const std::string& piece : SplitFocalList(typed)) {
+    const std::variant<std::string, CommandLineError> value = GroupValueByLabel("--focal", piece, data, group_var);
+    if (const CommandLineError* error = std::get_if<CommandLineError>(&value)) return *error;
+    values += (values.empty() ? "" : ",") + std::get<std::string>(value);
+  }
+  return values;
+}
+
+}  // namespace
+
+std::variant<AnalysisChoices, CommandLineError> ChoicesFor(const BatchCommand& command, const DataSet& data,
+                                                           const CatalogEntry& analysis) {
+  const VariablesByName variables(data);
+  AnalysisChoices choices;
+  auto items = ListedVariables("--items", command.item_ranges, command.item_names, variables);
+  if (const CommandLineError* error = std::get_if<CommandLineError>(&items)) return *error;
+  choices.checked_items = std::move(std::get<std::vector<std::int32_t>>(items));
   choices.print_strata = command.print_strata;
   choices.effect_sizes = command.effect_sizes;
-  if (!uses_groups) return choices;
+  if (analysis.dialog != DialogKind::Groups) return choices;
 
-  if (command.group_var) {
-    if (!InRange(*command.group_var, variable_count)) {
-      return OutsideError("--group", *command.group_var, variable_count);
-    }
-    choices.group_var = *command.group_var;
-  }
-  if (command.strat_var) {
-    if (!InRange(*command.strat_var, variable_count)) {
-      return OutsideError("--external", *command.strat_var, variable_count);
-    }
-    choices.strat_var = *command.strat_var;
-  }
-  choices.reference_text = command.reference_text;
-  choices.focal_text = command.focal_text;
+  const auto group = OneVariable("--group", command.group_var, command.group_name, variables);
+  if (const CommandLineError* error = std::get_if<CommandLineError>(&group)) return *error;
+  choices.group_var = std::get<std::int32_t>(group);
+  const auto external = OneVariable("--external", command.strat_var, command.strat_name, variables);
+  if (const CommandLineError* error = std::get_if<CommandLineError>(&external)) return *error;
+  choices.strat_var = std::get<std::int32_t>(external);
+  const auto reference = GroupValueByLabel("--reference", command.reference_text, data, choices.group_var);
+  if (const CommandLineError* error = std::get_if<CommandLineError>(&reference)) return *error;
+  choices.reference_text = std::get<std::string>(reference);
+  const auto focal = FocalByLabel(command.focal_text, data, choices.group_var, analysis.focal_list);
+  if (const CommandLineError* error = std::get_if<CommandLineError>(&focal)) return *error;
+  choices.focal_text = std::get<std::string>(focal);
   choices.stratify_by_external = command.stratify_by_external;
   choices.stratum_size_text = command.stratum_size_text;
   choices.dif_options = command.dif_options;
   choices.logistic_options = command.logistic_options;
   choices.sibtest_options = command.sibtest_options;
-  std::set<std::int32_t> anchors;
-  for (const auto& [first, last] : command.anchor_ranges) {
-    if (!InRange(first, variable_count)) return OutsideError("--anchors", first, variable_count);
-    if (!InRange(last, variable_count)) return OutsideError("--anchors", last, variable_count);
-    for (std::int32_t item = first; item <= last; ++item) anchors.insert(item);
-  }
-  choices.dif_options.AnchorItems.assign(anchors.begin(), anchors.end());
+  auto anchors = ListedVariables("--anchors", command.anchor_ranges, command.anchor_names, variables);
+  if (const CommandLineError* error = std::get_if<CommandLineError>(&anchors)) return *error;
+  choices.dif_options.AnchorItems = std::move(std::get<std::vector<std::int32_t>>(anchors));
   return choices;
 }
 

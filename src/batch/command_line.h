@@ -22,13 +22,19 @@ struct BatchCommand {
   std::string data_file;
   Delimiter delimiter = Delimiter::Space;
   std::string analysis;
-  // The --items list as inclusive ranges first..last, in the order given.
+  // The --items list as inclusive ranges first..last, in the order given,
+  // and its parts that name variables ("i01-i40", "\"2\""), found once the
+  // import tells the names.
   std::vector<std::pair<std::int32_t, std::int32_t>> item_ranges;
+  std::vector<std::string> item_names;
+  // --group and --external by number or by name; one of the two at most.
   std::optional<std::int32_t> group_var;
+  std::optional<std::string> group_name;
   std::string reference_text;
   std::string focal_text;
   bool stratify_by_external = false;
   std::optional<std::int32_t> strat_var;
+  std::optional<std::string> strat_name;
   std::string stratum_size_text = "1";
   bool print_strata = false;
   bool effect_sizes = false;
@@ -51,6 +57,9 @@ struct BatchCommand {
   LogisticOptions logistic_options;
   // --sibtest-min-cases, --sibtest-weights, --sibtest-permutations and --seed.
   SibtestOptions sibtest_options;
+  std::vector<std::string> anchor_names;
+  // --variables: list the data file's variables instead of running an analysis.
+  bool list_variables = false;
   // --header, --short-lines missing, --empty-lines skip, --format and
   // --user-missing values; the import's threads are those of the run.
   ImportOptions import;
@@ -72,11 +81,13 @@ std::variant<BatchCommand, CommandLineError> ParseCommandLine(const std::vector<
 // The text --help prints: the usage, the options and the conventions.
 std::string UsageText(const std::vector<CatalogEntry>& catalog = Catalog());
 
-// The dialog choices of the command, once every variable number it uses has
-// been found to lie within 1..variable_count; otherwise the error that names
-// the first number outside. Group options are left out for the descriptive
-// analyses, whose dialogs have no such controls.
-std::variant<AnalysisChoices, CommandLineError> ChoicesFor(const BatchCommand& command,
-                                                           std::int32_t variable_count, bool uses_groups);
+// The dialog choices of the command for the data set it imported, once
+// every variable it names has been found: each number within
+// 1..VariableCount and each name borne by one variable, and each value
+// label of the grouping variable given for its code. Otherwise the error
+// that names the first one not found. Group options are left out for the
+// descriptive analyses, whose dialogs have no such controls.
+std::variant<AnalysisChoices, CommandLineError> ChoicesFor(const BatchCommand& command, const DataSet& data,
+                                                           const CatalogEntry& analysis);
 
 }  // namespace quarn

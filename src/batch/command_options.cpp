@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <system_error>
 #include <utility>
 
 #include "analysis/delta_plot_options.h"
 #include "analysis/purification_rule_names.h"
+#include "batch/variable_names.h"
 #include "analysis/typed_alpha.h"
 #include "dif/p_value_adjustment.h"
 #include "graphs/delta_plot_graph.h"
@@ -34,21 +36,41 @@ std::optional<std::int32_t> ReadWholeNumber(std::string_view text) {
   return number;
 }
 
-// "1-20,23": numbers and ascending ranges separated by commas.
-std::optional<std::vector<std::pair<std::int32_t, std::int32_t>>> ReadItemList(std::string_view list) {
+// A variable list as typed: its numbers and ascending ranges of numbers,
+// and its parts that name variables, to be found once the file is read.
+struct VariableList {
   std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
-  while (true) {
-    const std::size_t comma = list.find(',');
-    const std::string_view part = list.substr(0, comma);
+  std::vector<std::string> names;
+};
+
+// "1-20,23" or "i01-i20,\"2\"": parts separated by commas outside double quotes.
+std::optional<VariableList> ReadItemList(std::string_view list) {
+  VariableList read;
+  bool quoted = false;
+  std::size_t start = 0;
+  for (std::size_t at = 0; at <= list.size(); ++at) {
+    if (at < list.size() && list[at] == '"') quoted = !quoted;
+    if (at < list.size() && (list[at] != ',' || quoted)) continue;
+    const std::string_view part = list.substr(start, at - start);
+    start = at + 1;
     const std::size_t dash = part.find('-');
     const std::optional<std::int32_t> first = ReadWholeNumber(part.substr(0, dash));
     const std::optional<std::int32_t> last =
         dash == std::string_view::npos ? first : ReadWholeNumber(part.substr(dash + 1));
-    if (!first || !last || *last < *first) return std::nullopt;
-    ranges.emplace_back(*first, *last);
-    if (comma == std::string_view::npos) return ranges;
-    list.remove_prefix(comma + 1);
+    if (first && last) {
+      if (*last < *first) return std::nullopt;
+      read.ranges.emplace_back(*first, *last);
+    } else if (!part.empty() && std::isdigit(static_cast<unsigned char>(part.front())) &&
+               part.find_first_not_of("0123456789-") == std::string_view::npos) {
+      // Digits and dashes alone are numbers, never names: "1-2-3", "99999999999".
+      return std::nullopt;
+    } else if (MayNameVariables(part)) {
+      read.names.emplace_back(part);
+    } else {
+      return std::nullopt;
+    }
   }
+  return read;
 }
 
 // A count or a seed: decimal digits only, within the unsigned 64-bit range.
@@ -65,6 +87,7 @@ std::optional<Delimiter> ReadDelimiter(std::string_view name) {
   if (name == "comma") return Delimiter::Comma;
   if (name == "tab") return Delimiter::Tab;
   if (name == "semicolon") return Delimiter::Semicolon;
+  if (name == "whitespace") return Delimiter::Whitespace;
   return std::nullopt;
 }
 
@@ -82,10 +105,13 @@ std::optional<PlotSize> ReadPlotSize(std::string_view text) {
   return PlotSize{*width, *height};
 }
 
-std::variant<std::int32_t, CommandLineError> ReadVariable(const std::string& value, const OptionReading& reading) {
-  const std::optional<std::int32_t> variable = ReadWholeNumber(value);
-  if (!variable) return Error(std::string(reading.option) + ": not a variable number: \"" + value + "\"");
-  return *variable;
+// One variable: its number, or the name it is to be found by.
+std::variant<std::int32_t, std::string, CommandLineError> ReadVariable(const std::string& value,
+                                                                      const OptionReading& reading) {
+  if (const std::optional<std::int32_t> variable = ReadWholeNumber(value)) return *variable;
+  const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits && MayNameVariables(value)) return value;
+  return Error(std::string(reading.option) + ": not a variable number: \"" + value + "\"");
 }
 
 // "a, b and c": the texts between commas, the last one after `last_separator`.
@@ -242,9 +268,10 @@ constexpr std::array kReadTogether{AdjustedAtEachStepWithAMethod, PlotKindOfTheA
 std::vector<CommandOption> CommandOptions(const std::vector<CatalogEntry>& catalog) {
   return {
       {.name = "--delimiter",
-       .value_name = "space|comma|tab|semicolon",
+       .value_name = "space|comma|tab|semicolon|whitespace",
        .description = "the delimiter of the data file (default space);\n"
-                      "with semicolon a decimal comma is read",
+                      "with semicolon a decimal comma is read; with whitespace\n"
+                      "runs of blanks and tabs are one delimiter",
        .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
          const std::optional<Delimiter> delimiter = ReadDelimiter(value);
          if (!delimiter) return Error("unknown delimiter: " + value);
@@ -253,25 +280,29 @@ std::vector<CommandOption> CommandOptions(const std::vector<CatalogEntry>& catal
        }},
       {.name = "--items",
        .value_name = "LIST",
-       .description = "the items, such as 1-20,23",
+       .description = "the items, such as 1-20,23, or by name, such as i01-i20",
        .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
-         auto ranges = ReadItemList(value);
-         if (!ranges) return Error("--items: not a list of variable numbers and ranges: \"" + value + "\"");
-         reading.command.item_ranges = std::move(*ranges);
+         std::optional<VariableList> list = ReadItemList(value);
+         if (!list) return Error("--items: not a list of variable numbers and ranges: \"" + value + "\"");
+         reading.command.item_ranges = std::move(list->ranges);
+         reading.command.item_names = std::move(list->names);
          return kRead;
        }},
       {.name = "--group",
        .value_name = "N",
-       .description = "the grouping variable",
+       .description = "the grouping variable, by number or name",
        .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
-         const std::variant<std::int32_t, CommandLineError> variable = ReadVariable(value, reading);
+         const auto variable = ReadVariable(value, reading);
          if (const CommandLineError* error = std::get_if<CommandLineError>(&variable)) return *error;
-         reading.command.group_var = std::get<std::int32_t>(variable);
+         reading.command.group_var = std::nullopt;
+         reading.command.group_name = std::nullopt;
+         if (const std::int32_t* number = std::get_if<std::int32_t>(&variable)) reading.command.group_var = *number;
+         if (const std::string* name = std::get_if<std::string>(&variable)) reading.command.group_name = *name;
          return kRead;
        }},
       {.name = "--reference",
        .value_name = "TEXT",
-       .description = "the reference group value, as typed",
+       .description = "the reference group value, as typed, or its value label",
        .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
          reading.command.reference_text = value;
          return kRead;
@@ -287,12 +318,15 @@ std::vector<CommandOption> CommandOptions(const std::vector<CatalogEntry>& catal
        }},
       {.name = "--external",
        .value_name = "N",
-       .description = "stratify by the external variable N",
+       .description = "stratify by the external variable N (a number or a name)",
        .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
-         const std::variant<std::int32_t, CommandLineError> variable = ReadVariable(value, reading);
+         const auto variable = ReadVariable(value, reading);
          if (const CommandLineError* error = std::get_if<CommandLineError>(&variable)) return *error;
          reading.command.stratify_by_external = true;
-         reading.command.strat_var = std::get<std::int32_t>(variable);
+         reading.command.strat_var = std::nullopt;
+         reading.command.strat_name = std::nullopt;
+         if (const std::int32_t* number = std::get_if<std::int32_t>(&variable)) reading.command.strat_var = *number;
+         if (const std::string* name = std::get_if<std::string>(&variable)) reading.command.strat_name = *name;
          return kRead;
        },
        .matching_choice = true},
@@ -434,9 +468,10 @@ std::vector<CommandOption> CommandOptions(const std::vector<CatalogEntry>& catal
        .value_name = "LIST",
        .description = "the items of the matching sum, such as 1-5",
        .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
-         auto ranges = ReadItemList(value);
-         if (!ranges) return Error("--anchors: not a list of variable numbers and ranges: \"" + value + "\"");
-         reading.command.anchor_ranges = std::move(*ranges);
+         std::optional<VariableList> list = ReadItemList(value);
+         if (!list) return Error("--anchors: not a list of variable numbers and ranges: \"" + value + "\"");
+         reading.command.anchor_ranges = std::move(list->ranges);
+         reading.command.anchor_names = std::move(list->names);
          return kRead;
        },
        .scope = &kDifOptions},
@@ -589,6 +624,13 @@ std::vector<CommandOption> CommandOptions(const std::vector<CatalogEntry>& catal
        .read = [](const std::string& value, const OptionReading& reading) -> CommandLineRefusal {
          if (CommandLineRefusal refusal = OnlyReading(reading.option, value, "values")) return refusal;
          reading.command.import.keep_user_missing = true;
+         return kRead;
+       }},
+      {.name = "--variables",
+       .description = "list each variable's number, name, label, kind and value\n"
+                      "labels instead of running an analysis",
+       .read = [](const std::string&, const OptionReading& reading) -> CommandLineRefusal {
+         reading.command.list_variables = true;
          return kRead;
        }},
   };

@@ -13,14 +13,6 @@
 #include "batch/plot_module.h"
 #include "data/memory_pools.h"
 
-namespace {
-
-// The size of a graph drawn into the HTML page of --results, in pixels.
-constexpr int kPlotWidth = 960;
-constexpr int kPlotHeight = 600;
-
-}  // namespace
-
 int main(int argc, char** argv) {
   // Typed values and printed numbers use the decimal separator of the user's locale.
   std::setlocale(LC_ALL, "");
@@ -44,6 +36,6 @@ int main(int argc, char** argv) {
   // --results asks for a graph.
   const std::vector<std::string> modules = quarn::PlotModuleCandidates(quarn::ProgramDir(), QUARN_PLOT_MODULE_RELATIVE_DIR);
   const quarn::PlotWriter write_plot = quarn::PlotModuleWriter(modules);
-  const quarn::SvgRenderer render_svg = quarn::PlotModuleSvgRenderer(modules, kPlotWidth, kPlotHeight);
+  const quarn::SvgRenderer render_svg = quarn::PlotModuleSvgRenderer(modules);
   return quarn::RunBatch(arguments, stdout, stderr, write_plot, render_svg);
 }

@@ -2,47 +2,21 @@
 
 #include <cstddef>
 
+#include "data/windows_1252.h"
+
 namespace quarn {
 
 namespace {
 
-bool IsContinuationByte(unsigned char byte) { return (byte & 0xc0) == 0x80; }
-
 // The length of the well-formed UTF-8 sequence of a character from U+00A0 up
-// that starts at text[at], or 0: a stray or missing continuation byte, an
-// overlong form, a surrogate, a code point above U+10FFFF, or one of the C1
-// control characters U+0080 to U+009F, which a terminal obeys as it obeys
-// the controls below 0x20.
+// that starts at text[at], or 0: not well-formed UTF-8, or one of the C1
+// control characters U+0080 to U+009F (0xC2 0x80 to 0xC2 0x9F), which a
+// terminal obeys as it obeys the controls below 0x20.
 std::size_t PrintableSequenceLength(std::string_view text, std::size_t at) {
-  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  std::size_t length = 0;
-  // The range the second byte must lie in, narrower than 0x80..0xbf where
-  // the lead byte alone would allow an overlong form or a surrogate.
-  unsigned char second_low = 0x80;
-  unsigned char second_high = 0xbf;
-  if (lead == 0xc2) {
-    length = 2;
-    second_low = 0xa0;
-  } else if (lead >= 0xc3 && lead <= 0xdf) {
-    length = 2;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    if (lead == 0xe0) second_low = 0xa0;
-    if (lead == 0xed) second_high = 0x9f;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    if (lead == 0xf0) second_low = 0x90;
-    if (lead == 0xf4) second_high = 0x8f;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length) return 0;
-  if (byte(at + 1) < second_low || byte(at + 1) > second_high) return 0;
-  for (std::size_t i = at + 2; i < at + length; ++i) {
-    if (!IsContinuationByte(byte(i))) return 0;
-  }
-  return length;
+  const std::size_t length = Utf8SequenceLength(text, at);
+  const bool c1_control = length == 2 && static_cast<unsigned char>(text[at]) == 0xc2 &&
+                          static_cast<unsigned char>(text[at + 1]) < 0xa0;
+  return length > 1 && !c1_control ? length : 0;
 }
 
 }  // namespace

@@ -62,13 +62,13 @@ PlotWriter PlotModuleWriter(std::vector<std::string> candidates) {
   };
 }
 
-SvgRenderer PlotModuleSvgRenderer(std::vector<std::string> candidates, int width, int height) {
-  return [candidates = std::move(candidates), width, height](const PlotData& plot) -> std::string {
+SvgRenderer PlotModuleSvgRenderer(std::vector<std::string> candidates) {
+  return [candidates = std::move(candidates)](const PlotData& plot, PlotSize size) -> std::string {
     const std::variant<RenderSvgFunction, Message> render =
         ModuleFunction<RenderSvgFunction>(candidates, kRenderSvgSymbol);
     if (std::holds_alternative<Message>(render)) return std::string();
     std::string svg;
-    if (!std::get<RenderSvgFunction>(render)(&plot, width, height, &svg)) return std::string();
+    if (!std::get<RenderSvgFunction>(render)(&plot, size.Width, size.Height, &svg)) return std::string();
     return svg;
   };
 }

@@ -19,7 +19,7 @@ PlotWriter PlotModuleWriter(std::vector<std::string> candidates);
 
 // An SvgRenderer that opens the drawing module in the same way; a graph it
 // cannot draw is an empty text.
-SvgRenderer PlotModuleSvgRenderer(std::vector<std::string> candidates, int width, int height);
+SvgRenderer PlotModuleSvgRenderer(std::vector<std::string> candidates);
 
 // The folder of the running program, from /proc/self/exe; empty when unknown.
 std::string ProgramDir();

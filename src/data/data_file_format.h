@@ -5,15 +5,21 @@
 namespace quarn {
 
 // With a semicolon a number may have a decimal comma ("0,5"), as spreadsheets
-// write them where the comma is the decimal separator.
-enum class Delimiter { Space, Comma, Tab, Semicolon };
+// write them where the comma is the decimal separator. Whitespace: any run
+// of blanks and tabs separates two values, and those at the start and end of
+// a line separate nothing, as R's read.table reads a file; with Space every
+// single blank separates two values.
+enum class Delimiter { Space, Comma, Tab, Semicolon, Whitespace };
 
+// The one character that separates values; a blank for Whitespace, whose
+// runs of blanks and tabs only the reading of fields reads.
 inline char DelimiterCharacter(Delimiter delimiter) {
   switch (delimiter) {
     case Delimiter::Comma: return ',';
     case Delimiter::Tab: return '\t';
     case Delimiter::Semicolon: return ';';
-    case Delimiter::Space: break;
+    case Delimiter::Space:
+    case Delimiter::Whitespace: break;
   }
   return ' ';
 }

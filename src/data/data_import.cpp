@@ -20,6 +20,8 @@
 #include "data/regular_file.h"
 #include "data/token_fill.h"
 #include "data/text_columns.h"
+#include "data/text_file_readings.h"
+#include "data/windows_1252.h"
 
 namespace quarn {
 
@@ -360,8 +362,22 @@ std::variant<DataSet, Message> ReadDataFile(const std::string& path, char delimi
   return data;
 }
 
-// The whole file read as quoted fields, texts and all.
-std::variant<DataSet, Message> ReadFields(const std::string& path, char delimiter, const ImportOptions& options) {
+// The line of the file (from 1, the line of names included) that holds the
+// first byte of `text` at `at`, `text` being the file after its line of names
+// when it has one.
+std::int64_t LineOf(std::string_view text, std::size_t at, bool names_line) {
+  std::int64_t line = names_line ? 2 : 1;
+  for (std::size_t k = 0; k < at; ++k) {
+    if (text[k] == '\n' || (text[k] == '\r' && (k + 1 == text.size() || text[k + 1] != '\n'))) ++line;
+  }
+  return line;
+}
+
+// The whole file read as quoted fields, texts and all; with `windows_1252`
+// its bytes are read as that code page's characters.
+std::variant<DataSet, Message> ReadFields(const std::string& path, Delimiter delimiter, const ImportOptions& options,
+                                          bool windows_1252) {
+  const char character = DelimiterCharacter(delimiter);
   RegularFile file(path);
   if (!file.IsOpen()) return ReadFailure(path);
   const FileStart start = FindFileStart(file, options.header);
@@ -371,7 +387,7 @@ std::variant<DataSet, Message> ReadFields(const std::string& path, char delimite
   // it has one: a file with a quote never closed at its start is refused
   // without being held in memory.
   std::int64_t end = file.Size();
-  const LongRecord long_record = FindFirstLongRecord(file, start.data_start, delimiter,
+  const LongRecord long_record = FindFirstLongRecord(file, start.data_start, character,
                                                      BlockSizeFor(1, end - start.data_start, options), options.stop);
   if (long_record.read_failed) return ReadFailure(path);
   if (long_record.start >= 0) end = std::min(end, long_record.start + static_cast<std::int64_t>(MAX_LINE_LENGTH) + 1);
@@ -379,11 +395,45 @@ std::variant<DataSet, Message> ReadFields(const std::string& path, char delimite
   int error = 0;
   const std::int64_t read = file.ReadAt(start.data_start, text.data(), text.size(), error);
   if (read != static_cast<std::int64_t>(text.size())) return ReadFailure(path);
-  FieldReading reading{delimiter,        options.header,    options.max_cases, options.short_lines_missing,
+  std::string names_line = start.names_line;
+  TextFileReading file_reading;
+  if (windows_1252) {
+    const std::size_t in_names = FirstNonUtf8Byte(names_line);
+    const std::size_t in_text = FirstNonUtf8Byte(text);
+    // A file that is UTF-8 throughout stays UTF-8.
+    if (in_names != std::string_view::npos || in_text != std::string_view::npos) {
+      file_reading.windows_1252 = true;
+      file_reading.first_non_utf8_line =
+          in_names != std::string_view::npos ? 1 : LineOf(text, in_text, options.header);
+      text = Windows1252AsUtf8(text);
+      names_line = Windows1252AsUtf8(names_line);
+    }
+  }
+  FieldReading reading{character,        options.header, options.max_cases, options.short_lines_missing,
                        options.skip_empty_lines, options.stop, options.max_texts, {},
-                       options.header_hint};
-  if (options.header) reading.names = SplitNames(start.names_line, delimiter);
-  return ImportFields(text, reading, path);
+                       options.header_hint, delimiter == Delimiter::Whitespace};
+  if (options.header) reading.names = SplitNames(names_line, character, reading.runs_of_blanks);
+  std::variant<DataSet, Message> imported = ImportFields(text, reading, path);
+  if (DataSet* data = std::get_if<DataSet>(&imported)) data->SetReading(file_reading);
+  return imported;
+}
+
+// A text file as the rules read it: runs of blanks, and the files the plain
+// reading leaves to it, by the reading of fields.
+std::variant<DataSet, Message> ReadTextFile(const std::string& path, Delimiter delimiter,
+                                            const ImportOptions& options) {
+  if (options.fields_only || delimiter == Delimiter::Whitespace) return ReadFields(path, delimiter, options, false);
+  bool read_as_fields = false;
+  std::variant<DataSet, Message> plain = ReadDataFile(path, DelimiterCharacter(delimiter), options, read_as_fields);
+  if (!read_as_fields) return plain;
+  return ReadFields(path, delimiter, options, false);
+}
+
+// Whether what a reading gave, the data set's texts or the refusal's, is
+// other than UTF-8.
+bool HoldsOtherThanUtf8(const std::variant<DataSet, Message>& read) {
+  if (const DataSet* data = std::get_if<DataSet>(&read)) return !TextsAreUtf8(*data);
+  return FirstNonUtf8Byte(std::get<Message>(read).text) != std::string_view::npos;
 }
 
 std::optional<Message> RefusedEncoding(const std::string& path) {
@@ -409,11 +459,21 @@ std::variant<DataSet, Message> ImportDataFile(const std::string& path, Delimiter
     const std::optional<StatFileKind> kind = options.format_given ? options.format : StatFileKindOf(path);
     if (kind) return ImportStatFile(path, *kind, options.keep_user_missing);
     if (std::optional<Message> refusal = RefusedEncoding(path)) return *refusal;
-    if (options.fields_only) return ReadFields(path, DelimiterCharacter(delimiter), checked);
-    bool read_as_fields = false;
-    std::variant<DataSet, Message> plain = ReadDataFile(path, DelimiterCharacter(delimiter), checked, read_as_fields);
-    if (!read_as_fields) return plain;
-    return ReadFields(path, DelimiterCharacter(delimiter), checked);
+    std::variant<DataSet, Message> read = ReadTextFile(path, delimiter, checked);
+    // Texts that are not UTF-8, in a file that no byte-order mark says is,
+    // come from a file saved in the Windows code page, as R and Excel save
+    // them on Windows in a Western European locale; so the reports, the
+    // notes and the export hold them as UTF-8.
+    if (HoldsOtherThanUtf8(read) && !StartsWithUtf8Mark(path)) read = ReadFields(path, delimiter, checked, true);
+    if (DataSet* data = std::get_if<DataSet>(&read)) {
+      if (options.header) NameColumnsFromTheSecond(*data);
+      if (delimiter == Delimiter::Space) {
+        TextFileReading reading = data->Reading();
+        reading.empty_columns = EmptyColumns(path, *data, checked);
+        data->SetReading(reading);
+      }
+    }
+    return read;
   } catch (const std::bad_alloc&) {
     return NotEnoughMemory(path);
   } catch (const std::length_error&) {

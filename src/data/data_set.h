@@ -98,6 +98,23 @@ struct RaggedLines {
   std::int64_t first_empty_row = 0;
 };
 
+// How the import read a text file where it went beyond the rules of the
+// format, for the notes it gives.
+struct TextFileReading {
+  // The file is not UTF-8 and was read as Windows-1252; the first byte that
+  // is not UTF-8 lies in this line of the file (from 1, a line of names
+  // included).
+  bool windows_1252 = false;
+  std::int64_t first_non_utf8_line = 0;
+  // The line of names has one name fewer than the lines of values, as R's
+  // write.table writes a file with row names: it names the columns from the
+  // second on.
+  bool names_from_column_2 = false;
+  // The columns of a space-delimited file whose every value is empty, by
+  // two blanks in a row or a blank at the start or end of each line.
+  std::vector<std::int32_t> empty_columns;
+};
+
 // How many lines of a data file have each number of tokens, 0 to MAX_VARIABLES.
 using LineWidthCounts = std::array<std::int64_t, MAX_VARIABLES + 1>;
 
@@ -191,6 +208,8 @@ public:
   void SetSourcePackage(std::string package) { source_package_ = std::move(package); }
   const RaggedLines& Ragged() const { return ragged_; }
   void SetRagged(const RaggedLines& ragged) { ragged_ = ragged; }
+  const TextFileReading& Reading() const { return reading_; }
+  void SetReading(const TextFileReading& reading) { reading_ = reading; }
 
 private:
   std::size_t ColumnCellIndex(std::int32_t case_number, std::int32_t variable) const {
@@ -222,6 +241,7 @@ private:
   std::vector<std::string> labels_;
   std::vector<ValueLabels> value_labels_;
   RaggedLines ragged_;
+  TextFileReading reading_;
   std::string source_package_;
 };
 

@@ -10,6 +10,7 @@ bool RecordReader::Next(std::vector<Field>& fields, std::size_t& count) {
   const std::size_t size = text_.size();
   std::size_t& at = position_;
   bool closed = true;
+  SkipBlanks(at);
   if (at < size && !IsLineEnd(text_[at])) {
     for (;;) {
       // The fields after the last one kept share its place.
@@ -37,10 +38,12 @@ bool RecordReader::Next(std::vector<Field>& fields, std::size_t& count) {
       }
       // Characters after a closing quote are kept as they stand.
       const std::size_t rest = at;
-      while (at < size && text_[at] != delimiter_ && !IsLineEnd(text_[at])) ++at;
+      while (at < size && !IsDelimiter(text_[at]) && !IsLineEnd(text_[at])) ++at;
       field.text.append(text_.substr(rest, at - rest));
-      if (at < size && text_[at] == delimiter_) {
+      if (at < size && IsDelimiter(text_[at])) {
         ++at;
+        SkipBlanks(at);
+        if (runs_of_blanks_ && (at == size || IsLineEnd(text_[at]))) break;
         continue;
       }
       break;
@@ -56,8 +59,8 @@ bool RecordReader::Next(std::vector<Field>& fields, std::size_t& count) {
   return closed;
 }
 
-std::vector<std::string> SplitNames(std::string_view line, char delimiter) {
-  RecordReader reader(line, delimiter);
+std::vector<std::string> SplitNames(std::string_view line, char delimiter, bool runs_of_blanks) {
+  RecordReader reader(line, delimiter, runs_of_blanks);
   std::vector<Field> fields;
   std::size_t count = 0;
   reader.Next(fields, count);

@@ -38,7 +38,7 @@ std::optional<Message> ReadEntries(std::string_view text, const FieldReading& re
                                    std::int64_t& rows, EachEntry&& each_entry, EachLine&& each_line) {
   const char delimiter = reading.delimiter;
   const std::int32_t max_cases = reading.max_cases;
-  RecordReader reader(text, delimiter);
+  RecordReader reader(text, delimiter, reading.runs_of_blanks);
   std::vector<Field> fields;
   std::string scratch;
   std::int64_t row = 0;

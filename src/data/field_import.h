@@ -38,6 +38,8 @@ struct FieldReading {
   std::vector<std::string> names;
   // How the refusal of a line of names says to read it as names.
   const char* header_hint = kHeaderCheckBoxOrOptionHint;
+  // Runs of blanks and tabs are one delimiter (Delimiter::Whitespace).
+  bool runs_of_blanks = false;
 };
 std::variant<DataSet, Message> ImportFields(std::string_view text, const FieldReading& reading,
                                             const std::string& path);

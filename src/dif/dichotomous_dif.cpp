@@ -31,6 +31,7 @@ DichotomousItemStatistics ComputeDichotomousItemStatistics(const DichotomousCoun
   statistics.MhChi = MhChiSquare(counts);
   const MhOddsRatio odds_ratio = MhLogOddsRatio(counts);
   statistics.MhLor = odds_ratio.MhLor;
+  if (!odds_ratio.MhLor.IsMissing()) statistics.MhAlpha = Result::Float(odds_ratio.MhAlpha);
   statistics.LorSe = MhLorStandardError(counts, odds_ratio.MhAlpha).LorSe;
   statistics.LorZ = MhLorZ(statistics.MhLor, statistics.LorSe);
   statistics.Bd = BreslowDayTrend(counts, odds_ratio.MhAlpha);

@@ -34,6 +34,9 @@ struct DichotomousItemStatistics {
   // answered it with 0 or 1); exported, not printed.
   std::int64_t NReference = 0;
   std::int64_t NFocal = 0;
+  // The common odds ratio whose log MH LOR is, as the statistics hold it (a
+  // 32-bit float); exported, not printed.
+  Result MhAlpha = Result::Missing();
 };
 DichotomousItemStatistics ComputeDichotomousItemStatistics(const DichotomousCounts& counts);
 // The statistics of an item that has no matching score to be counted on:

@@ -1,5 +1,7 @@
 #include "dif/gmh_dif.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -121,11 +123,16 @@ GmhItem ComputeGmhItem(std::int32_t variable, const GroupCategoryCounts& counts)
   GmhItem item;
   item.Variable = variable;
   item.GroupMembers.assign(counts.GroupCount, 0);
+  std::array<bool, CATEGORY_SLOTS> answered{};
   for (std::size_t slot = 0; slot < counts.StratumCount(); ++slot) {
     for (std::size_t g = 0; g < counts.GroupCount; ++g) {
-      for (std::size_t c = 0; c < CATEGORY_SLOTS; ++c) item.GroupMembers[g] += counts.At(slot, g, c);
+      for (std::size_t c = 0; c < CATEGORY_SLOTS; ++c) {
+        item.GroupMembers[g] += counts.At(slot, g, c);
+        if (counts.At(slot, g, c) > 0) answered[c] = true;
+      }
     }
   }
+  item.Categories = static_cast<std::int32_t>(std::count(answered.begin(), answered.end(), true));
   item.Gmh = GeneralizedMantelHaenszel(counts);
   if (item.Gmh.Statistic) {
     item.P = ChiSquareUpperTail(*item.Gmh.Statistic, static_cast<double>(item.Gmh.DegreesOfFreedom));

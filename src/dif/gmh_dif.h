@@ -45,6 +45,9 @@ struct GmhItem {
   std::optional<double> P;  // chi-square upper tail of Gmh with its degrees of freedom
   std::vector<std::optional<double>> LogOddsRatios;  // focal group 1..K against the reference
   std::vector<std::optional<double>> LogOddsRatioSes;  // their standard errors
+  // How many categories the counted responses fall in: two for a 0/1 item,
+  // whose log odds ratios are those of its 2 x 2 tables.
+  std::int32_t Categories = 0;
 };
 
 // The statistic, its p-value, the members counted and the log odds ratios

@@ -6,6 +6,7 @@
 #include "analysis/delta_plot_options.h"
 #include "analysis/purification_rule_names.h"
 #include "dif/p_value_adjustment.h"
+#include "dif/purification.h"
 #include "export/effect_sizes_export.h"
 #include "numbers/number_format.h"
 #include "numbers/p_values.h"
@@ -31,6 +32,22 @@ ExportCell ChiSquareP(const Result& statistic) {
 ExportCell NormalP(const Result& z) {
   if (z.IsMissing()) return Unprinted{kNotFormed};
   return Unprinted{NormalTwoSidedP(z.UnroundedValue())};
+}
+
+// ETS's delta scale of a log odds ratio (Holland & Thayer, 1988): the MH
+// D-DIF is -2.35 times the MH log odds ratio, its standard error 2.35 times
+// the log odds ratio's. From the unrounded values, written to 4 decimals on
+// the HTML page as the log odds ratio is.
+constexpr double kDeltaPerLogOddsRatio = -2.35;
+
+ExportCell DeltaOf(const Result& lor) {
+  if (lor.IsMissing()) return Result::Missing();
+  return RoundedStatistic(kDeltaPerLogOddsRatio * lor.UnroundedValue(), 4);
+}
+
+ExportCell DeltaStandardErrorOf(const Result& lor_se) {
+  if (lor_se.IsMissing()) return Result::Missing();
+  return RoundedStatistic(-kDeltaPerLogOddsRatio * lor_se.UnroundedValue(), 4);
 }
 
 ExportCell Number(std::int64_t value) { return value; }
@@ -68,28 +85,31 @@ ExportTable StrataTable(const StratumGroupFrequencies& frequencies, const Strata
 }
 
 ExportTable ConditionalTable(const IntervalBounds& bounds, const std::vector<std::int32_t>& variables,
-                             const std::vector<const std::array<Result, INTERVAL_COUNT>*>& differences) {
-  ExportTable table{"conditional", {"variable", "name", "interval", "lower", "upper", "difference"}, {}};
+                             const std::vector<const std::array<Result, INTERVAL_COUNT>*>& differences,
+                             const ExportNames& names) {
+  ExportTable table{"conditional", NamedColumns(names, {"interval", "lower", "upper", "difference"}), {}};
   for (std::size_t k = 0; k < variables.size(); ++k) {
     for (std::size_t j = 0; j < static_cast<std::size_t>(INTERVAL_COUNT); ++j) {
-      table.rows.push_back({Number(variables[k]), Text(VariableName(variables[k])),
-                            Number(static_cast<std::int64_t>(j + 1)), PrintedBound(bounds.Bounds[j]),
-                            PrintedBound(bounds.Bounds[j + 1]), (*differences[k])[j]});
+      table.rows.push_back(NamedRow(names, variables[k], Number(static_cast<std::int64_t>(j + 1)),
+                                    PrintedBound(bounds.Bounds[j]), PrintedBound(bounds.Bounds[j + 1]),
+                                    (*differences[k])[j]));
     }
   }
   return table;
 }
 
-ExportTable StepsTable(std::int32_t item, const std::vector<DsfStepRow>& steps, ExportTable table) {
+ExportTable StepsTable(std::int32_t item, const std::vector<DsfStepRow>& steps, const ExportNames& names,
+                       ExportTable table) {
   for (const DsfStepRow& step : steps) {
     const StepStatistics& s = step.Statistics;
-    table.rows.push_back({Number(item), Text(VariableName(item)), Result::Float(step.Step), s.LogOddsRatio, s.Se,
-                          s.Z, NormalP(s.Z)});
+    table.rows.push_back(NamedRow(names, item, Result::Float(step.Step), s.LogOddsRatio, s.Se, s.Z, NormalP(s.Z)));
   }
   return table;
 }
 
-ExportTable EmptyStepsTable() { return {"steps", {"variable", "name", "step", "lor", "se", "z", "z_p"}, {}}; }
+ExportTable EmptyStepsTable(const ExportNames& names) {
+  return {"steps", NamedColumns(names, {"step", "lor", "se", "z", "z_p"}), {}};
+}
 
 ExportCell OptionalP(const std::optional<double>& p) { return Unprinted{p ? *p : kNotFormed}; }
 
@@ -97,27 +117,26 @@ ExportCell OptionalP(const std::optional<double>& p) { return Unprinted{p ? *p :
 // step's when the run had purification, anchors, a rest score or an
 // adjustment; otherwise those of the report's chi-squares, unadjusted at 0.05.
 ExportTable PValuesTable(const std::vector<std::int32_t>& variables, const std::vector<const Result*>& statistics,
-                         const std::optional<PurificationResults>& purification) {
-  ExportTable table{"p_values", {"variable", "name", "statistic", "p", "p_adjusted", "method", "flagged"}, {}};
+                         const std::optional<PurificationResults>& purification, const ExportNames& names) {
+  ExportTable table{"p_values", NamedColumns(names, {"statistic", "p", "p_adjusted", "method", "flagged"}), {}};
   for (std::size_t k = 0; k < variables.size(); ++k) {
-    const std::vector<ExportCell> name{Number(variables[k]), Text(VariableName(variables[k]))};
     if (purification) {
       const PurificationResults& r = *purification;
       const PurificationStep& final_step = r.Final();
-      table.rows.push_back({name[0], name[1], final_step.PrintedStatistic[k], OptionalP(final_step.P[k]),
-                            OptionalP(r.PAdjusted[k]),
-                            Text(PAdjustMethodName(r.Options.PAdjust)),
-                            r.PAdjusted[k] ? ExportCell{static_cast<bool>(r.Flagged[k])} : ExportCell{}});
+      table.rows.push_back(NamedRow(names, variables[k], final_step.PrintedStatistic[k], OptionalP(final_step.P[k]),
+                                    OptionalP(r.PAdjusted[k]), Text(PAdjustMethodName(r.Options.PAdjust)),
+                                    r.PAdjusted[k] ? ExportCell{static_cast<bool>(r.Flagged[k])} : ExportCell{}));
       continue;
     }
     const Result& statistic = *statistics[k];
     if (statistic.IsMissing()) {
-      table.rows.push_back({name[0], name[1], statistic, OptionalP(std::nullopt), OptionalP(std::nullopt), Text("none"),
-                            ExportCell{}});
+      table.rows.push_back(NamedRow(names, variables[k], statistic, OptionalP(std::nullopt), OptionalP(std::nullopt),
+                                    Text("none"), ExportCell{}));
       continue;
     }
     const double p = ChiSquareUpperTail(statistic.UnroundedValue(), 1.0);
-    table.rows.push_back({name[0], name[1], statistic, OptionalP(p), OptionalP(p), Text("none"), ExportCell{p < kDefaultAlpha}});
+    table.rows.push_back(NamedRow(names, variables[k], statistic, OptionalP(p), OptionalP(p), Text("none"),
+                                  ExportCell{p < kDefaultAlpha}));
   }
   return table;
 }
@@ -140,8 +159,8 @@ ExportTable PurificationTable(const PurificationResults& results) {
 
 void AddPValueTables(ExportDocument& document, const std::vector<std::int32_t>& variables,
                      const std::vector<const Result*>& statistics,
-                     const std::optional<PurificationResults>& purification) {
-  document.tables.push_back(PValuesTable(variables, statistics, purification));
+                     const std::optional<PurificationResults>& purification, const ExportNames& names) {
+  document.tables.push_back(PValuesTable(variables, statistics, purification, names));
   if (purification && purification->Options.Purify) document.tables.push_back(PurificationTable(*purification));
 }
 
@@ -201,6 +220,30 @@ std::vector<SettingRow> GroupRunSettings(std::string_view data_file, const Catal
   return settings;
 }
 
+namespace {
+
+std::string_view OutcomeName(PurificationOutcome outcome) {
+  switch (outcome) {
+    case PurificationOutcome::Converged: return "converged";
+    case PurificationOutcome::Cycled: return "cycled";
+    case PurificationOutcome::StoppedAtMaximum: return "maximum";
+    case PurificationOutcome::AllFlagged: return "stopped";
+    case PurificationOutcome::NotPurified: break;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<SettingRow> MatchingOutcomeSettings(const AnalysisRequest& request,
+                                                const std::optional<PurificationResults>& purification) {
+  const bool purified = purification && purification->Outcome != PurificationOutcome::NotPurified;
+  return {{"purify_steps",
+           purified ? Number(static_cast<std::int64_t>(purification->StepsTaken())) : ExportCell{}},
+          {"purify_outcome", purified ? Text(OutcomeName(purification->Outcome)) : ExportCell{}},
+          {"items_matching", Text(request.StratifyByExternal ? "external variable" : MatchingName(request.Dif))}};
+}
+
 std::vector<SettingRow> VariableRunSettings(std::string_view data_file, std::string_view analysis,
                                             const std::vector<std::int32_t>& variables) {
   std::vector<SettingRow> settings = CommonSettings(data_file, analysis);
@@ -212,16 +255,19 @@ namespace {
 
 ExportTable DichotomousItemsTable(std::string name, const std::vector<std::int32_t>& variables,
                                   const std::vector<const DichotomousItemStatistics*>& statistics,
-                                  const std::vector<DichotomousEffectSizeRow>& effect_sizes) {
+                                  const std::vector<DichotomousEffectSizeRow>& effect_sizes,
+                                  const ExportNames& names) {
   ExportTable items{std::move(name),
-                    {"variable", "name", "n_reference", "n_focal", "mh_chi", "mh_chi_p", "mh_lor", "lor_se", "lor_z",
-                     "lor_z_p", "bd", "bd_p", "cdr", "ets"},
+                    NamedColumns(names, {"n_reference", "n_focal", "mh_chi", "mh_chi_p", "mh_lor", "lor_se", "lor_z",
+                                         "lor_z_p", "alpha_mh", "delta_mh", "delta_mh_se", "bd", "bd_p", "cdr",
+                                         "ets"}),
                     {}};
   for (std::size_t k = 0; k < variables.size(); ++k) {
     const DichotomousItemStatistics& s = *statistics[k];
-    items.rows.push_back({Number(variables[k]), Text(VariableName(variables[k])), Number(s.NReference),
-                          Number(s.NFocal), s.MhChi, ChiSquareP(s.MhChi), s.MhLor, s.LorSe, s.LorZ, NormalP(s.LorZ),
-                          s.Bd, ChiSquareP(s.Bd), Text(s.Cdr), Text(s.Ets)});
+    items.rows.push_back(NamedRow(names, variables[k], Number(s.NReference), Number(s.NFocal), s.MhChi,
+                                  ChiSquareP(s.MhChi), s.MhLor, s.LorSe, s.LorZ, NormalP(s.LorZ), s.MhAlpha,
+                                  DeltaOf(s.MhLor), DeltaStandardErrorOf(s.LorSe), s.Bd, ChiSquareP(s.Bd),
+                                  Text(s.Cdr), Text(s.Ets)));
   }
   AddDichotomousEffectSizes(effect_sizes, items);
   return items;
@@ -229,16 +275,16 @@ ExportTable DichotomousItemsTable(std::string name, const std::vector<std::int32
 
 ExportTable PolytomousItemsTable(std::string name, const std::vector<std::int32_t>& variables,
                                  const std::vector<const PolytomousItemStatistics*>& statistics,
-                                 const std::vector<PolytomousEffectSizeRow>& effect_sizes) {
+                                 const std::vector<PolytomousEffectSizeRow>& effect_sizes, const ExportNames& names) {
   ExportTable items{std::move(name),
-                    {"variable", "name", "n_reference", "n_focal", "mantel", "mantel_p", "la_lor", "la_lor_se",
-                     "la_lor_z", "la_lor_z_p", "cox_b", "cox_se", "cox_z", "cox_z_p"},
+                    NamedColumns(names, {"n_reference", "n_focal", "mantel", "mantel_p", "la_lor", "la_lor_se",
+                                         "la_lor_z", "la_lor_z_p", "cox_b", "cox_se", "cox_z", "cox_z_p"}),
                     {}};
   for (std::size_t k = 0; k < variables.size(); ++k) {
     const PolytomousItemStatistics& s = *statistics[k];
-    items.rows.push_back({Number(variables[k]), Text(VariableName(variables[k])), Number(s.NReference),
-                          Number(s.NFocal), s.Mantel, ChiSquareP(s.Mantel), s.LaLor, s.LorSe, s.LorZ,
-                          NormalP(s.LorZ), s.CoxB, s.CoxSe, s.CoxZ, NormalP(s.CoxZ)});
+    items.rows.push_back(NamedRow(names, variables[k], Number(s.NReference), Number(s.NFocal), s.Mantel,
+                                  ChiSquareP(s.Mantel), s.LaLor, s.LorSe, s.LorZ, NormalP(s.LorZ), s.CoxB, s.CoxSe,
+                                  s.CoxZ, NormalP(s.CoxZ)));
   }
   AddPolytomousEffectSizes(effect_sizes, items);
   return items;
@@ -280,7 +326,7 @@ void AddDeltaPlot(ExportDocument& document, const DeltaPlotResults& plot) {
 }  // namespace
 
 ExportDocument DichotomousDifExport(std::vector<SettingRow> settings, const DichotomousDifResults& results,
-                                    const StrataSummary& strata) {
+                                    const StrataSummary& strata, const ExportNames& names) {
   std::vector<std::int32_t> variables;
   std::vector<const std::array<Result, INTERVAL_COUNT>*> differences;
   std::vector<const DichotomousItemStatistics*> on_sum;
@@ -296,21 +342,21 @@ ExportDocument DichotomousDifExport(std::vector<SettingRow> settings, const Dich
   ExportDocument document{
       std::move(settings),
       {DichotomousItemsTable("items", variables, answers,
-                             matching_changed ? results.FinalEffectSizes : results.EffectSizes)}};
+                             matching_changed ? results.FinalEffectSizes : results.EffectSizes, names)}};
   if (matching_changed) {
-    document.tables.push_back(DichotomousItemsTable(kFullSumTable, variables, on_sum, results.EffectSizes));
+    document.tables.push_back(DichotomousItemsTable(kFullSumTable, variables, on_sum, results.EffectSizes, names));
   }
-  document.tables.push_back(ConditionalTable(results.Bounds, variables, differences));
+  document.tables.push_back(ConditionalTable(results.Bounds, variables, differences, names));
   document.tables.push_back(StrataTable(results.StratumFrequencies, strata));
   std::vector<const Result*> chi_squares;
   for (const DichotomousItemStatistics* s : on_sum) chi_squares.push_back(&s->MhChi);
-  AddPValueTables(document, variables, chi_squares, results.Purification);
+  AddPValueTables(document, variables, chi_squares, results.Purification, names);
   if (results.DeltaPlot.Options.Given()) AddDeltaPlot(document, results.DeltaPlot);
   return document;
 }
 
 ExportDocument PolytomousDifExport(std::vector<SettingRow> settings, const PolytomousDifResults& results,
-                                   const StrataSummary& strata) {
+                                   const StrataSummary& strata, const ExportNames& names) {
   std::vector<std::int32_t> variables;
   std::vector<const std::array<Result, INTERVAL_COUNT>*> differences;
   std::vector<const PolytomousItemStatistics*> on_sum;
@@ -326,31 +372,47 @@ ExportDocument PolytomousDifExport(std::vector<SettingRow> settings, const Polyt
   ExportDocument document{
       std::move(settings),
       {PolytomousItemsTable("items", variables, answers,
-                            matching_changed ? results.FinalEffectSizes : results.EffectSizes)}};
+                            matching_changed ? results.FinalEffectSizes : results.EffectSizes, names)}};
   if (matching_changed) {
-    document.tables.push_back(PolytomousItemsTable(kFullSumTable, variables, on_sum, results.EffectSizes));
+    document.tables.push_back(PolytomousItemsTable(kFullSumTable, variables, on_sum, results.EffectSizes, names));
   }
-  document.tables.push_back(ConditionalTable(results.Bounds, variables, differences));
+  document.tables.push_back(ConditionalTable(results.Bounds, variables, differences, names));
   document.tables.push_back(StrataTable(results.StratumFrequencies, strata));
   std::vector<const Result*> chi_squares;
   for (const PolytomousItemStatistics* s : on_sum) chi_squares.push_back(&s->Mantel);
-  AddPValueTables(document, variables, chi_squares, results.Purification);
+  AddPValueTables(document, variables, chi_squares, results.Purification, names);
   return document;
 }
 
 namespace {
 
-ExportTable GmhItemsTable(std::string name, std::size_t focal_groups, const std::vector<const GmhItem*>& items) {
-  ExportTable table{std::move(name), {"variable", "name", "n_reference"}, {}};
+// The log odds ratio of a focal group as a common odds ratio, and on ETS's
+// delta scale where the item has two categories: for more, the log odds
+// ratio is Liu and Agresti's cumulative one, whose exponent is their
+// cumulative common odds ratio, and the delta scale is not defined.
+ExportCell OddsRatioOf(const std::optional<double>& lor) {
+  if (!lor) return Result::Missing();
+  return RoundedStatistic(std::exp(*lor), 4);
+}
+
+ExportCell DeltaOf(const std::optional<double>& lor, std::int32_t categories) {
+  if (!lor || categories != 2) return Result::Missing();
+  return RoundedStatistic(kDeltaPerLogOddsRatio * *lor, 4);
+}
+
+ExportTable GmhItemsTable(std::string name, std::size_t focal_groups, const std::vector<const GmhItem*>& items,
+                          const ExportNames& names) {
+  ExportTable table{std::move(name), NamedColumns(names, {"n_reference"}), {}};
   for (std::size_t k = 1; k <= focal_groups; ++k) table.columns.push_back("n_focal_" + std::to_string(k));
   for (const char* column : {"gmh", "gmh_df", "gmh_p"}) table.columns.emplace_back(column);
   for (std::size_t k = 1; k <= focal_groups; ++k) {
-    table.columns.push_back("lor_" + std::to_string(k));
-    table.columns.push_back("lor_se_" + std::to_string(k));
+    for (const char* column : {"lor_", "lor_se_", "alpha_mh_", "delta_mh_"}) {
+      table.columns.push_back(column + std::to_string(k));
+    }
   }
   for (const GmhItem* item : items) {
     const PrintedGmhItem printed = PrintedValuesOf(*item);
-    std::vector<ExportCell> row{Number(item->Variable), Text(VariableName(item->Variable))};
+    std::vector<ExportCell> row = names.Cells(item->Variable);
     for (const std::int64_t members : item->GroupMembers) row.push_back(Number(members));
     row.push_back(printed.Gmh);
     row.push_back(Number(item->Gmh.DegreesOfFreedom));
@@ -358,6 +420,8 @@ ExportTable GmhItemsTable(std::string name, std::size_t focal_groups, const std:
     for (std::size_t k = 0; k < printed.LogOddsRatios.size(); ++k) {
       row.push_back(printed.LogOddsRatios[k]);
       row.push_back(k < printed.LogOddsRatioSes.size() ? ExportCell{printed.LogOddsRatioSes[k]} : ExportCell{});
+      row.push_back(OddsRatioOf(item->LogOddsRatios[k]));
+      row.push_back(DeltaOf(item->LogOddsRatios[k], item->Categories));
     }
     table.rows.push_back(std::move(row));
   }
@@ -367,7 +431,7 @@ ExportTable GmhItemsTable(std::string name, std::size_t focal_groups, const std:
 }  // namespace
 
 ExportDocument GmhExport(std::vector<SettingRow> settings, const GmhResults& results, const AnalysisRequest& request,
-                         const StrataSummary& strata) {
+                         const StrataSummary& strata, const ExportNames& names) {
   const std::size_t focal_groups = request.FocalTexts.size();
   std::vector<const GmhItem*> on_sum;
   std::vector<const GmhItem*> answers;
@@ -375,8 +439,10 @@ ExportDocument GmhExport(std::vector<SettingRow> settings, const GmhResults& res
     on_sum.push_back(&results.Items[k]);
     answers.push_back(&AnswerItem(results, k));
   }
-  ExportDocument document{std::move(settings), {GmhItemsTable("items", focal_groups, answers)}};
-  if (!results.FinalItems.empty()) document.tables.push_back(GmhItemsTable(kFullSumTable, focal_groups, on_sum));
+  ExportDocument document{std::move(settings), {GmhItemsTable("items", focal_groups, answers, names)}};
+  if (!results.FinalItems.empty()) {
+    document.tables.push_back(GmhItemsTable(kFullSumTable, focal_groups, on_sum, names));
+  }
   ExportTable groups{"groups", {"group", "value", "members"}, {}};
   groups.rows.push_back({Text("reference"), Text(request.ReferenceText), Number(results.GroupSize[0])});
   for (std::size_t k = 0; k < focal_groups; ++k) {
@@ -390,57 +456,58 @@ ExportDocument GmhExport(std::vector<SettingRow> settings, const GmhResults& res
   if (results.Purification) {
     std::vector<std::int32_t> variables;
     for (const GmhItem& item : results.Items) variables.push_back(item.Variable);
-    AddPValueTables(document, variables, {}, results.Purification);
+    AddPValueTables(document, variables, {}, results.Purification, names);
   }
   return document;
 }
 
-ExportDocument DtfExport(std::vector<SettingRow> settings, const DtfResults& results, const StrataSummary& strata) {
+ExportDocument DtfExport(std::vector<SettingRow> settings, const DtfResults& results, const StrataSummary& strata,
+                         const ExportNames& names) {
   ExportTable dtf{"dtf", {"statistic", "value", "se", "z", "z_p"}, {}};
   for (const DtfRow& row : results.Rows) {
     const DtfEstimate& e = row.Estimate;
     dtf.rows.push_back({Text(row.Statistic), e.Value, e.Se, e.Z, NormalP(e.Z)});
   }
-  ExportTable items{"dtf_items", {"variable", "name", "item_lor", "item_lor_variance", "valid"}, {}};
+  ExportTable items{"dtf_items", NamedColumns(names, {"item_lor", "item_lor_variance", "valid"}), {}};
   for (std::size_t k = 0; k < results.Items.size() && k < results.Variables.size(); ++k) {
     const DtfItemInput& input = results.Items[k];
-    const std::int32_t variable = results.Variables[k];
-    items.rows.push_back({Number(variable), Text(VariableName(variable)),
-                          input.ItemLor ? ExportCell{Result::Float(*input.ItemLor)} : ExportCell{},
-                          input.ItemLorVariance ? ExportCell{Result::Float(*input.ItemLorVariance)} : ExportCell{},
-                          input.IsValid()});
+    items.rows.push_back(NamedRow(names, results.Variables[k],
+                                  input.ItemLor ? ExportCell{Result::Float(*input.ItemLor)} : ExportCell{},
+                                  input.ItemLorVariance ? ExportCell{Result::Float(*input.ItemLorVariance)}
+                                                        : ExportCell{},
+                                  input.IsValid()));
   }
   return {std::move(settings), {std::move(dtf), std::move(items), StrataTable(results.StratumFrequencies, strata)}};
 }
 
 ExportDocument CumulativeDsfExport(std::vector<SettingRow> settings, const CumulativeDsfResults& results,
-                                   const StrataSummary& strata) {
-  ExportTable item_table{"items", {"variable", "name", "la_lor", "la_lor_se"}, {}};
-  ExportTable steps = EmptyStepsTable();
+                                   const StrataSummary& strata, const ExportNames& names) {
+  ExportTable item_table{"items", NamedColumns(names, {"la_lor", "la_lor_se"}), {}};
+  ExportTable steps = EmptyStepsTable(names);
   for (const CumulativeDsfItem& item : results.Items) {
-    item_table.rows.push_back({Number(item.Variable), Text(VariableName(item.Variable)), item.LiuAgrestiLor, item.LorSe});
-    steps = StepsTable(item.Variable, item.Steps, std::move(steps));
+    item_table.rows.push_back(NamedRow(names, item.Variable, item.LiuAgrestiLor, item.LorSe));
+    steps = StepsTable(item.Variable, item.Steps, names, std::move(steps));
   }
   return {std::move(settings), {std::move(item_table), std::move(steps), StrataTable(results.StratumFrequencies, strata)}};
 }
 
 ExportDocument AdjacentDsfExport(std::vector<SettingRow> settings, const AdjacentDsfResults& results,
-                                 const StrataSummary& strata) {
-  ExportTable item_table{"items", {"variable", "name", "item_lor"}, {}};
-  ExportTable steps = EmptyStepsTable();
+                                 const StrataSummary& strata, const ExportNames& names) {
+  ExportTable item_table{"items", NamedColumns(names, {"item_lor"}), {}};
+  ExportTable steps = EmptyStepsTable(names);
   for (const AdjacentDsfItem& item : results.Items) {
-    item_table.rows.push_back({Number(item.Variable), Text(VariableName(item.Variable)), item.ItemLevelLor});
-    steps = StepsTable(item.Variable, item.Steps, std::move(steps));
+    item_table.rows.push_back(NamedRow(names, item.Variable, item.ItemLevelLor));
+    steps = StepsTable(item.Variable, item.Steps, names, std::move(steps));
   }
   return {std::move(settings), {std::move(item_table), std::move(steps), StrataTable(results.StratumFrequencies, strata)}};
 }
 
-ExportDocument DescriptivesExport(std::vector<SettingRow> settings, const DescriptivesResults& results) {
-  ExportTable table{"descriptives", {"variable", "name", "mean", "sd", "min", "max", "n"}, {}};
+ExportDocument DescriptivesExport(std::vector<SettingRow> settings, const DescriptivesResults& results,
+                                  const ExportNames& names) {
+  ExportTable table{"descriptives", NamedColumns(names, {"mean", "sd", "min", "max", "n"}), {}};
   for (const DescribedVariable& row : results.Variables) {
     const VariableDescriptives& d = row.Descriptives;
-    table.rows.push_back({Number(row.Variable), Text(VariableName(row.Variable)), d.Mean, d.Sd, d.Min, d.Max,
-                          Number(d.N)});
+    table.rows.push_back(NamedRow(names, row.Variable, d.Mean, d.Sd, d.Min, d.Max, Number(d.N)));
   }
   return {std::move(settings), {std::move(table)}};
 }
@@ -461,9 +528,10 @@ ExportCell Percentage(std::int64_t count, std::int64_t base) {
 
 }  // namespace
 
-ExportDocument FrequenciesExport(std::vector<SettingRow> settings, const FrequenciesResults& results) {
+ExportDocument FrequenciesExport(std::vector<SettingRow> settings, const FrequenciesResults& results,
+                                 const ExportNames& names) {
   ExportTable table{"frequencies",
-                    {"variable", "name", "value", "count", "percent_total", "percent_present", "cumulative_percent"},
+                    NamedColumns(names, {"value", "count", "percent_total", "percent_present", "cumulative_percent"}),
                     {}};
   for (const CountedVariable& counted : results.Variables) {
     const std::int32_t variable = counted.Variable;
@@ -472,13 +540,13 @@ ExportDocument FrequenciesExport(std::vector<SettingRow> settings, const Frequen
     std::int64_t cumulative = 0;
     for (const ValueCount& value : frequencies.Values) {
       cumulative += value.Count;
-      table.rows.push_back({Number(variable), Text(VariableName(variable)), WholeValue(value.Value),
-                            Number(value.Count), Percentage(value.Count, frequencies.Total),
-                            Percentage(value.Count, present), Percentage(cumulative, present)});
+      table.rows.push_back(NamedRow(names, variable, WholeValue(value.Value), Number(value.Count),
+                                    Percentage(value.Count, frequencies.Total), Percentage(value.Count, present),
+                                    Percentage(cumulative, present)));
     }
     // The missing cells: value NA, a share of all cases only.
-    table.rows.push_back({Number(variable), Text(VariableName(variable)), ExportCell{}, Number(frequencies.Missing),
-                          Percentage(frequencies.Missing, frequencies.Total), ExportCell{}, ExportCell{}});
+    table.rows.push_back(NamedRow(names, variable, ExportCell{}, Number(frequencies.Missing),
+                                  Percentage(frequencies.Missing, frequencies.Total), ExportCell{}, ExportCell{}));
   }
   return {std::move(settings), {std::move(table)}};
 }

@@ -26,7 +26,7 @@ TEST(ParseCommandLine, ReadsEveryOption) {
   EXPECT_EQ(command.stratum_size_text, "5");
   EXPECT_TRUE(command.print_strata);
 
-  const auto choices = ChoicesFor(command, 10, true);
+  const auto choices = ChoicesFor(command, DataSet(1, 10), *FindAnalysis("dsf-cumulative"));
   ASSERT_TRUE(std::holds_alternative<AnalysisChoices>(choices));
   const AnalysisChoices& c = std::get<AnalysisChoices>(choices);
   // The items as the list would give them: ascending, without repeats.
@@ -41,7 +41,7 @@ TEST(ParseCommandLine, ReadsEveryOption) {
 TEST(ParseCommandLine, DefaultsAreThoseOfAFreshDialog) {
   const auto parsed = Parse({"data.txt", "--analysis", "dif-dichotomous"});
   ASSERT_TRUE(std::holds_alternative<BatchCommand>(parsed));
-  const auto choices = ChoicesFor(std::get<BatchCommand>(parsed), 5, true);
+  const auto choices = ChoicesFor(std::get<BatchCommand>(parsed), DataSet(1, 5), *FindAnalysis("dif-dichotomous"));
   ASSERT_TRUE(std::holds_alternative<AnalysisChoices>(choices));
   const AnalysisChoices& c = std::get<AnalysisChoices>(choices);
   EXPECT_EQ(std::get<BatchCommand>(parsed).delimiter, Delimiter::Space);
@@ -57,7 +57,8 @@ TEST(ParseCommandLine, DefaultsAreThoseOfAFreshDialog) {
 TEST(ParseCommandLine, ExternalUnsetChoosesExternalWithoutAVariable) {
   const auto parsed = Parse({"d.txt", "--analysis", "dif-polytomous", "--external", "3", "--external-unset"});
   ASSERT_TRUE(std::holds_alternative<BatchCommand>(parsed));
-  const AnalysisChoices c = std::get<AnalysisChoices>(ChoicesFor(std::get<BatchCommand>(parsed), 5, true));
+  const AnalysisChoices c = std::get<AnalysisChoices>(
+      ChoicesFor(std::get<BatchCommand>(parsed), DataSet(1, 5), *FindAnalysis("dif-polytomous")));
   EXPECT_TRUE(c.stratify_by_external);
   EXPECT_EQ(c.strat_var, 0);
 }
@@ -82,11 +83,11 @@ TEST(ParseCommandLine, RefusesWhatItCannotUnderstand) {
       {"d.txt", "e.txt", "--analysis", "descriptives"},                // two data files
       {"d.txt", "--analysis", "descriptives", "--items", "5-3"},
       {"d.txt", "--analysis", "descriptives", "--items", "1,,2"},
-      {"d.txt", "--analysis", "descriptives", "--items", "a"},
+      {"d.txt", "--analysis", "descriptives", "--items", "-a"},         // a name does not start with "-"
       {"d.txt", "--analysis", "descriptives", "--items", ""},
       {"d.txt", "--analysis", "descriptives", "--items", "99999999999"},
       {"d.txt", "--analysis", "dif-dichotomous", "--group", "-1"},
-      {"d.txt", "--analysis", "dif-dichotomous", "--external", "x"},
+      {"d.txt", "--analysis", "dif-dichotomous", "--external", "x "},  // nor end with a blank
   };
   for (const std::vector<std::string_view>& arguments : cases) {
     const auto parsed = ParseCommandLine(arguments);
@@ -107,6 +108,7 @@ std::string FieldOf(const BatchCommand& command, std::string_view field) {
       case Delimiter::Comma: return "comma";
       case Delimiter::Tab: return "tab";
       case Delimiter::Semicolon: return "semicolon";
+      case Delimiter::Whitespace: return "whitespace";
     }
   }
   if (field == "items") {
@@ -116,11 +118,21 @@ std::string FieldOf(const BatchCommand& command, std::string_view field) {
     }
     return list;
   }
-  if (field == "group") return command.group_var ? std::to_string(*command.group_var) : "none";
+  if (field == "variables") return command.list_variables ? "yes" : "no";
+  if (field == "item-names") {
+    std::string list;
+    for (const std::string& name : command.item_names) list += (list.empty() ? "" : " ") + name;
+    return list;
+  }
+  if (field == "group") {
+    if (command.group_name) return "named " + *command.group_name;
+    return command.group_var ? std::to_string(*command.group_var) : "none";
+  }
   if (field == "reference") return command.reference_text;
   if (field == "focal") return command.focal_text;
   if (field == "stratify") {
     if (!command.stratify_by_external) return "sum";
+    if (command.strat_name) return "external named " + *command.strat_name;
     return command.strat_var ? "external " + std::to_string(*command.strat_var) : "external unset";
   }
   if (field == "stratum-size") return command.stratum_size_text;
@@ -150,6 +162,7 @@ TEST(ParseCommandLine, ReadsCommandLinesAsGnuProgramsDo) {
       {{"d.txt", "--analysis=descriptives", "--items=3-5,1"}, "items", "3-5,1-1"},
       {{"d.txt", "--analysis=descriptives"}, "analysis", "descriptives"},
       {{"--delimiter=tab", "d.txt", "--analysis", "descriptives"}, "delimiter", "tab"},
+      {{"d.txt", "--analysis", "descriptives", "--delimiter", "whitespace"}, "delimiter", "whitespace"},
       {{"d.txt", "--analysis", "dif-dichotomous", "--group=26"}, "group", "26"},
       {{"d.txt", "--analysis", "dif-dichotomous", "--external=25"}, "stratify", "external 25"},
       {{"d.txt", "--analysis", "dif-dichotomous", "--reference=a=b"}, "reference", "a=b"},
@@ -245,6 +258,14 @@ TEST(ParseCommandLine, ReadsCommandLinesAsGnuProgramsDo) {
       {{"d.txt"}, "error", "--analysis is required"},
       {{"d.txt", "--items", "1"}, "error", "--analysis is required"},
       {{"d.txt", "--analysis", "anova"}, "error", "unknown analysis: anova"},
+      // --variables lists the variables and needs no analysis, nor any
+      // option that only some analyses take.
+      {{"d.txt", "--variables"}, "variables", "yes"},
+      {{"d.txt", "--variables", "--header", "--delimiter", "comma"}, "delimiter", "comma"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--items", "1-5", "--variables"}, "variables", "yes"},
+      {{"d.txt", "--analysis", "dif-dichotomous"}, "variables", "no"},
+      {{"d.txt", "--variables", "--purify"}, "error", "--purify needs --analysis"},
+      {{"d.txt", "--variables", "--analysis", "anova"}, "error", "unknown analysis: anova"},
       {{"d.txt", "--analysis", "descriptives", "--print-strata=false"}, "error", "--print-strata: takes no value"},
       {{"d.txt", "--analysis", "descriptives", "--print-strata="}, "error", "--print-strata: takes no value"},
       {{"d.txt", "--analysis", "descriptives", "--print-strata=true"}, "error", "--print-strata: takes no value"},
@@ -252,8 +273,22 @@ TEST(ParseCommandLine, ReadsCommandLinesAsGnuProgramsDo) {
       {{"d.txt", "--analysis", "descriptives", "--delimiter", "Comma"}, "error", "unknown delimiter: Comma"},
       {{"d.txt", "--analysis", "dif-dichotomous", "--group", "-1"}, "error", "--group: not a variable number: \"-1\""},
       {{"d.txt", "--analysis", "dif-dichotomous", "--external="}, "error", "--external: not a variable number: \"\""},
-      {{"d.txt", "--analysis", "dif-dichotomous", "--external-unset", "--external", "x"}, "error",
-       "--external: not a variable number: \"x\""},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--external-unset", "--external", "x"}, "stratify",
+       "external named x"},
+      // Variables by name, found once the import tells the names; numbers
+      // and ranges of numbers are read at once.
+      {{"d.txt", "--analysis", "descriptives", "--items", "i01-i40,3,\"a,b\",pre-test"}, "item-names",
+       "i01-i40 \"a,b\" pre-test"},
+      {{"d.txt", "--analysis", "descriptives", "--items", "i01-i40,3,\"a,b\",pre-test"}, "items", "3-3"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--group", "Geschlecht"}, "group", "named Geschlecht"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--group", "Geschlecht", "--group", "4"}, "group", "4"},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--group", "\"-1\""}, "group", "named \"-1\""},
+      {{"d.txt", "--analysis", "descriptives", "--items", "1-2-3"}, "error",
+       "--items: not a list of variable numbers and ranges: \"1-2-3\""},
+      {{"d.txt", "--analysis", "descriptives", "--items", "\"a"}, "error",
+       "--items: not a list of variable numbers and ranges: \"\"a\""},
+      {{"d.txt", "--analysis", "dif-dichotomous", "--group", "12345678901"}, "error",
+       "--group: not a variable number: \"12345678901\""},
       {{"d.txt", "--analysis", "descriptives", "--threads", "0"}, "error",
        "--threads: not a number of threads (1 or more): \"0\""},
       {{"d.txt", "--analysis", "descriptives", "--threads", "-1"}, "error",
@@ -314,7 +349,8 @@ TEST(ChoicesFor, VariableNumbersMustLieInTheDataSet) {
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     const auto parsed = ParseCommandLine(arguments);
     ASSERT_TRUE(std::holds_alternative<BatchCommand>(parsed)) << c.options[1];
-    const auto choices = ChoicesFor(std::get<BatchCommand>(parsed), 5, c.uses_groups);
+    const CatalogEntry& analysis = *FindAnalysis(c.uses_groups ? "dif-dichotomous" : "descriptives");
+    const auto choices = ChoicesFor(std::get<BatchCommand>(parsed), DataSet(1, 5), analysis);
     EXPECT_EQ(std::holds_alternative<AnalysisChoices>(choices), c.accepted)
         << c.options[0] << " " << c.options[1];
   }

@@ -153,7 +153,8 @@ TEST(CommandOptions, TheLogisticChoicesAreReadWhereTheEntryTakesThem) {
       continue;
     }
     EXPECT_EQ(c.refusal, "") << command_line;
-    const auto choices = ChoicesFor(std::get<BatchCommand>(parsed), 5, true);
+    const BatchCommand& command = std::get<BatchCommand>(parsed);
+    const auto choices = ChoicesFor(command, DataSet(1, 5), *FindAnalysis(command.analysis));
     ASSERT_TRUE(std::holds_alternative<AnalysisChoices>(choices)) << command_line;
     const LogisticOptions& read = std::get<AnalysisChoices>(choices).logistic_options;
     EXPECT_EQ(read.Test, c.read.Test) << command_line;

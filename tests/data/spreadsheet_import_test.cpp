@@ -10,6 +10,7 @@
 
 #include "data/data_import.h"
 #include "data/data_notes.h"
+#include "described_import.h"
 
 namespace quarn {
 namespace {
@@ -18,53 +19,9 @@ namespace fs = std::filesystem;
 
 // Files as spreadsheets and R write them: names, quotes, NA, semicolons,
 // words. Each expected data set is read off the file by hand.
-class SpreadsheetImportTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("quarn_sheet_" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+class SpreadsheetImportTest : public testing::TextFileTest {};
 
-  std::string Write(const std::string& content) {
-    const fs::path path = folder_ / "data.csv";
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
-  }
-
-  fs::path folder_;
-};
-
-// The data set in words: "names | row | row ...", each cell as %g, NA or
-// (an invalid entry) X, then each text column as "k:text,text" and each
-// mixed column as "k:first text@row".
-std::string Described(const std::variant<DataSet, Message>& outcome) {
-  if (const Message* message = std::get_if<Message>(&outcome)) return message->title + ": " + message->text;
-  const DataSet& data = std::get<DataSet>(outcome);
-  std::string text;
-  for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
-    text += (variable > 1 ? "," : "") + data.VariableName(variable);
-  }
-  for (std::int32_t row = 1; row <= data.CaseCount(); ++row) {
-    text += " |";
-    for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
-      const float cell = data.Cell(row, variable);
-      char number[32];
-      std::snprintf(number, sizeof number, "%g", static_cast<double>(cell));
-      text += std::string(" ") + (IsMissing(cell) ? "NA" : std::isnan(cell) ? "X" : number);
-    }
-  }
-  for (std::int32_t variable = 1; variable <= data.VariableCount(); ++variable) {
-    if (const TextCodes* codes = data.CodesOf(variable)) {
-      text += " " + std::to_string(variable) + ":";
-      for (std::size_t k = 0; k < codes->texts.size(); ++k) text += (k > 0 ? "," : "") + codes->texts[k];
-    }
-    if (const InvalidEntries* invalid = data.InvalidEntriesOf(variable)) {
-      text += " " + std::to_string(variable) + ":" + invalid->first_text + "@" + std::to_string(invalid->first_row);
-    }
-  }
-  return text;
-}
+using testing::Described;
 
 TEST_F(SpreadsheetImportTest, ReadsNamesQuotesMissingAndWords) {
   struct Case {
@@ -76,9 +33,12 @@ TEST_F(SpreadsheetImportTest, ReadsNamesQuotesMissingAndWords) {
   const Case cases[] = {
       // A line of names over plain numbers, with a byte-order mark and CR LF.
       {"\xEF\xBB\xBFid,score\r\n1,2\r\n3,4\r\n", Delimiter::Comma, true, "id,score | 1 2 | 3 4"},
-      // Names quoted, blanks around them dropped; a line of names shorter
-      // than the data leaves the last variable without a name.
-      {"\"id\", \"S2WantShout\"\n1,0,7\n", Delimiter::Comma, true, "id,S2WantShout, | 1 0 7"},
+      // Names quoted, blanks around them dropped; a line of names one name
+      // short of the data names the columns from the second on, as R's
+      // write.table writes a file with row names; two short, it leaves the
+      // last variables without a name.
+      {"\"id\", \"S2WantShout\"\n1,0,7\n", Delimiter::Comma, true, ",id,S2WantShout | 1 0 7"},
+      {"id\n1,0,7\n", Delimiter::Comma, true, "id,, | 1 0 7"},
       // R's write.csv: quoted row names and texts, NA unquoted; F sorts
       // before M, so F is 1 and M is 2.
       {"\"\",\"x\",\"g\"\n\"1\",0.5,\"M\"\n\"2\",NA,\"F\"\n", Delimiter::Comma, true,
@@ -161,6 +121,9 @@ TEST_F(SpreadsheetImportTest, RefusesWithTheRowColumnAndFix) {
                 (folder_ / "data.csv").string());
 }
 
+// The choices as quarn-batch names them.
+const ImportChoiceNames kChoices{"--short-lines missing", "--empty-lines skip", "--delimiter whitespace"};
+
 // The notes of an import, and the two readings of short and empty lines
 // that are never the default. The rows and counts are read off the files.
 TEST_F(SpreadsheetImportTest, NotesShortAndEmptyLinesAndTheCodesOfWords) {
@@ -168,24 +131,26 @@ TEST_F(SpreadsheetImportTest, NotesShortAndEmptyLinesAndTheCodesOfWords) {
   const std::vector<std::string> notes = {
       "Column 4 holds words, read as the codes F = 1, M = 2.",
       "2 lines of the file have fewer values than the widest line (4), the first at row 2: the cells they lack "
-      "read as 0.",
-      "1 line of the file is empty, the first at row 3: it is a case whose values are all 0."};
+      "read as 0; --short-lines missing reads them as missing.",
+      "1 line of the file is empty, the first at row 3: it is a case whose values are all 0; --empty-lines skip "
+      "reads no case from it."};
   for (const std::int32_t threads : {1, 4}) {
     ImportOptions options;
     options.threads = threads;
     options.block_size = threads == 1 ? kImportBlockSize : 3;
     const std::variant<DataSet, Message> imported = ImportDataFile(Write(ragged), Delimiter::Space, options);
     EXPECT_EQ(Described(imported), ",,, | 1 0 1 2 | 0 1 0 0 | 0 0 0 0 | 1 1 1 1 | 1 0 0 0 4:F,M");
-    EXPECT_EQ(ImportNotes(std::get<DataSet>(imported), false), notes);
+    EXPECT_EQ(ImportNotes(std::get<DataSet>(imported), false, kChoices), notes);
   }
   // Without words the plain reading finds the same lines.
   const std::variant<DataSet, Message> plain = ImportDataFile(Write("1 2 3\n\n4\n5 6 7\n8 9\n"), Delimiter::Space);
-  EXPECT_EQ(ImportNotes(std::get<DataSet>(plain), false),
+  EXPECT_EQ(ImportNotes(std::get<DataSet>(plain), false, kChoices),
             (std::vector<std::string>{
                 "2 lines of the file have fewer values than the widest line (3), the first at row 3: the cells they "
-                "lack read as 0.",
-                "1 line of the file is empty, the first at row 2: it is a case whose values are all 0."}));
-  EXPECT_TRUE(ImportNotes(std::get<DataSet>(ImportDataFile(Write("1 2\n3 4\n"), Delimiter::Space)), false).empty());
+                "lack read as 0; --short-lines missing reads them as missing.",
+                "1 line of the file is empty, the first at row 2: it is a case whose values are all 0; --empty-lines "
+                "skip reads no case from it."}));
+  EXPECT_TRUE(ImportNotes(std::get<DataSet>(ImportDataFile(Write("1 2\n3 4\n"), Delimiter::Space)), false, kChoices).empty());
 
   ImportOptions missing;
   missing.short_lines_missing = true;
@@ -195,7 +160,7 @@ TEST_F(SpreadsheetImportTest, NotesShortAndEmptyLinesAndTheCodesOfWords) {
   skip.skip_empty_lines = true;
   const std::variant<DataSet, Message> skipped = ImportDataFile(Write(ragged), Delimiter::Space, skip);
   EXPECT_EQ(Described(skipped), ",,, | 1 0 1 2 | 0 1 0 0 | 1 1 1 1 | 1 0 0 0 4:F,M");
-  EXPECT_EQ(ImportNotes(std::get<DataSet>(skipped), false).size(), 2u);
+  EXPECT_EQ(ImportNotes(std::get<DataSet>(skipped), false, kChoices).size(), 2u);
   // A plain file takes the options as well.
   EXPECT_EQ(Described(ImportDataFile(Write("1 2\n\n3\n"), Delimiter::Space, skip)), ", | 1 2 | 3 0");
   EXPECT_EQ(Described(ImportDataFile(Write("1 2\n\n3\n"), Delimiter::Space, missing)), ", | 1 2 | NA NA | 3 NA");

@@ -72,14 +72,15 @@ TEST(BatchResults, JsonAndHtmlFilesBesideTheUnchangedReport) {
 
 // A target that cannot be written: one line on standard error, exit 1, the
 // report still on standard output, and no file, whole or half, left behind.
+// (A folder that does not exist is made: tests/export/results_folder_test.cpp.)
 TEST(BatchResults, UnwritableTargetIsOneLineAndLeavesNoFile) {
   const std::string arguments =
       "data/verbal.txt --analysis dif-dichotomous --items 1-24 --group 26 --reference 0 --focal 1 --results ";
   const std::string report = testing::ReadTestDataFile("golden/verbal-dif-dichotomous.txt");
   const testing::ResultsFolder folder;
   fs::create_directory(folder.path() + "/taken.json");
-  for (const std::string& target :
-       {folder.path() + "/no/such/folder/out", folder.path() + "/taken.json", folder.path() + "/no/such/r.html"}) {
+  fs::create_directory(folder.path() + "/taken.json/r_run.csv");
+  for (const std::string& target : {folder.path() + "/taken.json", folder.path() + "/taken.json/r"}) {
     const testing::BatchOutcome outcome = testing::RunBatchProgram(testing::SplitAtBlanks(arguments + target));
     EXPECT_EQ(outcome.exit_status, 1) << target;
     EXPECT_EQ(outcome.err.rfind("Export Results: The file could not be saved: " + folder.path(), 0), 0u)
@@ -88,7 +89,8 @@ TEST(BatchResults, UnwritableTargetIsOneLineAndLeavesNoFile) {
     EXPECT_FALSE(outcome.out.empty());
   }
   EXPECT_EQ(folder.Files(), (std::set<std::string>{"taken.json"}));
-  EXPECT_TRUE(fs::is_empty(folder.path() + "/taken.json"));
+  EXPECT_TRUE(fs::is_empty(folder.path() + "/taken.json/r_run.csv"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path() + "/taken.json"), fs::directory_iterator()), 1);
 }
 
 TEST(BatchResults, EmptyTargetIsAUsageError) {

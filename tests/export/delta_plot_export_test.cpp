@@ -88,7 +88,7 @@ TEST(DeltaPlotExport, OnlyARunThatAsksForThePlotExportsIt) {
     std::vector<std::string> drawn;
     const testing::ResultsFolder folder;
     const std::optional<Message> unwritten =
-        WriteRunExport(*outcome.Run, folder.path() + "/run.html", ExportFormat::Html, [&drawn](const PlotData& plot) {
+        WriteRunExport(*outcome.Run, folder.path() + "/run.html", ExportFormat::Html, [&drawn](const PlotData& plot, PlotSize) {
           drawn.push_back(plot.FileStem);
           return std::string("<svg/>");
         });

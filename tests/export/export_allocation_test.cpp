@@ -36,7 +36,7 @@ TEST(ExportAllocation, AnExportThatRunsOutOfMemoryAtAnyAllocationEndsWithAMessag
   const AnalysisOutcome outcome = ComputeAnalysis(*FindAnalysis("dif-dichotomous"), std::get<DataSet>(imported),
                                                   testing::Groups(testing::Items(1, 3), 26, "0", "1"), "verbal.txt");
   ASSERT_TRUE(outcome.Run);
-  const SvgRenderer render_svg = [](const PlotData&) { return std::string("<svg>a graph</svg>"); };
+  const SvgRenderer render_svg = [](const PlotData&, PlotSize) { return std::string("<svg>a graph</svg>"); };
   for (const ExportFormat format : {ExportFormat::Csv, ExportFormat::Json, ExportFormat::Html}) {
     const testing::ResultsFolder folder;
     const std::string target = folder.path() + (format == ExportFormat::Csv ? "/out"

@@ -34,8 +34,8 @@ TEST(GmhExport, ItemsGroupsAndSettingsOfTheRun) {
   const ExportTable& items = document.tables[0];
   EXPECT_EQ(items.name, "items");
   EXPECT_EQ(items.columns, (std::vector<std::string>{"variable", "name", "n_reference", "n_focal_1", "n_focal_2",
-                                                     "gmh", "gmh_df", "gmh_p", "lor_1", "lor_se_1", "lor_2",
-                                                     "lor_se_2"}));
+                                                     "gmh", "gmh_df", "gmh_p", "lor_1", "lor_se_1", "alpha_mh_1",
+                                                     "delta_mh_1", "lor_2", "lor_se_2", "alpha_mh_2", "delta_mh_2"}));
   ASSERT_EQ(items.rows.size(), 3u);
   for (std::size_t k = 0; k < 3; ++k) {
     const std::vector<ExportCell>& row = items.rows[k];
@@ -46,8 +46,8 @@ TEST(GmhExport, ItemsGroupsAndSettingsOfTheRun) {
     EXPECT_EQ(std::get<Result>(row[5]).UnroundedValue(), *item.Gmh.Statistic);
     EXPECT_EQ(std::get<std::int64_t>(row[6]), 10);  // (6 - 1) x 2
     EXPECT_EQ(std::get<Result>(row[7]).UnroundedValue(), *item.P);
-    EXPECT_EQ(std::get<Result>(row[10]).UnroundedValue(), *item.LogOddsRatios[1]);
-    EXPECT_EQ(std::get<Result>(row[11]).UnroundedValue(), *item.LogOddsRatioSes[1]);
+    EXPECT_EQ(std::get<Result>(row[12]).UnroundedValue(), *item.LogOddsRatios[1]);
+    EXPECT_EQ(std::get<Result>(row[13]).UnroundedValue(), *item.LogOddsRatioSes[1]);
   }
   const ExportTable& groups = document.tables[1];
   EXPECT_EQ(groups.name, "groups");

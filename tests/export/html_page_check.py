@@ -2,10 +2,12 @@
 """Checks the HTML page of quarn-batch --results FILE.html the way a browser
 would read it: parsed by Python's html.parser, every element closed in order,
 nothing loaded from outside (no script, no src, no link, no url()), one table
-per exported table with as many cells in each row as the heading has, the
-printed numbers of the report in the items table, and every graph inline as
-SVG. A second page, of a file whose names and words are markup, control
-characters and a name of 10,000 bytes, holds no element or attribute that the
+per exported table, headed by its export key in small type, with as many
+cells in each row as the heading has, the printed numbers of the report in
+the items table, every graph inline as SVG after the table it draws with its
+caption above it, and the data file named by its file name alone. A second
+page, of a file whose names and words are markup, control characters and a
+name of 10,000 bytes, holds no element or attribute that the
 first does not, shows each name as written in its text, and has graphs that
 parse as XML with a strict parser. With --browser the same is checked of the
 pages as Chromium builds them (its DOM, dumped by the headless browser); where
@@ -35,6 +37,10 @@ class Page(html.parser.HTMLParser):
         self.cell = None
         self.row = None
         self.last_heading = None
+        self.key = None  # the text of a <small class="key"> being read
+        self.order = []  # ("table", key) and ("figure", caption) in page order
+        self.figcaption = None
+        self.graph_in_figure = False
         self.markup = set()  # every element and (element, attribute) met
         self.texts = []
 
@@ -52,12 +58,24 @@ class Page(html.parser.HTMLParser):
             self.svgs += 1
         if tag == "table":
             self.tables.append((self.last_heading, None, []))
+            self.order.append(("table", self.last_heading))
         if tag == "tr":
             self.row = []
         if tag in ("td", "th"):
             self.cell = ""
         if tag == "h2":
             self.caption = ""
+        if tag == "small" and ("class", "key") in attrs:
+            self.key = ""
+        if tag == "figure":
+            self.order.append(("figure", None))
+            self.graph_in_figure = False
+        if tag == "svg" and "figure" in self.open:
+            self.graph_in_figure = True
+        if tag == "figcaption":
+            self.figcaption = ""
+            if self.graph_in_figure:
+                self.errors.append("a caption under its graph")
         if tag not in VOID:
             self.open.append(tag)
 
@@ -73,6 +91,16 @@ class Page(html.parser.HTMLParser):
             self.errors.append("</%s> closes <%s>" % (tag, self.open[-1] if self.open else "nothing"))
             return
         self.open.pop()
+        if tag == "small" and self.key is not None:
+            # A heading in words is named by its export key.
+            if self.cell is not None:
+                self.cell = self.key
+            if self.caption is not None:
+                self.caption = self.key
+            self.key = None
+        if tag == "figcaption":
+            self.order[-1] = ("figure", self.figcaption)
+            self.figcaption = None
         if tag in ("td", "th") and self.row is not None:
             self.row.append(self.cell)
             self.cell = None
@@ -89,10 +117,14 @@ class Page(html.parser.HTMLParser):
 
     def handle_data(self, data):
         self.texts.append(data)
-        if self.cell is not None:
+        if self.key is not None:
+            self.key += data
+        elif self.cell is not None:
             self.cell += data
-        if self.caption is not None:
+        elif self.caption is not None:
             self.caption += data
+        if self.figcaption is not None:
+            self.figcaption += data
 
 
 def read_page(batch, data_folder, arguments, browser):
@@ -144,9 +176,19 @@ def check(batch, data_folder, browser):
         printed = [first.get(c) for c in ("mh_chi", "mh_lor", "lor_se", "lor_z", "bd", "cdr", "ets")]
         if printed != ["1.7076", "0.5309", "0.3597", "1.476", "0.205", "OK", "A"]:
             failures.append("Var 1 printed as %s" % printed)
-    # The three graphs of the dichotomous DIF analysis.
+    # The three graphs of the dichotomous DIF analysis, each after the table it draws.
     if page.svgs != 3:
         failures.append("%d inline graphs, not 3" % page.svgs)
+    expected_order = [("table", "run"), ("table", "items"), ("figure", "Item Log Odds Ratios"),
+                      ("table", "conditional"), ("figure", "Conditional Differences"), ("table", "strata"),
+                      ("figure", "Group Curves"), ("table", "p_values")]
+    if page.order != expected_order:
+        failures.append("tables and graphs in the order %s" % page.order)
+    settings = dict((row[0], row[1]) for row in dict((caption, rows) for caption, _, rows in page.tables)["run"])
+    if settings.get("data_file") != "verbal.txt":
+        failures.append("the data file named %r, not by its file name" % settings.get("data_file"))
+    if "data/verbal.txt" in text:
+        failures.append("the page names the data file's folder")
     return failures + check_hostile_names(batch, data_folder, page.markup, browser)
 
 

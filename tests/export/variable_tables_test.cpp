@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -94,30 +95,35 @@ TEST_F(VariableTables, SpssNamesAndLabelsReachTheGraphsAndTheExport) {
 
   // The tables hold the variables the run read, not region or note.
   const std::string base = (folder_ / "out").string();
-  ASSERT_FALSE(WriteRunExport(*run, base, ExportFormat::Csv, [](const PlotData&) { return std::string(); }));
+  ASSERT_FALSE(WriteRunExport(*run, base, ExportFormat::Csv, [](const PlotData&, PlotSize) { return std::string(); }));
   EXPECT_EQ(FileText(base + "_variables.csv"),
             "variable,name,label\r\n1,i1,Item 1 text\r\n2,i2,Item 2 text\r\n3,i3,Item 3 text\r\n"
             "4,sex,Sex of the pupil\r\n");
   EXPECT_EQ(FileText(base + "_value_labels.csv"), "variable,value,label\r\n4,1,Male\r\n4,2,Female\r\n4,9,No answer\r\n");
 
   const std::string json_path = (folder_ / "out.json").string();
-  ASSERT_FALSE(WriteRunExport(*run, json_path, ExportFormat::Json, [](const PlotData&) { return std::string(); }));
+  ASSERT_FALSE(WriteRunExport(*run, json_path, ExportFormat::Json, [](const PlotData&, PlotSize) { return std::string(); }));
   const nlohmann::json json = nlohmann::json::parse(FileText(json_path));
   ASSERT_EQ(json["tables"]["variables"].size(), 4u);
   EXPECT_EQ(json["tables"]["variables"][3], (nlohmann::json{{"variable", 4}, {"name", "sex"}, {"label", "Sex of the pupil"}}));
   EXPECT_EQ(json["tables"]["value_labels"][1], (nlohmann::json{{"variable", 4}, {"value", 2}, {"label", "Female"}}));
 
   const std::string html_path = (folder_ / "out.html").string();
-  ASSERT_FALSE(WriteRunExport(*run, html_path, ExportFormat::Html, [](const PlotData&) { return std::string(); }));
+  ASSERT_FALSE(WriteRunExport(*run, html_path, ExportFormat::Html, [](const PlotData&, PlotSize) { return std::string(); }));
   const std::string html = FileText(html_path);
-  EXPECT_NE(html.find("<h2>variables</h2>"), std::string::npos);
-  EXPECT_NE(html.find("<h2>value_labels</h2>"), std::string::npos);
+  EXPECT_NE(html.find("<h2>Names and labels of the variables<small class=\"key\">variables</small></h2>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<h2>Value labels<small class=\"key\">value_labels</small></h2>"), std::string::npos);
   EXPECT_NE(html.find("<td>Sex of the pupil</td>"), std::string::npos);
+  // The page's tables name the items as its graphs do, with their labels beside them.
+  EXPECT_NE(html.find("<tr><td class=\"number\">1</td><td>Var 1 (i1)</td><td>Item 1 text</td>"), std::string::npos);
 }
 
-// The same cases from a text file without names: the report and every table
-// of the export are those of the SPSS file, the graphs say "Var k" alone and
-// the export has no tables of names.
+// The same cases from a text file without names: the report is that of the
+// SPSS file, the graphs say "Var k" alone and the export has no tables of
+// names. Every table of the export is that of the SPSS file but for its
+// names: there each item's name is the file's (i1) with its label beside it
+// (Item 1 text), here "Var 1" with no label column.
 TEST_F(VariableTables, WithoutNamesTheGraphsAndTheExportAreAsBefore) {
   const AnalysisChoices choices = testing::Groups(testing::Items(1, 3), 4, "1", "2");
   const auto named = RunOf("dif-dichotomous", testing::WriteLabelledStatFile(folder_ / "labelled.sav", false), choices);
@@ -135,7 +141,19 @@ TEST_F(VariableTables, WithoutNamesTheGraphsAndTheExportAreAsBefore) {
   const ExportDocument unnamed_document = RunDocument(*unnamed);
   ASSERT_EQ(named_document.tables.size(), unnamed_document.tables.size() + 2);
   for (std::size_t k = 0; k < unnamed_document.tables.size(); ++k) {
-    EXPECT_EQ(CsvTable(named_document.tables[k]), CsvTable(unnamed_document.tables[k])) << unnamed_document.tables[k].name;
+    ExportTable renamed = unnamed_document.tables[k];
+    const auto name = std::find(renamed.columns.begin(), renamed.columns.end(), "name");
+    if (name != renamed.columns.end()) {
+      const auto at = static_cast<std::size_t>(name - renamed.columns.begin());
+      renamed.columns.insert(name + 1, "label");
+      for (std::vector<ExportCell>& row : renamed.rows) {
+        const std::string item = std::to_string(std::get<std::int64_t>(row[at - 1]));
+        EXPECT_EQ(std::get<std::string>(row[at]), "Var " + item);
+        row[at] = "i" + item;
+        row.insert(row.begin() + static_cast<std::ptrdiff_t>(at) + 1, ExportCell{"Item " + item + " text"});
+      }
+    }
+    EXPECT_EQ(CsvTable(named_document.tables[k]), CsvTable(renamed)) << renamed.name;
     EXPECT_NE(unnamed_document.tables[k].name, "variables");
   }
 
@@ -173,6 +191,10 @@ TEST_F(VariableTables, TextCodesLabelTheGroups) {
   EXPECT_EQ(SeriesNames(GraphOf(*outcome.Run, "group-curves")),
             (std::vector<std::string>{"Reference (Var 4 (sex) = M)", "Focal (Var 4 (sex) = F)"}));
   const ExportDocument document = RunDocument(*outcome.Run);
+  // A line of names gives no labels: the tables name the items by it, with no label column.
+  const std::string items = CsvTable(document.tables.front());
+  EXPECT_TRUE(items.starts_with("variable,name,n_reference,")) << items;
+  EXPECT_EQ(items.substr(items.find("\r\n") + 2, 4), "1,a,");
   EXPECT_EQ(CsvTable(document.tables.back()), "variable,value,label\r\n4,1,F\r\n4,2,M\r\n");
   EXPECT_EQ(CsvTable(document.tables[document.tables.size() - 2]),
             "variable,name,label\r\n1,a,NA\r\n2,b,NA\r\n3,c,NA\r\n4,sex,NA\r\n");

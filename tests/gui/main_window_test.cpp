@@ -72,6 +72,7 @@ private slots:
 
   void ImportReadsTheClickedFileAndReportsIt();
   void ImportReadsNamesSemicolonsAndWordsAndTellsItsNotes();
+  void WhitespaceDelimitedReadsValuesAlignedByBlanks();
   void RefusedImportLeavesEverythingAsItWas();
   void ImportReadsTheFileLastClickedAfterMovingToAnotherDirectory();
   void ImportBeforeAnyClickWritesNothing();
@@ -139,6 +140,12 @@ void MainWindowTest::ControlsHaveTheirNamesCaptionsTooltipsAndPlaces() {
       {"optSpace", "Space Delimited", "", {120, 240, 1650, 375}},
       {"optComma", "Comma Delimited", "", {120, 720, 1650, 375}},
       {"optTab", "Tab Delimited", "", {120, 1200, 1650, 375}},
+      {"optSemicolon", "Semicolon Delimited", "Semicolons between the values; a decimal comma is read in numbers",
+       {2280, 285, 1900, 195}},
+      {"optWhitespace", "Whitespace Delimited",
+       "Runs of blanks and tabs between the values, as in columns aligned by blanks", {4920, 1965, 2295, 195}},
+      {"chkHeader", "First line holds variable names", "The first line of the file names the variables",
+       {4300, 285, 3100, 195}},
       {"drvDrive", nullptr, "Specify drive of file", {2280, 480, 2415, 315}},
       {"dirDirectory", nullptr, "Specify directory of file", {2280, 840, 2415, 1215}},
       {"cmbFileType", nullptr,
@@ -190,6 +197,8 @@ void MainWindowTest::StartsWithItsDefaults() {
   QVERIFY(!Child<QRadioButton>(&window, "optTab")->isChecked());
   QVERIFY(!Child<QRadioButton>(&window, "optSemicolon")->isChecked());
   QCOMPARE(Child<QRadioButton>(&window, "optSemicolon")->text(), QStringLiteral("Semicolon Delimited"));
+  QVERIFY(!Child<QRadioButton>(&window, "optWhitespace")->isChecked());
+  QCOMPARE(Child<QRadioButton>(&window, "optWhitespace")->text(), QStringLiteral("Whitespace Delimited"));
   QVERIFY(!Child<QCheckBox>(&window, "chkHeader")->isChecked());
   QCOMPARE(Child<QCheckBox>(&window, "chkHeader")->text(), QStringLiteral("First line holds variable names"));
   auto* file_type = Child<QComboBox>(&window, "cmbFileType");
@@ -396,7 +405,8 @@ void MainWindowTest::ImportReadsNamesSemicolonsAndWordsAndTellsItsNotes() {
   QCOMPARE(started.messages.warnings.size(), std::size_t{1});
   QCOMPARE(started.messages.warnings[0].text,
            std::string("Column 2 (sex) holds words, read as the codes F = 1, M = 2.\n\n1 line of the file is empty, the "
-                       "first at row 3: it is a case whose values are all 0."));
+                       "first at row 3: it is a case whose values are all 0; Data, \"Skip empty lines\" reads no case "
+                       "from it."));
 
   // The names label the variables where a person picks or reads them.
   quarn::AnalysisDialog dialog(quarn::DialogFeaturesOf(*quarn::FindAnalysis("dif-dichotomous")),
@@ -416,6 +426,33 @@ void MainWindowTest::ImportReadsNamesSemicolonsAndWordsAndTellsItsNotes() {
 // Copied before the window lists its folder.
 void CopyRefusedFile() {
   QVERIFY(QFile::copy(QStringLiteral(QUARN_TEST_DATA "/gui_refused.txt"), QStringLiteral("refused.txt")));
+}
+
+// Values aligned in columns by runs of blanks, as a person or a fixed-width
+// export writes them: by single spaces each blank separates two values, and
+// the note names the choice that reads the columns as they stand.
+void MainWindowTest::WhitespaceDelimitedReadsValuesAlignedByBlanks() {
+  {
+    std::ofstream file(folder_->filePath("aligned.txt").toStdString(), std::ios::binary);
+    file << " 1  0\r\n 1  1\r\n";
+  }
+  Started started;
+  MainWindow& window = started.window;
+  ClickItemNamed(Child<QListWidget>(&window, "filFile"), "aligned.txt");
+  QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
+  QCOMPARE(window.Data().VariableCount(), 4);
+  QCOMPARE(started.messages.warnings.size(), std::size_t{1});
+  QCOMPARE(started.messages.warnings[0].text,
+           std::string("Columns 1 and 3 are empty on every line: with spaces as the delimiter each blank separates two "
+                       "values, so that two blanks in a row, or a blank at the start or end of a line, give an empty "
+                       "value; \"Whitespace Delimited\" reads a run of blanks as one delimiter."));
+
+  QTest::mouseClick(Child<QRadioButton>(&window, "optWhitespace"), Qt::LeftButton);
+  QVERIFY(!Child<QRadioButton>(&window, "optSpace")->isChecked());
+  QTest::mouseClick(Child<QWidget>(&window, "cmdImportData"), Qt::LeftButton);
+  QCOMPARE(window.Data().VariableCount(), 2);
+  QCOMPARE(window.Data().Cell(2, 2), 1.0f);
+  QCOMPARE(started.messages.warnings.size(), std::size_t{1});
 }
 
 void MainWindowTest::RefusedImportLeavesEverythingAsItWas() {

@@ -53,9 +53,11 @@ check_installed_tree() {
 
   check_installed_documents "$prefix" "$source" || failed=1
 
-  # grep reads the whole help (no -q, which stops at the first match and
-  # closes the pipe while a help longer than one stdio buffer is written).
-  "$prefix/bin/quarn-batch" --help | grep "^Usage: quarn-batch DATAFILE --analysis NAME" > /dev/null ||
+  # The usage is read whole before it is searched: grep -q stops reading at its
+  # first match, and a help text longer than a pipe's buffer then meets a
+  # closed pipe, which quarn-batch reports as a failed write.
+  local usage
+  usage=$("$prefix/bin/quarn-batch" --help) && grep -q "^Usage: quarn-batch DATAFILE --analysis NAME" <<<"$usage" ||
     { echo "quarn-batch --help does not print its usage"; failed=1; }
   # The golden report was made from data/verbal.txt in tests/data_files.
   local report
