@@ -171,14 +171,14 @@ std::vector<GroupMoments> ItemMatchingMoments(const DataSet& data, const Analysi
 std::optional<Message> ComputeMatchedItem(const DataSet& data, const AnalysisRequest& request,
                                           const StepCases& step, std::size_t position, const Strata& strata,
                                           const SibtestOptions& options, SibtestItemResult& item) {
-  std::variant<ItemCount, Message> counted = CountItem(data, item.Item, strata);
+  std::variant<ItemCount, Message> counted = CountItem(data, item.Variable, strata);
   if (Message* message = std::get_if<Message>(&counted)) return std::move(*message);
   const ItemCount& count = std::get<ItemCount>(counted);
   item.Scores = ScoreTable(count, strata);
   const std::vector<std::int32_t> matching_items = MatchingItemsOf(request, step.Matching, position);
   item.MatchingItems = matching_items.size();
   const std::vector<GroupMoments> moments =
-      ItemMatchingMoments(data, request, step, item.Item, matching_items, count);
+      ItemMatchingMoments(data, request, step, item.Variable, matching_items, count);
   for (const std::int32_t group : {FOCAL_GROUP, REFERENCE_GROUP}) {
     item.Groups[group] = MatchingOfGroup(item.Scores, group, moments);
   }
@@ -277,7 +277,7 @@ std::variant<SibtestResults, Message> ComputeSibtest(const DataSet& data, const 
     const std::optional<Message> refused =
         ForEachMatchedItem(data, request, strata, matching, [&](std::size_t position, const ItemMatching& matched) {
           SibtestItemResult& item = items[position];
-          item.Item = request.SelectedItems[position];
+          item.Variable = request.SelectedItems[position];
           if (matched.ItemStrata == nullptr) {
             item.Statistics.Unformed = SibtestUnformed::NoMatchingItem;
             return std::optional<Message>();

@@ -60,7 +60,7 @@ struct SibtestItemStatistics {
 // observed matching score (ascending) with its conditional statistics, the
 // crossing line and the statistics.
 struct SibtestItemResult {
-  std::int32_t Item = 0;
+  std::int32_t Variable = 0;
   std::size_t MatchingItems = 0;
   std::array<GroupMatching, 2> Groups;  // by group code
   std::vector<SibtestScore> Scores;

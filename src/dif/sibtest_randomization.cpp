@@ -78,7 +78,7 @@ void AddRandomizationP(std::vector<SibtestItemResult>& items, const SibtestOptio
       const SibtestItemResult& item = items[k];
       const double observed = SignedCrossingBeta(item.Scores, DifferencesOf(item.Scores), item.Line.Crossing);
       counted[k] += FlipsAtLeast(item.Scores, item.Statistics.NReference + item.Statistics.NFocal, observed,
-                                 options.Seed, item.Item, first_flip,
+                                 options.Seed, item.Variable, first_flip,
                                  std::min(options.Permutations, first_flip + kFlipsPerRun));
     }
     for (const std::size_t k : formed) at_least[k] += counted[k];

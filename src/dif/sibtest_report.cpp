@@ -47,7 +47,7 @@ std::string GroupName(std::int32_t group) { return group == FOCAL_GROUP ? "focal
 // What the notes of the SIBTEST table say of an item, if anything.
 std::string SibtestNote(const SibtestItemResult& item, const SibtestOptions& options) {
   const SibtestItemStatistics& s = item.Statistics;
-  const std::string name = VariableName(item.Item);
+  const std::string name = VariableName(item.Variable);
   const std::string min_cases = "a lower minimum of cases (--sibtest-min-cases, now " +
                                 std::to_string(options.MinCases) + ") may use more scores.";
   switch (s.Unformed) {
@@ -75,7 +75,7 @@ std::string SibtestNote(const SibtestItemResult& item, const SibtestOptions& opt
 
 std::string CrossingNote(const SibtestItemResult& item) {
   if (item.Statistics.Unformed != SibtestUnformed::None || item.Line.Crossing) return {};
-  return "Note: " + VariableName(item.Item) +
+  return "Note: " + VariableName(item.Variable) +
          ": the weighted line of its conditional differences has no crossing score, so every used score is on "
          "one side." +
          kCrLf;
@@ -94,7 +94,7 @@ std::string CrossingTable(const SibtestResults& results) {
   std::string notes;
   for (const SibtestItemResult& item : results.Items) {
     const SibtestItemStatistics& s = item.Statistics;
-    std::vector<Cell> row{VariableName(item.Item), s.BetaCross, s.CrossingChi, s.CrossingDf, s.CrossingP,
+    std::vector<Cell> row{VariableName(item.Variable), s.BetaCross, s.CrossingChi, s.CrossingDf, s.CrossingP,
                           s.CrossingScore};
     if (randomized) row.emplace_back(s.RandomizationP);
     grid.push_back(std::move(row));
@@ -113,7 +113,7 @@ std::vector<Cell> SibtestHeadingRow() {
 
 std::vector<Cell> SibtestItemRow(const SibtestItemResult& item) {
   const SibtestItemStatistics& s = item.Statistics;
-  return {VariableName(item.Item), s.BetaUni, s.BetaUniSe, s.SibtestChi, s.SibtestP,
+  return {VariableName(item.Variable), s.BetaUni, s.BetaUniSe, s.SibtestChi, s.SibtestP,
           Count(s, s.ScoresUsed), Count(s, s.CasesUsed),
           s.Unformed == SibtestUnformed::NoMatchingItem ? Result::Missing() : UsedCasesPercent(s)};
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analysis/report_frame.h"
+#include "export/export_names.h"
 #include "export/results_tables.h"
 
 namespace quarn {
@@ -19,8 +20,8 @@ ExportCell Text(std::string_view text) {
 }
 
 ExportTable LogisticItemsTable(std::string name, const std::vector<std::int32_t>& variables,
-                               const std::vector<const LogisticItemStatistics*>& statistics) {
-  ExportTable table{std::move(name), {"variable", "name", "n_reference", "n_focal"}, {}};
+                               const std::vector<const LogisticItemStatistics*>& statistics, const ExportNames& names) {
+  ExportTable table{std::move(name), NamedColumns(names, {"n_reference", "n_focal"}), {}};
   for (const char* test : {"lr", "wald"}) {
     for (const LogisticComparison comparison : kLogisticComparisons) {
       const std::string column = std::string(test) + "_" + std::string(LogisticComparisonName(comparison));
@@ -34,8 +35,7 @@ ExportTable LogisticItemsTable(std::string name, const std::vector<std::int32_t>
   }
   for (std::size_t k = 0; k < variables.size(); ++k) {
     const LogisticItemStatistics& s = *statistics[k];
-    std::vector<ExportCell> row{Number(variables[k]), Text(VariableName(variables[k])), Number(s.NReference),
-                                Number(s.NFocal)};
+    std::vector<ExportCell> row = NamedRow(names, variables[k], Number(s.NReference), Number(s.NFocal));
     for (const bool wald : {false, true}) {
       for (const LogisticComparison comparison : kLogisticComparisons) {
         const ChiSquareCells& test = wald ? s.Of(comparison).Wald : s.Of(comparison).Lr;
@@ -52,9 +52,9 @@ ExportTable LogisticItemsTable(std::string name, const std::vector<std::int32_t>
 }
 
 ExportTable OrdinalItemsTable(std::string name, const std::vector<std::int32_t>& variables,
-                              const std::vector<const OrdinalItemStatistics*>& statistics) {
+                              const std::vector<const OrdinalItemStatistics*>& statistics, const ExportNames& names) {
   const std::vector<std::string> comparisons{"12", "23", "13"};
-  ExportTable table{std::move(name), {"variable", "name", "n_reference", "n_focal"}, {}};
+  ExportTable table{std::move(name), NamedColumns(names, {"n_reference", "n_focal"}), {}};
   for (const std::string& comparison : comparisons) {
     table.columns.push_back("lr_" + comparison);
     table.columns.push_back("lr_" + comparison + "_p");
@@ -65,8 +65,7 @@ ExportTable OrdinalItemsTable(std::string name, const std::vector<std::int32_t>&
   table.columns.emplace_back("beta_change");
   for (std::size_t k = 0; k < variables.size(); ++k) {
     const OrdinalItemStatistics& s = *statistics[k];
-    std::vector<ExportCell> row{Number(variables[k]), Text(VariableName(variables[k])), Number(s.NReference),
-                                Number(s.NFocal)};
+    std::vector<ExportCell> row = NamedRow(names, variables[k], Number(s.NReference), Number(s.NFocal));
     for (const ChiSquareCells& test : s.Lr) {
       row.push_back(test.Statistic);
       row.push_back(test.P);
@@ -84,7 +83,7 @@ ExportTable OrdinalItemsTable(std::string name, const std::vector<std::int32_t>&
 // changed, the strata and the purification's tables, for either analysis.
 template <typename Results, typename Statistics, typename MakeTable>
 ExportDocument RegressionExport(std::vector<SettingRow> settings, const Results& results, const StrataSummary& strata,
-                                const MakeTable& make_table) {
+                                const ExportNames& names, const MakeTable& make_table) {
   std::vector<std::int32_t> variables;
   std::vector<const Statistics*> on_sum;
   std::vector<const Statistics*> answers;
@@ -93,27 +92,29 @@ ExportDocument RegressionExport(std::vector<SettingRow> settings, const Results&
     on_sum.push_back(&results.Items[k].Statistics);
     answers.push_back(&AnswerStatistics(results, k));
   }
-  ExportDocument document{std::move(settings), {make_table("items", variables, answers)}};
-  if (!results.FinalStatistics.empty()) document.tables.push_back(make_table(kFullSumTable, variables, on_sum));
+  ExportDocument document{std::move(settings), {make_table("items", variables, answers, names)}};
+  if (!results.FinalStatistics.empty()) {
+    document.tables.push_back(make_table(kFullSumTable, variables, on_sum, names));
+  }
   document.tables.push_back(StratumFrequencyTable(results.StratumFrequencies, strata));
-  if (results.Purification) AddPurificationTables(document, variables, *results.Purification);
+  if (results.Purification) AddPValueTables(document, variables, {}, results.Purification, names);
   return document;
 }
 
 }  // namespace
 
 ExportDocument LogisticDifExport(std::vector<SettingRow> settings, const LogisticDifResults& results,
-                                 const StrataSummary& strata) {
+                                 const StrataSummary& strata, const ExportNames& names) {
   settings.push_back({"logistic_test", Text(LogisticTestName(results.Options.Test))});
   settings.push_back({"logistic_type", Text(LogisticComparisonName(results.Options.Comparison))});
-  return RegressionExport<LogisticDifResults, LogisticItemStatistics>(std::move(settings), results, strata,
+  return RegressionExport<LogisticDifResults, LogisticItemStatistics>(std::move(settings), results, strata, names,
                                                                       LogisticItemsTable);
 }
 
 ExportDocument OrdinalDifExport(std::vector<SettingRow> settings, const OrdinalDifResults& results,
-                                const StrataSummary& strata) {
+                                const StrataSummary& strata, const ExportNames& names) {
   settings.push_back({"logistic_type", Text(LogisticComparisonName(results.FlagComparison))});
-  return RegressionExport<OrdinalDifResults, OrdinalItemStatistics>(std::move(settings), results, strata,
+  return RegressionExport<OrdinalDifResults, OrdinalItemStatistics>(std::move(settings), results, strata, names,
                                                                     OrdinalItemsTable);
 }
 

@@ -192,11 +192,6 @@ ExportTable StratumFrequencyTable(const StratumGroupFrequencies& frequencies, co
   return StrataTable(frequencies, strata);
 }
 
-void AddPurificationTables(ExportDocument& document, const std::vector<std::int32_t>& variables,
-                           const PurificationResults& purification) {
-  AddPValueTables(document, variables, {}, purification);
-}
-
 std::vector<SettingRow> GroupRunSettings(std::string_view data_file, const CatalogEntry& analysis,
                                          const AnalysisRequest& request, const StrataSummary& strata) {
   std::vector<SettingRow> settings = CommonSettings(data_file, analysis.batch_name);

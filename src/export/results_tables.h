@@ -33,12 +33,8 @@ std::vector<SettingRow> GroupRunSettings(std::string_view data_file, const Catal
 std::vector<SettingRow> VariableRunSettings(std::string_view data_file, std::string_view analysis,
                                             const std::vector<std::int32_t>& variables);
 
-// The stratum table of a group analysis ("strata"), and the tables of the
-// p-values and, for a purified run, of its steps ("p_values", "purification")
-// that a DIF run with its options adds after its own.
+// The stratum table of a group analysis ("strata").
 ExportTable StratumFrequencyTable(const StratumGroupFrequencies& frequencies, const StrataSummary& strata);
-void AddPurificationTables(ExportDocument& document, const std::vector<std::int32_t>& variables,
-                           const PurificationResults& purification);
 
 // The tables of each analysis, its variables named by `names`. Every group
 // analysis has its stratum table ("strata": the group frequencies of each

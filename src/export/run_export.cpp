@@ -83,10 +83,10 @@ ExportDocument ResultsDocument(const AnalysisRun& run, const ExportNames& names)
             return GmhExport(group_settings(), results, run.Request, run.Strata, names);
           },
           [&](const LogisticDifResults& results) {
-            return LogisticDifExport(group_settings(), results, run.Strata);
+            return LogisticDifExport(group_settings(), results, run.Strata, names);
           },
-          [&](const OrdinalDifResults& results) { return OrdinalDifExport(group_settings(), results, run.Strata); },
-          [&](const SibtestResults& results) { return SibtestExport(group_settings(), results); },
+          [&](const OrdinalDifResults& results) { return OrdinalDifExport(group_settings(), results, run.Strata, names); },
+          [&](const SibtestResults& results) { return SibtestExport(group_settings(), results, names); },
       },
       run.Results);
 }

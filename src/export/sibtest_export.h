@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dif/sibtest_dif.h"
+#include "export/export_names.h"
 #include "export/export_table.h"
 
 namespace quarn {
@@ -21,6 +22,7 @@ void AddSibtestSettings(std::vector<SettingRow>& settings, const SibtestOptions&
 // item score, whether the score is used, its weight p_k, the corrected
 // means Y*_g and their difference (NA where the score is not used); then
 // the p-values of the final step and, with purification, its steps.
-ExportDocument SibtestExport(std::vector<SettingRow> settings, const SibtestResults& results);
+ExportDocument SibtestExport(std::vector<SettingRow> settings, const SibtestResults& results,
+                             const ExportNames& names = {});
 
 }  // namespace quarn

@@ -20,7 +20,7 @@ PlotData SibtestBetaPlot(const SibtestResults& results, const AnalysisRequest& r
   PlotSeries not_flagged{"Not flagged", SeriesStyle::Markers, {}, kCdrOkMark};
   for (std::size_t slot = 0; slot < results.Items.size(); ++slot) {
     const SibtestItemResult& item = results.Items[slot];
-    plot.CategoryLabels.push_back(GraphVariableName(item.Item, variables));
+    plot.CategoryLabels.push_back(GraphVariableName(item.Variable, variables));
     const std::optional<PlotPoint> point =
         LogOddsRatioPoint(static_cast<std::int32_t>(slot), item.Statistics.BetaUni, item.Statistics.BetaUniSe);
     if (!point) continue;
@@ -35,7 +35,7 @@ PlotData SibtestDifferencesPlot(const SibtestResults& results, std::size_t posit
                                 const VariableDescriptions& variables) {
   const SibtestItemResult& item = results.Items[position];
   PlotData plot;
-  plot.Title = "Corrected Conditional Differences: " + GraphVariableName(item.Item, variables) + " (" +
+  plot.Title = "Corrected Conditional Differences: " + GraphVariableName(item.Variable, variables) + " (" +
                GraphGroupsText(request, variables) + ")";
   plot.CategoryAxisTitle = "Matching score (rest score)";
   plot.ValueAxisTitle = "Corrected mean item score, reference minus focal";

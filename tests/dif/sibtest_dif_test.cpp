@@ -158,7 +158,7 @@ TEST(Sibtest, ItemsWithoutStatisticsGiveDotsAndANoteAndSparseScoresANote) {
     const std::string report = ReportOf(run);
     const SibtestItemResult& item = run.Results.Items[c.position];
     std::string row;
-    for (const std::string& cell : CellsOf(ItemLine(report, "SIBTEST STATISTICS", VariableName(item.Item)))) {
+    for (const std::string& cell : CellsOf(ItemLine(report, "SIBTEST STATISTICS", VariableName(item.Variable)))) {
       if (cell.empty()) continue;
       row += (row.empty() ? "" : " ") + cell;
     }

@@ -64,7 +64,7 @@ TEST(SibtestPeer, EveryItemAgreesWithTheModelOfThePublishedFormulas) {
       const SibtestItemResult& item = run.Results.Items[k];
       const SibtestItemStatistics& s = item.Statistics;
       SCOPED_TRACE("Var " + row.at("variable"));
-      ASSERT_EQ(item.Item, std::stoi(row.at("variable")));
+      ASSERT_EQ(item.Variable, std::stoi(row.at("variable")));
       EXPECT_EQ(s.NReference, std::stoll(row.at("n_reference")));
       EXPECT_EQ(s.NFocal, std::stoll(row.at("n_focal")));
       EXPECT_EQ(s.ScoresUsed, std::stoll(row.at("scores_used")));

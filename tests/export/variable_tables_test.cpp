@@ -124,6 +124,35 @@ TEST_F(VariableTables, SpssNamesAndLabelsReachTheGraphsAndTheExport) {
 // names. Every table of the export is that of the SPSS file but for its
 // names: there each item's name is the file's (i1) with its label beside it
 // (Item 1 text), here "Var 1" with no label column.
+// Every table of every group analysis that names its variables names them
+// by the file's names, with their labels beside them, so that an analysis
+// added to the catalog cannot leave "Var k" in its tables unseen.
+TEST_F(VariableTables, EveryAnalysisNamesTheFilesVariablesInEveryTable) {
+  const std::string sav = testing::WriteLabelledStatFile(folder_ / "labelled.sav", false);
+  const std::vector<std::string> names{"i1", "i2", "i3"};
+  std::size_t tables = 0;
+  for (const CatalogEntry& entry : Catalog()) {
+    if (entry.dialog != DialogKind::Groups) continue;
+    AnalysisChoices choices = testing::Groups(testing::Items(1, 3), 4, "1", "2");
+    if (entry.focal_list) choices.focal_text = "2";
+    const auto run = RunOf(std::string(entry.batch_name), sav, choices);
+    ASSERT_TRUE(run) << entry.batch_name;
+    for (const ExportTable& table : RunDocument(*run).tables) {
+      if (table.columns.size() < 3 || table.columns[0] != "variable" || table.columns[1] != "name") continue;
+      if (table.name == "variables") continue;
+      EXPECT_EQ(table.columns[2], "label") << entry.batch_name << " " << table.name;
+      for (const std::vector<ExportCell>& row : table.rows) {
+        const std::int64_t variable = std::get<std::int64_t>(row[0]);
+        if (variable < 1 || variable > 3) continue;
+        EXPECT_EQ(std::get<std::string>(row[1]), names[static_cast<std::size_t>(variable - 1)])
+            << entry.batch_name << " " << table.name;
+      }
+      ++tables;
+    }
+  }
+  EXPECT_GE(tables, 15u);
+}
+
 TEST_F(VariableTables, WithoutNamesTheGraphsAndTheExportAreAsBefore) {
   const AnalysisChoices choices = testing::Groups(testing::Items(1, 3), 4, "1", "2");
   const auto named = RunOf("dif-dichotomous", testing::WriteLabelledStatFile(folder_ / "labelled.sav", false), choices);

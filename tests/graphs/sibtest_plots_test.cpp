@@ -21,7 +21,7 @@ AnalysisRequest GroupsRequest() {
 
 SibtestItemResult ItemOf(std::int32_t variable, Result beta, Result se) {
   SibtestItemResult item;
-  item.Item = variable;
+  item.Variable = variable;
   item.Statistics.BetaUni = beta;
   item.Statistics.BetaUniSe = se;
   return item;
