@@ -32,15 +32,15 @@ namespace {
 // DSF runs, which may stop part way with the items before the stop.
 template <typename Results, Results (*Compute)(const DataSet&, const AnalysisRequest&, const Strata&)>
 ComputedResults Completing(const DataSet& data, const AnalysisRequest& request, const Strata& strata) {
-  return {AnalysisResults(Compute(data, request, strata)), std::nullopt};
+  return {AnalysisResults(Compute(data, request, strata)), std::nullopt, std::nullopt};
 }
 
 template <typename Results,
           std::variant<Results, Message> (*Compute)(const DataSet&, const AnalysisRequest&, const Strata&)>
 ComputedResults Refusable(const DataSet& data, const AnalysisRequest& request, const Strata& strata) {
   std::variant<Results, Message> computed = Compute(data, request, strata);
-  if (Message* refusal = std::get_if<Message>(&computed)) return {std::nullopt, std::move(*refusal)};
-  return {AnalysisResults(std::move(std::get<Results>(computed))), std::nullopt};
+  if (Message* refusal = std::get_if<Message>(&computed)) return {std::nullopt, std::move(*refusal), std::nullopt};
+  return {AnalysisResults(std::move(std::get<Results>(computed))), std::nullopt, std::nullopt};
 }
 
 // The run of several focal groups counts every focal group's members in the
@@ -54,7 +54,7 @@ ComputedResults SeveralFocalGroups(const DataSet& data, const AnalysisRequest& r
 template <typename Item, DsfRun<Item> (*Compute)(const DataSet&, const AnalysisRequest&, const Strata&)>
 ComputedResults Stoppable(const DataSet& data, const AnalysisRequest& request, const Strata& strata) {
   DsfRun<Item> run = Compute(data, request, strata);
-  return {AnalysisResults(std::move(run.Results)), std::move(run.Stopped)};
+  return {AnalysisResults(std::move(run.Results)), std::move(run.Stopped), std::nullopt};
 }
 
 template <typename Results,

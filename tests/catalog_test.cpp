@@ -13,7 +13,7 @@ namespace {
 ComputedResults ComputeOutOfMemory(const DataSet&, const AnalysisRequest&, const Strata&) { throw std::bad_alloc(); }
 
 ComputedResults ComputeNothing(const DataSet&, const AnalysisRequest&, const Strata&) {
-  return {AnalysisResults(DichotomousDifResults()), std::nullopt};
+  return {AnalysisResults(DichotomousDifResults()), std::nullopt, std::nullopt};
 }
 
 void WriteOutOfMemory(const AnalysisRun&, OutputSink& sink) {

@@ -60,7 +60,9 @@ TEST(Threads, ReportsDoNotDependOnTheNumberOfThreads) {
       choices.print_strata = entry.stratifying;
       if (entry.sibtest_options) choices.sibtest_options.Permutations = 300;
       const std::string one = ReportOf(entry, data, choices, 1);
-      if (entry.sibtest_options) EXPECT_NE(one.find("RAND P"), std::string::npos) << one;
+      if (entry.sibtest_options) {
+        EXPECT_NE(one.find("RAND P"), std::string::npos) << one;
+      }
       EXPECT_EQ(ReportOf(entry, data, choices, 5), one) << entry.batch_name << " external " << external;
       EXPECT_EQ(ReportOf(entry, data, choices, 64), one) << entry.batch_name << " external " << external;
     }

@@ -47,7 +47,7 @@ std::vector<Cell> GmhHeadingRow(std::size_t focal_groups) {
 }
 
 PrintedGmhItem PrintedValuesOf(const GmhItem& item) {
-  PrintedGmhItem printed{Printed(item.Gmh.Statistic), Printed(item.P, kPDecimals), {}};
+  PrintedGmhItem printed{Printed(item.Gmh.Statistic), Printed(item.P, kPDecimals), {}, {}};
   for (const std::optional<double>& lor : item.LogOddsRatios) printed.LogOddsRatios.push_back(Printed(lor));
   for (const std::optional<double>& se : item.LogOddsRatioSes) printed.LogOddsRatioSes.push_back(Printed(se));
   return printed;

@@ -122,7 +122,9 @@ TEST(SibtestBatch, WhatItCannotDoIsRefused) {
     const BatchOutcome outcome = RunBatchProgram(SplitAtBlanks(std::string(kWorkedExample) + " " + c.options));
     EXPECT_EQ(outcome.exit_status, c.exit_status) << c.options;
     EXPECT_EQ(outcome.err, c.err) << c.options;
-    if (c.exit_status == 2) EXPECT_EQ(outcome.out, "") << c.options;
+    if (c.exit_status == 2) {
+      EXPECT_EQ(outcome.out, "") << c.options;
+    }
   }
 }
 

@@ -124,7 +124,9 @@ TEST(PlotMarks, PickedOutSeriesKeepTheirColoursAndTheOthersTurnGrey) {
   plot.Series[9].Highlighted = true;
   for (std::size_t index = 0; index < plot.Series.size(); ++index) {
     EXPECT_EQ(IsGreyed(plot, index), index != 4 && index != 9);
-    if (index != 4 && index != 9) EXPECT_EQ(SeriesRgb(plot, index), kGreyedRgb);
+    if (index != 4 && index != 9) {
+      EXPECT_EQ(SeriesRgb(plot, index), kGreyedRgb);
+    }
   }
   EXPECT_EQ(SeriesRgb(plot, 4), own);
   const PlotData classes = DichotomousLogOddsRatioPlot(DichotomousItems(3), Groups());

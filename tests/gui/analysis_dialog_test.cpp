@@ -40,7 +40,7 @@ quarn::ComputedResults RecordRun(const quarn::DataSet&, const quarn::AnalysisReq
   recorded.request = request;
   recorded.strata = strata;
   if (const QCursor* cursor = QApplication::overrideCursor()) recorded.cursor = cursor->shape();
-  return {quarn::AnalysisResults(quarn::DichotomousDifResults()), std::nullopt};
+  return {quarn::AnalysisResults(quarn::DichotomousDifResults()), std::nullopt, std::nullopt};
 }
 
 void WriteRecordedReport(const quarn::AnalysisRun&, quarn::OutputSink& sink) { sink.Append("report\r\n"); }
