@@ -204,6 +204,28 @@ void DrawScatter(QChart* chart, const ScatterChart& scatter) {
   }
 }
 
+// A note in lines of at most kNoteLineAtMost characters, broken after its
+// "; " where it runs longer, so that a long note is not cut at the chart's
+// edge.
+constexpr std::size_t kNoteLineAtMost = 110;
+QStringList NoteLines(const std::string& note) {
+  QStringList lines;
+  std::string line;
+  std::size_t start = 0;
+  while (start < note.size()) {
+    const std::size_t end = note.find("; ", start);
+    const std::string part = note.substr(start, end == std::string::npos ? std::string::npos : end + 2 - start);
+    if (!line.empty() && line.size() + part.size() > kNoteLineAtMost) {
+      lines.append(ChartText(line));
+      line.clear();
+    }
+    line += part;
+    start = end == std::string::npos ? note.size() : end + 2;
+  }
+  if (!line.empty()) lines.append(ChartText(line));
+  return lines;
+}
+
 }  // namespace
 
 QColor SeriesColour(const PlotData& plot, std::size_t index) { return QColor::fromRgb(SeriesRgb(plot, index)); }
@@ -214,7 +236,7 @@ QChart* BuildChart(const PlotData& plot, LegendEntries entries) {
   // a graph without a single value says so instead of drawing an empty frame.
   QStringList title_lines{ChartText(plot.Title)};
   if (!plot.Subtitle.empty()) title_lines.append(ChartText(plot.Subtitle));
-  if (!plot.Note.empty()) title_lines.append(ChartText(plot.Note));
+  if (!plot.Note.empty()) title_lines.append(NoteLines(plot.Note));
   if (HasNoValue(plot)) {
     title_lines.append(QString());
     title_lines.append(ChartText(kNoValueText));
